@@ -1,0 +1,44 @@
+#include "common/grid_table.h"
+
+GridTable::GridTable(int rowCount, QList<ColumnKind> kinds)
+    : m_rowCount(rowCount > 0 ? rowCount : 0), m_kinds(std::move(kinds))
+{
+    m_cells.resize(qsizetype(m_rowCount) * columnCount());
+}
+
+QString GridTable::cell(int row, int column) const
+{
+    return contains(row, column) ? m_cells.at(index(row, column)) : QString();
+}
+
+void GridTable::setCell(int row, int column, const QString &text)
+{
+    if (contains(row, column))
+        m_cells[index(row, column)] = text;
+}
+
+QStringList GridTable::rowCells(int row) const
+{
+    QStringList cells;
+    for (int column = 1; column < columnCount(); ++column)
+        cells.append(cell(row, column));
+    return cells;
+}
+
+void GridTable::setRowCells(int row, const QStringList &cells)
+{
+    for (int column = 1; column < columnCount(); ++column)
+        setCell(row, column, column - 1 < cells.size() ? cells.at(column - 1) : QString());
+}
+
+void GridTable::clearRow(int row)
+{
+    for (int column = 1; column < columnCount(); ++column)
+        setCell(row, column, QString());
+}
+
+void GridTable::clearData()
+{
+    for (int row = 1; row < m_rowCount; ++row)
+        clearRow(row);
+}

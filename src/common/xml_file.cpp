@@ -1,0 +1,69 @@
+#include "common/xml_file.h"
+
+#include "common/atomic_file.h"
+
+// Qt
+#include <QDir>
+
+// standard
+#include <sstream>
+
+Status loadXmlFile(const QString &path, pugi::xml_document &doc)
+{
+    Result<QByteArray> data = readWholeFile(path);
+    if (!data)
+        return data.error();
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(data->constData(), size_t(data->size()),
+                        pugi::parse_default | pugi::parse_comments, pugi::encoding_auto);
+    if (!parsed)
+        return Error{QStringLiteral("%1: line %2: %3")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(lineOfOffset(*data, qsizetype(parsed.offset)))
+                         .arg(QString::fromUtf8(parsed.description()))};
+    if (!firstRootElement(doc))
+        return Error{QStringLiteral("%1: the document holds no element")
+                         .arg(QDir::toNativeSeparators(path))};
+    return Status::success();
+}
+
+pugi::xml_node firstRootElement(const pugi::xml_document &doc)
+{
+    for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element)
+            return node;
+    return {};
+}
+
+int lineOfOffset(const QByteArray &data, qsizetype offset)
+{
+    const qsizetype end = std::min<qsizetype>(std::max<qsizetype>(offset, 0), data.size());
+    return int(QByteArrayView(data.constData(), end).count('\n')) + 1;
+}
+
+QByteArray serializeXml(const pugi::xml_document &doc)
+{
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QByteArray::fromStdString(out.str());
+}
+
+Status saveXmlFile(const pugi::xml_document &doc, const QString &path)
+{
+    return writeFileAtomically(path, serializeXml(doc));
+}
+
+QString xmlText(const pugi::xml_node &node)
+{
+    return QString::fromUtf8(node.text().get());
+}
+
+QString xmlAttribute(const pugi::xml_node &node, const char *name)
+{
+    return QString::fromUtf8(node.attribute(name).value());
+}
+
+QByteArray toXmlUtf8(const QString &text)
+{
+    return text.toUtf8();
+}

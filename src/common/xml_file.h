@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/result.h"
+
+// Qt
+#include <QString>
+
+// standard
+#include <pugixml.hpp>
+
+// Parses the file at path into doc, keeping comments. A parse failure gives an error that
+// names the file, the line and what the parser found wrong; the file is never changed.
+Status loadXmlFile(const QString &path, pugi::xml_document &doc);
+
+// The first top-level element: documents take it as their root whatever its name.
+pugi::xml_node firstRootElement(const pugi::xml_document &doc);
+
+// The 1-based line of a byte offset into data.
+int lineOfOffset(const QByteArray &data, qsizetype offset);
+
+// Serialises doc as the project documents are stored: UTF-8, no declaration, no
+// indentation, no line breaks between nodes, and line breaks inside attribute values kept
+// as character references so a reader sees them again.
+QByteArray serializeXml(const pugi::xml_document &doc);
+
+// serializeXml, then writeFileAtomically.
+Status saveXmlFile(const pugi::xml_document &doc, const QString &path);
+
+// Element text and attribute value as QString (UTF-8 decoding).
+QString xmlText(const pugi::xml_node &node);
+QString xmlAttribute(const pugi::xml_node &node, const char *name);
+// UTF-8 bytes for pugixml setters.
+QByteArray toXmlUtf8(const QString &text);

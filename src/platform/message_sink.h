@@ -1,0 +1,21 @@
+#pragma once
+
+// Qt
+#include <QString>
+
+// Every message box of the program goes through this interface, so that tests can answer
+// questions and read what was shown without a modal loop.
+class MessageSink
+{
+public:
+    virtual ~MessageSink() = default;
+
+    // Error icon, one OK button.
+    virtual void error(const QString &text) = 0;
+    // Warning icon, one OK button.
+    virtual void warning(const QString &text) = 0;
+    // Information icon, one OK button.
+    virtual void information(const QString &text) = 0;
+    // Confirmation icon, Yes and No; true for Yes.
+    virtual bool question(const QString &text) = 0;
+};

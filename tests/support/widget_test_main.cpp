@@ -1,0 +1,15 @@
+// Qt
+#include <QApplication>
+
+// standard
+#include <gtest/gtest.h>
+
+// Widget tests run on the offscreen platform unless the caller chose another.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
