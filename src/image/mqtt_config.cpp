@@ -1,19 +1,722 @@
 #include "image/mqtt_config.h"
 
-// Work in progress: the MQTT configuration is being built; until then it contributes nothing.
-void MqttConfig::Init_MQTT_Config() {}
+#include "common/atomic_file.h"
+#include "common/cell_number.h"
+#include "common/xml_file.h"
 
-Status MqttConfig::loadSettings(const pugi::xml_node &, const QString &)
+// Qt
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+// standard
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr char kDefaultTemplate[] = "$VALUE$";
+constexpr int kMaxBitFields = 101;
+
+// A value as the compiler reads numbers: decimal or "$"/"0x" hexadecimal, within the 32-bit
+// signed range; anything else is not a number.
+std::optional<qint32> toInt32(const QString &text)
 {
-    return Error{QStringLiteral("The MQTT configuration cannot be compiled yet")};
+    const std::optional<long long> value = tryParseCellNumber(text);
+    if (!value || *value < std::numeric_limits<qint32>::min() ||
+        *value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(*value);
 }
 
-Status MqttConfig::Load_MQTT_Topics(const QString &)
+// --- settings document ---------------------------------------------------------------
+
+std::optional<QString> elementText(const pugi::xml_node &root, const char *name)
 {
-    return Error{QStringLiteral("The MQTT configuration cannot be compiled yet")};
+    const pugi::xml_node element = root.child(name);
+    if (!element)
+        return std::nullopt;
+    return xmlText(element);
 }
 
-Result<quint32> MqttConfig::Store_MQTT_Config(QByteArray &, quint32, quint32) const
+QString textOf(const pugi::xml_node &root, const char *name)
 {
-    return Error{QStringLiteral("The MQTT configuration cannot be compiled yet")};
+    return elementText(root, name).value_or(QString());
+}
+
+// The element as a number, or the default when it is missing or not a number. The caller
+// keeps the low bits that fit its field.
+qint32 numberOf(const pugi::xml_node &root, const char *name, qint32 defaultValue)
+{
+    const std::optional<QString> text = elementText(root, name);
+    if (!text)
+        return defaultValue;
+    return toInt32(*text).value_or(defaultValue);
+}
+
+bool flagOf(const pugi::xml_node &root, const char *name)
+{
+    return elementText(root, name) == QStringLiteral("1");
+}
+
+// A certificate name that could reach outside the certificates folder is never opened.
+bool isPlainFileName(const QString &name)
+{
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c == QChar(0))
+            return false;
+    return true;
+}
+
+QString decodeTextFile(const QByteArray &data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(data.mid(3));
+    if (data.startsWith("\xFF\xFE")) {
+        QStringDecoder decoder(QStringConverter::Utf16LE);
+        return decoder(data.mid(2));
+    }
+    if (data.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(QStringConverter::Utf16BE);
+        return decoder(data.mid(2));
+    }
+    QStringDecoder decoder(QStringConverter::System);
+    return decoder(data);
+}
+
+// Splits at CR LF, LF or CR and ends every line, the last one included, with CR LF; a final
+// line break ends the last line rather than starting an empty one.
+QString withCrLfLines(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 16 + 2);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        result += QStringView(text).mid(start, i - start);
+        result += QLatin1String("\r\n");
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) {
+        result += QStringView(text).mid(start);
+        result += QLatin1String("\r\n");
+    }
+    return result;
+}
+
+// --- topic document ------------------------------------------------------------------
+
+QByteArray withoutCrLf(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    return bytes;
+}
+
+std::optional<QString> attributeText(const pugi::xml_node &row, const char *name)
+{
+    const pugi::xml_attribute attribute = row.attribute(name);
+    if (!attribute)
+        return std::nullopt;
+    return QString::fromUtf8(attribute.value());
+}
+
+bool isYes(const pugi::xml_node &row, const char *name)
+{
+    const std::optional<QString> text = attributeText(row, name);
+    return text && text->compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+}
+
+quint16 dataTypeCode(const std::optional<QString> &text)
+{
+    if (!text)
+        return 0;
+    const QString name = text->trimmed();
+    static const char *const kNames[] = {"STRING", "INT", "FLOAT", "BASE64", "SINT"};
+    for (quint16 code = 0; code < 5; ++code)
+        if (name.compare(QLatin1String(kNames[code]), Qt::CaseInsensitive) == 0)
+            return code;
+    return 0;
+}
+
+qint32 integerOr(const std::optional<QString> &text, qint32 defaultValue)
+{
+    if (!text)
+        return defaultValue;
+    return toInt32(*text).value_or(defaultValue);
+}
+
+struct RowPlace
+{
+    QString document;
+    const char *section;
+    int row; // 1-based, as the table editor numbers it
+};
+
+QString placeText(const RowPlace &place)
+{
+    return QStringLiteral("%1: section %2, row %3")
+        .arg(place.document, QLatin1String(place.section))
+        .arg(place.row);
+}
+
+// The QoS of a row: it must be there and be a whole number, or the compile stops.
+Result<qint32> requiredQoS(const pugi::xml_node &row, const RowPlace &place)
+{
+    if (row.type() != pugi::node_element)
+        return Error{QStringLiteral("%1 is not a row element, so its attribute QoS is missing")
+                         .arg(placeText(place))};
+    const std::optional<QString> text = attributeText(row, "QoS");
+    if (!text)
+        return Error{QStringLiteral("%1: the attribute QoS is missing").arg(placeText(place))};
+    const std::optional<qint32> value = toInt32(*text);
+    if (!value)
+        return Error{
+            QStringLiteral("%1: the attribute QoS holds \"%2\", which is not a whole number")
+                .arg(placeText(place), *text)};
+    return *value;
+}
+
+// Position and length from the bit markers of a subscribe template ("@B16.8@" and so on):
+// the smallest bit offset gives the first byte; the field with the largest offset, with
+// its count, gives the last one. Nothing changes when no field has a positive count.
+void applyBitMarkers(const QString &templ, MqttConfig::TMQTT_Subscribe_Data &data)
+{
+    qsizetype at = templ.indexOf(QLatin1Char('@'));
+    if (at < 0)
+        return;
+    bool counted = false;
+    qint64 smallestOffset = 0;
+    qint64 largestOffset = 0;
+    qint64 countOfLargest = 0;
+    for (int field = 0; field < kMaxBitFields; ++field) {
+        const qsizetype close = templ.indexOf(QLatin1Char('@'), at + 1);
+        if (close < 0)
+            break;
+        // one character ignored, then "offset.count"
+        const QStringView body = QStringView(templ).mid(at + 1, close - at - 1).mid(1);
+        const qsizetype dot = body.indexOf(QLatin1Char('.'));
+        if (dot >= 0) {
+            const qint32 offset = toInt32(body.left(dot).trimmed().toString()).value_or(0);
+            const qint32 count = toInt32(body.mid(dot + 1).trimmed().toString()).value_or(0);
+            if (count > 0) {
+                if (!counted || offset < smallestOffset)
+                    smallestOffset = offset;
+                if (!counted || offset > largestOffset ||
+                    (offset == largestOffset && count > countOfLargest)) {
+                    largestOffset = offset;
+                    countOfLargest = count;
+                }
+                counted = true;
+            }
+        }
+        at = templ.indexOf(QLatin1Char('@'), close + 1);
+        if (at < 0)
+            break;
+    }
+    if (!counted)
+        return;
+    const qint64 position = smallestOffset / 8;
+    data.Position = quint32(position);
+    data.Length = quint32((largestOffset + countOfLargest) / 8 - position + 1);
+}
+
+Status readPublishRows(const pugi::xml_node &section, const QString &document, bool simple,
+                       bool allowLineBreaks, MqttConfig::TMQTT &mqtt)
+{
+    int index = 0;
+    for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
+        ++index;
+        MqttConfig::TMQTT_Publish_Data data;
+        data.Publish_Topic.CString = withoutCrLf(attributeText(row, "Topic").value_or(QString()));
+        data.Retained = isYes(row, "Retained") ? 1 : 0;
+        const Result<qint32> qos = requiredQoS(row, RowPlace{document, "MQTT_Publish", index});
+        if (!qos)
+            return qos.error();
+        data.QoS = *qos;
+        if (isYes(row, "OnChange"))
+            data.Options |= 1;
+        if (isYes(row, "OnCMD"))
+            data.Options |= 2;
+        if (isYes(row, "OnTimer"))
+            data.Options |= 4;
+        if (data.Options & 4) {
+            const std::optional<QString> time = attributeText(row, "Time");
+            data.Timer = quint32(time ? toInt32(time->trimmed()).value_or(0) : 0);
+        }
+        if (!simple) {
+            data.Type_Data = dataTypeCode(attributeText(row, "DataType"));
+            data.Length = quint16(integerOr(attributeText(row, "Dimension"), 4));
+            data.Position = quint32(integerOr(attributeText(row, "Position"), 0));
+        }
+        const std::optional<QString> templ = attributeText(row, "Template");
+        if (!templ)
+            data.Output_Template = kDefaultTemplate;
+        else
+            data.Output_Template = allowLineBreaks ? templ->toUtf8() : withoutCrLf(*templ);
+        data.Description = attributeText(row, "Mnemonic").value_or(QString()).toUtf8();
+        mqtt.Publish_Data.append(data);
+    }
+    mqtt.Publish_Topic_Count = qint32(mqtt.Publish_Data.size());
+    return Status::success();
+}
+
+Status readSubscribeRows(const pugi::xml_node &section, const QString &document, bool simple,
+                         MqttConfig::TMQTT &mqtt)
+{
+    int index = 0;
+    for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
+        ++index;
+        if (simple && index > 1)
+            break;
+        MqttConfig::TMQTTString topic;
+        topic.CString = withoutCrLf(attributeText(row, "Topic").value_or(QString()));
+        const Result<qint32> qos = requiredQoS(row, RowPlace{document, "MQTT_Subscribe", index});
+        if (!qos)
+            return qos.error();
+        MqttConfig::TMQTT_Subscribe_Data data;
+        if (!simple) {
+            data.Type_SubData = dataTypeCode(attributeText(row, "DataType"));
+            data.Length = quint32(integerOr(attributeText(row, "Dimension"), 4));
+            data.Position = quint32(integerOr(attributeText(row, "Position"), 0));
+        }
+        const QString templ =
+            attributeText(row, "Template").value_or(QLatin1String(kDefaultTemplate));
+        data.Input_Template = templ.toUtf8();
+        if (!simple)
+            applyBitMarkers(templ, data);
+        mqtt.Topic_Filters.append(topic);
+        mqtt.Topic_Filter_QoS.append(*qos);
+        mqtt.Subscribe_Data.append(data);
+    }
+    mqtt.Topic_Filter_Count = qint32(mqtt.Subscribe_Data.size());
+    return Status::success();
+}
+
+// --- image -----------------------------------------------------------------------------
+
+// Builds the bytes of the configuration in layout order; every text is checked to land at
+// the place the layout pass gave it.
+class ImageWriter
+{
+public:
+    explicit ImageWriter(quint32 base) : m_base(base) {}
+
+    void u8(quint32 value) { m_bytes.append(char(value & 0xFF)); }
+    void u16(quint32 value)
+    {
+        u8(value);
+        u8(value >> 8);
+    }
+    void u32(quint32 value)
+    {
+        u16(value & 0xFFFF);
+        u16(value >> 16);
+    }
+    void raw(const char *bytes, int size) { m_bytes.append(bytes, size); }
+    void address(quint32 place) { u32(m_base + place); }
+    void reference(const MqttConfig::TMQTTString &text)
+    {
+        if (text.CString.isEmpty()) {
+            u32(0);
+            u32(0);
+            u32(0);
+            return;
+        }
+        address(text.Address);
+        u32(quint32(text.Len));
+        address(text.Address);
+    }
+    void text(const QByteArray &bytes, quint32 place)
+    {
+        if (bytes.isEmpty())
+            return;
+        if (qint64(place) != m_bytes.size())
+            m_misplaced = true;
+        m_bytes.append(bytes);
+        m_bytes.append('\0');
+    }
+    qint64 size() const { return m_bytes.size(); }
+    bool misplaced() const { return m_misplaced; }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    quint32 m_base;
+    QByteArray m_bytes;
+    bool m_misplaced = false;
+};
+
+QString hex(quint64 value)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
+}
+
+} // namespace
+
+void MqttConfig::Init_MQTT_Config()
+{
+    m_mqtt = TMQTT{};
+    m_laidOut = false;
+    m_size = 0;
+}
+
+Status MqttConfig::loadSettings(const pugi::xml_node &root, const QString &certificatesFolder)
+{
+    TMQTT &m = m_mqtt;
+    m_laidOut = false;
+
+    m.Mode = 2;
+    if (flagOf(root, "MQTT_Enable_Single_Subscribe"))
+        m.Mode |= 0x100;
+    m.Server_Address = textOf(root, "MQTT_Server_URL").toUtf8();
+    m.Server_Port = quint16(numberOf(root, "MQTT_Server_Port", 1883));
+    TMQTTPacket_ConnectData &c = m.Connect_Data;
+    c.ClientID.CString = textOf(root, "MQTT_Client_ID").toUtf8();
+    c.KeepAliveInterval = quint16(numberOf(root, "MQTT_Keep_Alive", 0));
+    c.CleanSession = quint8(numberOf(root, "MQTT_Clean_Session", 0));
+    c.WillFlag = quint8(numberOf(root, "MQTT_WillFlag", 0));
+    c.Will.TopicName.CString = textOf(root, "MQTT_Will_Topic_Name").toUtf8();
+    c.Will.WillMessage.CString = textOf(root, "MQTT_Will_Message").toUtf8();
+    c.Will.Retained = quint8(numberOf(root, "MQTT_Will_Retained", 0));
+    c.Will.QoS = quint8(numberOf(root, "MQTT_Will_QoS", 0));
+    m.onconnectFlag = quint8(numberOf(root, "MQTT_PublishTopicConnection", 0));
+    m.onconnect.topicName.CString = textOf(root, "MQTT_Connection_Topic_Name").toUtf8();
+    m.onconnect.conn_message.CString = textOf(root, "MQTT_Connection_Message").toUtf8();
+    m.onconnect.reteined = quint8(numberOf(root, "MQTT_Connection_Retained", 0));
+    m.onconnect.qos = 0;
+    c.Username.CString = textOf(root, "MQTT_Username").toUtf8();
+    c.Password.CString = textOf(root, "MQTT_Password").toUtf8();
+    m.Time_Poll = quint32(numberOf(root, "MQTT_ASync_Send_Time", 10));
+    m.topic_answer_dali = TMQTTString{};
+
+    m.TLS_Flag = quint32(numberOf(root, "TLS_Enable", 0));
+    m.TLS_Server_Authentication = quint32(numberOf(root, "TLS_En_Server_Auth", 0));
+    m.TLS_Client_Authentication = quint32(numberOf(root, "TLS_En_Client_Auth", 0));
+    // the files are taken whether TLS is on or not
+    const struct
+    {
+        const char *element;
+        QByteArray *text;
+    } certificates[] = {{"TLS_Server_Auth_Certificate", &m.TLS_Server_Cert},
+                        {"TLS_Client_CA_Certificate", &m.TLS_CA_Cert},
+                        {"TLS_Client_Auth_Certificate", &m.TLS_Client_Cert},
+                        {"TLS_Client_Auth_Key", &m.TLS_Client_Key}};
+    for (const auto &certificate : certificates) {
+        const Result<QString> text =
+            Load_Certificate(certificatesFolder, textOf(root, certificate.element));
+        if (!text)
+            return text.error();
+        *certificate.text = text->toUtf8();
+    }
+    m.TLS_Client_Key_Pass = textOf(root, "TLS_Client_Auth_Key_Password").toUtf8();
+    m.NTP_Server_Address = textOf(root, "NTP_Server_URL").toUtf8();
+    m.NTP_Server_Poll = quint32(numberOf(root, "NTP_Poll_Time", 1000));
+    return Status::success();
+}
+
+Result<QString> MqttConfig::Load_Certificate(const QString &certificatesFolder,
+                                             const QString &fileName)
+{
+    if (fileName.isEmpty() || certificatesFolder.isEmpty() || !isPlainFileName(fileName))
+        return fileName;
+    const QString path = QDir(certificatesFolder).filePath(fileName);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fileName;
+    // Even at two bytes a character its text would not fit the table area.
+    const qint64 largest = qint64(2 * 0x80000);
+    if (info.size() > largest)
+        return Error{QStringLiteral("%1: the file is %2 bytes, %3 bytes more than the %4 bytes a "
+                                    "certificate could ever take in the table area")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(info.size())
+                         .arg(info.size() - largest)
+                         .arg(largest)};
+    const Result<QByteArray> data = readWholeFile(path);
+    if (!data)
+        return data.error();
+    return withCrLfLines(decodeTextFile(*data));
+}
+
+Status MqttConfig::Load_MQTT_Topics(const QString &topicDocumentPath)
+{
+    TMQTT &m = m_mqtt;
+    m_laidOut = false;
+    m.Topic_Filters.clear();
+    m.Topic_Filter_QoS.clear();
+    m.Subscribe_Data.clear();
+    m.Publish_Data.clear();
+    m.Topic_Filter_Count = 0;
+    m.Publish_Topic_Count = 0;
+
+    if (!topicDocumentPath.isEmpty() && QFileInfo::exists(topicDocumentPath)) {
+        pugi::xml_document doc;
+        if (Status loaded = loadXmlFile(topicDocumentPath, doc); !loaded)
+            return loaded;
+        const QString document = QDir::toNativeSeparators(topicDocumentPath);
+        const pugi::xml_node root = firstRootElement(doc);
+        // false also when either element is missing
+        const bool allowLineBreaks =
+            xmlText(root.child("MQTT_Options").child("Option_Allow_CR_LF")) == QStringLiteral("Y");
+        // Without a settings document the rows are read without data type, size and place.
+        const bool simple = m.Mode == 0;
+
+        const pugi::xml_node publish = root.child("MQTT_Publish");
+        if (!publish)
+            return Error{QStringLiteral("%1: the section MQTT_Publish is missing").arg(document)};
+        if (Status read = readPublishRows(publish, document, simple, allowLineBreaks, m); !read)
+            return read;
+        const pugi::xml_node subscribe = root.child("MQTT_Subscribe");
+        if (!subscribe)
+            return Error{QStringLiteral("%1: the section MQTT_Subscribe is missing").arg(document)};
+        if (Status read = readSubscribeRows(subscribe, document, simple, m); !read)
+            return read;
+    }
+    layOut();
+    return Status::success();
+}
+
+void MqttConfig::layOut()
+{
+    TMQTT &m = m_mqtt;
+    qint64 offset = kFixedPartSize;
+    const auto plain = [&offset](const QByteArray &text, quint32 &place) {
+        if (text.isEmpty()) {
+            place = kEmptyTextOffset;
+            return;
+        }
+        place = quint32(offset);
+        offset += text.size() + 1;
+    };
+    const auto withLength = [&plain](const QByteArray &text, quint32 &place, quint32 &length) {
+        plain(text, place);
+        length = quint32(text.size());
+    };
+    const auto reference = [&offset](TMQTTString &text) {
+        if (text.CString.isEmpty()) {
+            text.Address = 0;
+            text.Len = 0;
+            return;
+        }
+        text.Address = quint32(offset);
+        text.Len = qint32(text.CString.size());
+        offset += text.CString.size() + 1;
+    };
+
+    TMQTTPacket_ConnectData &c = m.Connect_Data;
+    plain(m.Server_Address, m.Server_Address_Add);
+    reference(c.ClientID);
+    reference(c.Will.TopicName);
+    reference(c.Will.WillMessage);
+    reference(c.Username);
+    reference(c.Password);
+    withLength(m.TLS_Server_Cert, m.TLS_Server_Cert_Add, m.TLS_Server_Cert_Len);
+    withLength(m.TLS_Client_Cert, m.TLS_Client_Cert_Add, m.TLS_Client_Cert_Len);
+    withLength(m.TLS_Client_Key, m.TLS_Client_Key_Add, m.TLS_Client_Key_Len);
+    plain(m.TLS_Client_Key_Pass, m.TLS_Client_Key_Add_Pass);
+    plain(m.NTP_Server_Address, m.NTP_Server_Address_Add);
+    reference(m.onconnect.topicName);
+    reference(m.onconnect.conn_message);
+    reference(m.topic_answer_dali);
+    withLength(m.TLS_CA_Cert, m.TLS_CA_Cert_Add, m.TLS_CA_Cert_Len);
+
+    if (m.Topic_Filter_Count > 0) {
+        m.Topic_Filters_Add = quint32(offset);
+        offset += qint64(kStringReferenceSize) * m.Topic_Filter_Count;
+        for (TMQTTString &topic : m.Topic_Filters)
+            reference(topic);
+        m.Topic_Filter_QoS_Add = quint32(offset);
+        offset += qint64(4) * m.Topic_Filter_Count;
+        m.Subscribe_Data_Add = quint32(offset);
+        offset += qint64(kSubscribeRecordSize) * m.Topic_Filter_Count;
+        for (TMQTT_Subscribe_Data &data : m.Subscribe_Data) {
+            plain(data.Input_Template, data.Input_Template_Add);
+            plain(data.Output_Template, data.Output_Template_Add);
+        }
+    } else {
+        m.Topic_Filter_Count = 0;
+        m.Topic_Filters_Add = 0;
+        m.Topic_Filter_QoS_Add = 0;
+        m.Subscribe_Data_Add = 0;
+    }
+
+    if (m.Publish_Topic_Count > 0) {
+        m.Publish_Data_Add = quint32(offset);
+        offset += qint64(kPublishRecordSize) * m.Publish_Topic_Count;
+        for (TMQTT_Publish_Data &data : m.Publish_Data) {
+            plain(data.Description, data.Desc_Add);
+            reference(data.Publish_Topic);
+            plain(data.Input_Template, data.Input_Template_Add);
+            plain(data.Output_Template, data.Output_Template_Add);
+        }
+    } else {
+        m.Publish_Topic_Count = 0;
+        m.Publish_Data_Add = 0;
+    }
+
+    m_size = offset;
+    m_laidOut = true;
+}
+
+Result<QByteArray> MqttConfig::serialize(quint32 baseAddress) const
+{
+    const TMQTT &m = m_mqtt;
+    const TMQTTPacket_ConnectData &c = m.Connect_Data;
+    ImageWriter w(baseAddress);
+
+    w.u32(m.Mode);
+    w.u32(m.Time_Poll);
+    w.address(m.Server_Address_Add);
+    w.u16(m.Server_Port);
+    w.raw("MQTC", 4);
+    w.u32(0);
+    w.u8(c.MQTTVersion);
+    w.reference(c.ClientID);
+    w.u16(c.KeepAliveInterval);
+    w.u8(c.CleanSession);
+    w.u8(c.WillFlag);
+    w.raw("MQTW", 4);
+    w.u32(0);
+    w.reference(c.Will.TopicName);
+    w.reference(c.Will.WillMessage);
+    w.u8(c.Will.Retained);
+    w.u8(c.Will.QoS);
+    w.reference(c.Username);
+    w.reference(c.Password);
+    w.u32(quint32(m.Topic_Filter_Count));
+    w.address(m.Topic_Filters_Add);
+    w.address(m.Topic_Filter_QoS_Add);
+    w.address(m.Subscribe_Data_Add);
+    w.u32(quint32(m.Publish_Topic_Count));
+    w.address(m.Publish_Data_Add);
+    w.u32(m.TLS_Flag);
+    w.u32(m.TLS_Server_Authentication);
+    w.address(m.TLS_Server_Cert_Add);
+    w.u32(m.TLS_Server_Cert_Len);
+    w.u32(m.TLS_Client_Authentication);
+    w.address(m.TLS_Client_Cert_Add);
+    w.u32(m.TLS_Client_Cert_Len);
+    w.address(m.TLS_Client_Key_Add);
+    w.u32(m.TLS_Client_Key_Len);
+    w.u32(m.TLS_Client_Key_Password);
+    w.address(m.TLS_Client_Key_Add_Pass);
+    w.address(m.NTP_Server_Address_Add);
+    w.u32(m.NTP_Server_Poll);
+    w.u8(m.onconnectFlag);
+    w.reference(m.onconnect.topicName);
+    w.reference(m.onconnect.conn_message);
+    w.u8(m.onconnect.reteined);
+    w.u8(m.onconnect.qos);
+    w.reference(m.topic_answer_dali);
+    w.address(m.TLS_CA_Cert_Add);
+    w.u32(m.TLS_CA_Cert_Len);
+    w.u8(0); // the shared empty text
+
+    w.text(m.Server_Address, m.Server_Address_Add);
+    w.text(c.ClientID.CString, c.ClientID.Address);
+    w.text(c.Will.TopicName.CString, c.Will.TopicName.Address);
+    w.text(c.Will.WillMessage.CString, c.Will.WillMessage.Address);
+    w.text(c.Username.CString, c.Username.Address);
+    w.text(c.Password.CString, c.Password.Address);
+    w.text(m.TLS_Server_Cert, m.TLS_Server_Cert_Add);
+    w.text(m.TLS_Client_Cert, m.TLS_Client_Cert_Add);
+    w.text(m.TLS_Client_Key, m.TLS_Client_Key_Add);
+    w.text(m.TLS_Client_Key_Pass, m.TLS_Client_Key_Add_Pass);
+    w.text(m.NTP_Server_Address, m.NTP_Server_Address_Add);
+    w.text(m.onconnect.topicName.CString, m.onconnect.topicName.Address);
+    w.text(m.onconnect.conn_message.CString, m.onconnect.conn_message.Address);
+    w.text(m.topic_answer_dali.CString, m.topic_answer_dali.Address);
+    w.text(m.TLS_CA_Cert, m.TLS_CA_Cert_Add);
+
+    if (m.Topic_Filter_Count > 0) {
+        for (const TMQTTString &topic : m.Topic_Filters)
+            w.reference(topic);
+        for (const TMQTTString &topic : m.Topic_Filters)
+            w.text(topic.CString, topic.Address);
+        for (const qint32 qos : m.Topic_Filter_QoS)
+            w.u32(quint32(qos));
+        for (const TMQTT_Subscribe_Data &data : m.Subscribe_Data) {
+            w.u32(data.Position);
+            w.u32(data.Length);
+            w.u32(data.Type_SubData);
+            w.address(data.Input_Template_Add);
+            w.address(data.Output_Template_Add);
+            w.u32(data.IP_Address);
+            w.u16(data.Port);
+            w.u8(data.Proto);
+        }
+        for (const TMQTT_Subscribe_Data &data : m.Subscribe_Data) {
+            w.text(data.Input_Template, data.Input_Template_Add);
+            w.text(data.Output_Template, data.Output_Template_Add);
+        }
+    }
+
+    if (m.Publish_Topic_Count > 0) {
+        for (const TMQTT_Publish_Data &data : m.Publish_Data) {
+            w.address(data.Desc_Add);
+            w.reference(data.Publish_Topic);
+            w.u8(data.Retained);
+            w.u32(quint32(data.QoS));
+            w.address(data.Input_Template_Add);
+            w.address(data.Output_Template_Add);
+            w.u32(data.Source_IP_Address);
+            w.u32(data.Position);
+            w.u16(data.Length);
+            w.u16(data.Type_Data);
+            w.u32(data.Timer);
+            w.u32(data.Options);
+        }
+        for (const TMQTT_Publish_Data &data : m.Publish_Data) {
+            w.text(data.Description, data.Desc_Add);
+            w.text(data.Publish_Topic.CString, data.Publish_Topic.Address);
+            w.text(data.Input_Template, data.Input_Template_Add);
+            w.text(data.Output_Template, data.Output_Template_Add);
+        }
+    }
+
+    if (w.misplaced() || w.size() != m_size)
+        return Error{QStringLiteral("The MQTT configuration could not be laid out consistently; "
+                                    "nothing was written")};
+    return w.bytes();
+}
+
+Result<quint32> MqttConfig::Store_MQTT_Config(QByteArray &tableImage, quint32 position,
+                                              quint32 baseAddress) const
+{
+    if (!m_laidOut)
+        return Error{QStringLiteral("The MQTT configuration was stored before the topics were "
+                                    "read and laid out; nothing was written")};
+    const qint64 end = qint64(baseAddress) + m_size;
+    if (end > qint64(kTableAreaEnd))
+        return Error{QStringLiteral("The MQTT configuration is too large: its %1 bytes (texts, "
+                                    "certificates and topic lists) from device address %2 "
+                                    "would reach device address %3, %4 bytes past the end of "
+                                    "the table area at 0xFFFFF")
+                         .arg(m_size)
+                         .arg(hex(baseAddress), hex(quint64(end - 1)))
+                         .arg(end - qint64(kTableAreaEnd))};
+    const qint64 imageEnd = qint64(position) + m_size;
+    if (imageEnd > tableImage.size())
+        return Error{QStringLiteral("The MQTT configuration is too large: its %1 bytes from "
+                                    "image offset %2 need %3 bytes more than the table image "
+                                    "of %4 bytes holds")
+                         .arg(m_size)
+                         .arg(hex(position))
+                         .arg(imageEnd - tableImage.size())
+                         .arg(tableImage.size())};
+
+    const Result<QByteArray> bytes = serialize(baseAddress);
+    if (!bytes)
+        return bytes.error();
+    std::memcpy(tableImage.data() + position, bytes->constData(), size_t(bytes->size()));
+    return quint32(imageEnd);
 }

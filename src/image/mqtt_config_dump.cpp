@@ -1,9 +1,375 @@
 #include "image/mqtt_config_dump.h"
 
-// Work in progress: the MQTT part of the table area is decoded by the MQTT configuration's own
-// reader; until it exists the dump says so instead of guessing.
-void appendMqttConfigDump(const QByteArray &bank2, QStringList &lines)
+#include "image/mqtt_config.h"
+
+// standard
+#include <optional>
+
+namespace {
+
+// Longest text shown in full; a damaged image can hold long runs without a zero byte.
+constexpr qint64 kShownTextBytes = 65536;
+
+QString hexAddress(quint64 address)
 {
-    lines.append(QStringLiteral("0x8E000 MQTT configuration: %1 bytes, not decoded by this build")
-                     .arg(qMax<qsizetype>(bank2.size() - 0xE000, 0)));
+    return QStringLiteral("0x") +
+           QStringLiteral("%1").arg(address, 5, 16, QLatin1Char('0')).toUpper();
+}
+
+QString hexValue(quint64 value, int digits)
+{
+    return QStringLiteral("0x") +
+           QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+// UTF-8 bytes as a quoted line: control characters, quotes and backslashes escaped.
+QString quoted(const QByteArray &bytes)
+{
+    QString result = QStringLiteral("\"");
+    for (const QChar c : QString::fromUtf8(bytes)) {
+        const char16_t u = c.unicode();
+        if (u == '\r')
+            result += QLatin1String("\\r");
+        else if (u == '\n')
+            result += QLatin1String("\\n");
+        else if (u == '\t')
+            result += QLatin1String("\\t");
+        else if (u == '"' || u == '\\')
+            result += QLatin1Char('\\') + c;
+        else if (u < 0x20 || u == 0x7F)
+            result += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return result + QLatin1Char('"');
+}
+
+QString dataTypeName(quint32 code)
+{
+    static const char *const kNames[] = {"STRING", "INT", "FLOAT", "BASE64", "SINT"};
+    if (code < 5)
+        return QStringLiteral("%1 (%2)").arg(code).arg(QLatin1String(kNames[code]));
+    return QStringLiteral("%1 (unknown data type)").arg(code);
+}
+
+class Dumper
+{
+public:
+    Dumper(const QByteArray &image, quint32 imageAddress, QStringList &lines)
+        : m_image(image), m_imageAddress(imageAddress), m_lines(lines)
+    {
+    }
+
+    quint64 imageEnd() const { return quint64(m_imageAddress) + quint64(m_image.size()); }
+
+    bool inImage(quint64 address, quint64 size) const
+    {
+        return address >= m_imageAddress && address + size <= imageEnd();
+    }
+
+    std::optional<quint32> read(quint64 address, int size) const
+    {
+        if (!inImage(address, quint64(size)))
+            return std::nullopt;
+        const qsizetype at = qsizetype(address - m_imageAddress);
+        quint32 value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = (value << 8) | quint8(m_image.at(at + i));
+        return value;
+    }
+
+    void line(quint64 address, const QString &name, const QString &value)
+    {
+        m_lines << QStringLiteral("%1  %2: %3").arg(hexAddress(address), name, value);
+    }
+
+    QString outside(quint64 address) const
+    {
+        return QStringLiteral("%1 points outside the image (%2 ... %3)")
+            .arg(hexAddress(address), hexAddress(m_imageAddress),
+                 hexAddress(imageEnd() > m_imageAddress ? imageEnd() - 1 : m_imageAddress));
+    }
+
+    // A number field; nothing when it lies past the end of the image.
+    std::optional<quint32> number(quint64 address, int size, const QString &name,
+                                  const QString &meaning = QString())
+    {
+        const std::optional<quint32> value = read(address, size);
+        if (!value) {
+            line(address, name, QStringLiteral("past the end of the image"));
+            return std::nullopt;
+        }
+        QString text = QStringLiteral("%1 (%2)").arg(*value).arg(hexValue(*value, size * 2));
+        if (!meaning.isEmpty())
+            text += QStringLiteral(", ") + meaning;
+        line(address, name, text);
+        return value;
+    }
+
+    void dataType(quint64 address, int size, const QString &name)
+    {
+        const std::optional<quint32> value = read(address, size);
+        line(address, name,
+             value ? dataTypeName(*value) : QStringLiteral("past the end of the image"));
+    }
+
+    std::optional<qint32> signedNumber(quint64 address, const QString &name)
+    {
+        const std::optional<quint32> value = read(address, 4);
+        if (!value) {
+            line(address, name, QStringLiteral("past the end of the image"));
+            return std::nullopt;
+        }
+        line(address, name, QStringLiteral("%1 (%2)").arg(qint32(*value)).arg(hexValue(*value, 8)));
+        return qint32(*value);
+    }
+
+    void structId(quint64 address, const QString &name)
+    {
+        if (!inImage(address, 4)) {
+            line(address, name, QStringLiteral("past the end of the image"));
+            return;
+        }
+        line(address, name, quoted(m_image.mid(qsizetype(address - m_imageAddress), 4)));
+    }
+
+    // The zero-terminated text at a device address, described for a line.
+    QString zeroTerminatedText(quint64 address) const
+    {
+        if (!inImage(address, 1))
+            return outside(address);
+        const qsizetype at = qsizetype(address - m_imageAddress);
+        const qsizetype zero = m_image.indexOf('\0', at);
+        if (zero < 0) {
+            const QByteArray rest = m_image.mid(at, kShownTextBytes);
+            return QStringLiteral("%1 %2, no closing zero byte before the end of the image")
+                .arg(hexAddress(address), quoted(rest));
+        }
+        const qsizetype length = zero - at;
+        QString text =
+            QStringLiteral("%1 %2 (%3 bytes)")
+                .arg(hexAddress(address),
+                     quoted(m_image.mid(at, std::min<qsizetype>(length, kShownTextBytes))))
+                .arg(length);
+        if (length > kShownTextBytes)
+            text += QStringLiteral(", first %1 shown").arg(kShownTextBytes);
+        return text;
+    }
+
+    // A field holding the device address of a zero-terminated text.
+    void textAddress(quint64 address, const QString &name)
+    {
+        const std::optional<quint32> target = read(address, 4);
+        if (!target) {
+            line(address, name, QStringLiteral("past the end of the image"));
+            return;
+        }
+        line(address, name, QStringLiteral("-> ") + zeroTerminatedText(*target));
+    }
+
+    // A 12-byte string reference: address, length, address again.
+    void reference(quint64 address, const QString &name)
+    {
+        const std::optional<quint32> first = read(address, 4);
+        const std::optional<quint32> length = read(address + 4, 4);
+        const std::optional<quint32> second = read(address + 8, 4);
+        if (!first || !length || !second) {
+            line(address, name, QStringLiteral("past the end of the image"));
+            return;
+        }
+        if (*first == 0 && *length == 0 && *second == 0) {
+            line(address, name, QStringLiteral("empty (all zero)"));
+            return;
+        }
+        QString text = QStringLiteral("-> ");
+        if (!inImage(*first, quint64(*length) + 1)) {
+            text += QStringLiteral("%1 bytes at ").arg(*length) + outside(*first);
+        } else {
+            const qsizetype at = qsizetype(*first - m_imageAddress);
+            const qsizetype shown = std::min<qsizetype>(qsizetype(*length), kShownTextBytes);
+            text += QStringLiteral("%1 %2 (%3 bytes)")
+                        .arg(hexAddress(*first), quoted(m_image.mid(at, shown)))
+                        .arg(*length);
+            if (qint64(*length) > kShownTextBytes)
+                text += QStringLiteral(", first %1 shown").arg(kShownTextBytes);
+            if (m_image.at(at + qsizetype(*length)) != '\0')
+                text += QStringLiteral(", not followed by a zero byte");
+        }
+        if (*second != *first)
+            text += QStringLiteral(", second address %1 differs").arg(hexAddress(*second));
+        line(address, name, text);
+    }
+
+    // How many of count records of size bytes from address lie inside the image; says so
+    // when the list is cut short or points outside.
+    qint64 fittingRecords(quint64 address, qint64 count, quint64 size, const QString &what)
+    {
+        if (count <= 0)
+            return 0;
+        if (!inImage(address, size)) {
+            m_lines << QStringLiteral("%1: %2 %3")
+                           .arg(what)
+                           .arg(count)
+                           .arg(QStringLiteral("entries, but the list ") + outside(address));
+            return 0;
+        }
+        const qint64 fit = qint64((imageEnd() - address) / size);
+        if (fit < count) {
+            m_lines << QStringLiteral("%1: %2 entries, but only %3 fit before the end of the "
+                                      "image; the rest is not shown")
+                           .arg(what)
+                           .arg(count)
+                           .arg(fit);
+            return fit;
+        }
+        return count;
+    }
+
+private:
+    const QByteArray &m_image;
+    quint32 m_imageAddress;
+    QStringList &m_lines;
+};
+
+QString optionsText(quint32 options)
+{
+    QStringList bits;
+    if (options & 1)
+        bits << QStringLiteral("on change");
+    if (options & 2)
+        bits << QStringLiteral("on command");
+    if (options & 4)
+        bits << QStringLiteral("on timer");
+    return bits.isEmpty() ? QStringLiteral("none") : bits.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void appendMqttConfigDump(const QByteArray &bank2, QStringList &lines, quint32 imageAddress,
+                          quint32 configAddress)
+{
+    Dumper d(bank2, imageAddress, lines);
+    const quint64 b = configAddress;
+    lines << QStringLiteral("MQTT configuration at %1").arg(hexAddress(b));
+    if (!d.inImage(b, 1)) {
+        lines << QStringLiteral("  not in the image: ") + d.outside(b);
+        return;
+    }
+    if (!d.inImage(b, MqttConfig::kFixedPartSize))
+        lines << QStringLiteral("  the image ends at %1, inside the %2-byte fixed part")
+                     .arg(hexAddress(d.imageEnd() - 1))
+                     .arg(MqttConfig::kFixedPartSize);
+
+    d.number(b + 0, 4, QStringLiteral("Mode"));
+    d.number(b + 4, 4, QStringLiteral("Time_Poll"));
+    d.textAddress(b + 8, QStringLiteral("Server_Address"));
+    d.number(b + 12, 2, QStringLiteral("Server_Port"));
+    d.structId(b + 14, QStringLiteral("Connect_Data.Struct_ID"));
+    d.number(b + 18, 4, QStringLiteral("Connect_Data.Struct_Version"));
+    d.number(b + 22, 1, QStringLiteral("MQTTVersion"));
+    d.reference(b + 23, QStringLiteral("ClientID"));
+    d.number(b + 35, 2, QStringLiteral("KeepAliveInterval"));
+    d.number(b + 37, 1, QStringLiteral("CleanSession"));
+    d.number(b + 38, 1, QStringLiteral("WillFlag"));
+    d.structId(b + 39, QStringLiteral("Will.Struct_ID"));
+    d.number(b + 43, 4, QStringLiteral("Will.Struct_Version"));
+    d.reference(b + 47, QStringLiteral("Will.TopicName"));
+    d.reference(b + 59, QStringLiteral("Will.WillMessage"));
+    d.number(b + 71, 1, QStringLiteral("Will.Retained"));
+    d.number(b + 72, 1, QStringLiteral("Will.QoS"));
+    d.reference(b + 73, QStringLiteral("Username"));
+    d.reference(b + 85, QStringLiteral("Password"));
+    const std::optional<qint32> subscribeCount =
+        d.signedNumber(b + 97, QStringLiteral("Topic_Filter_Count"));
+    const std::optional<quint32> topicsAddress =
+        d.number(b + 101, 4, QStringLiteral("Topic_Filters_Add"));
+    const std::optional<quint32> qosAddress =
+        d.number(b + 105, 4, QStringLiteral("Topic_Filter_QoS_Add"));
+    const std::optional<quint32> subscribeAddress =
+        d.number(b + 109, 4, QStringLiteral("Subscribe_Data_Add"));
+    const std::optional<qint32> publishCount =
+        d.signedNumber(b + 113, QStringLiteral("Publish_Topic_Count"));
+    const std::optional<quint32> publishAddress =
+        d.number(b + 117, 4, QStringLiteral("Publish_Data_Add"));
+    d.number(b + 121, 4, QStringLiteral("TLS_Flag"));
+    d.number(b + 125, 4, QStringLiteral("TLS_Server_Authentication"));
+    d.textAddress(b + 129, QStringLiteral("TLS_Server_Cert"));
+    d.number(b + 133, 4, QStringLiteral("TLS_Server_Cert_Len"));
+    d.number(b + 137, 4, QStringLiteral("TLS_Client_Authentication"));
+    d.textAddress(b + 141, QStringLiteral("TLS_Client_Cert"));
+    d.number(b + 145, 4, QStringLiteral("TLS_Client_Cert_Len"));
+    d.textAddress(b + 149, QStringLiteral("TLS_Client_Key"));
+    d.number(b + 153, 4, QStringLiteral("TLS_Client_Key_Len"));
+    d.number(b + 157, 4, QStringLiteral("TLS_Client_Key_Password"));
+    d.textAddress(b + 161, QStringLiteral("TLS_Client_Key_Pass"));
+    d.textAddress(b + 165, QStringLiteral("NTP_Server_Address"));
+    d.number(b + 169, 4, QStringLiteral("NTP_Server_Poll"));
+    d.number(b + 173, 1, QStringLiteral("onconnectFlag"));
+    d.reference(b + 174, QStringLiteral("onconnect.topicName"));
+    d.reference(b + 186, QStringLiteral("onconnect.conn_message"));
+    d.number(b + 198, 1, QStringLiteral("onconnect.reteined"));
+    d.number(b + 199, 1, QStringLiteral("onconnect.qos"));
+    d.reference(b + 200, QStringLiteral("topic_answer_dali"));
+    d.textAddress(b + 212, QStringLiteral("TLS_CA_Cert"));
+    d.number(b + 216, 4, QStringLiteral("TLS_CA_Cert_Len"));
+    d.number(b + 220, 1, QStringLiteral("empty text"));
+
+    const qint64 subscribes = subscribeCount.value_or(0);
+    if (subscribes > 0 && topicsAddress) {
+        const qint64 topics =
+            d.fittingRecords(*topicsAddress, subscribes, MqttConfig::kStringReferenceSize,
+                             QStringLiteral("Topic_Filters"));
+        for (qint64 i = 0; i < topics; ++i)
+            d.reference(*topicsAddress + quint64(i) * MqttConfig::kStringReferenceSize,
+                        QStringLiteral("Topic_Filters[%1]").arg(i + 1));
+    }
+    if (subscribes > 0 && qosAddress) {
+        const qint64 entries =
+            d.fittingRecords(*qosAddress, subscribes, 4, QStringLiteral("Topic_Filter_QoS"));
+        for (qint64 i = 0; i < entries; ++i)
+            d.signedNumber(*qosAddress + quint64(i) * 4,
+                           QStringLiteral("Topic_Filter_QoS[%1]").arg(i + 1));
+    }
+    if (subscribes > 0 && subscribeAddress) {
+        const quint64 size = MqttConfig::kSubscribeRecordSize;
+        const qint64 records =
+            d.fittingRecords(*subscribeAddress, subscribes, size, QStringLiteral("Subscribe_Data"));
+        for (qint64 i = 0; i < records; ++i) {
+            const quint64 r = *subscribeAddress + quint64(i) * size;
+            const QString name = QStringLiteral("Subscribe_Data[%1].").arg(i + 1);
+            d.number(r + 0, 4, name + QStringLiteral("Position"));
+            d.number(r + 4, 4, name + QStringLiteral("Length"));
+            d.dataType(r + 8, 4, name + QStringLiteral("Type_SubData"));
+            d.textAddress(r + 12, name + QStringLiteral("Input_Template"));
+            d.textAddress(r + 16, name + QStringLiteral("Output_Template"));
+            d.number(r + 20, 4, name + QStringLiteral("IP_Address"));
+            d.number(r + 24, 2, name + QStringLiteral("Port"));
+            d.number(r + 26, 1, name + QStringLiteral("Proto"));
+        }
+    }
+
+    const qint64 publishes = publishCount.value_or(0);
+    if (publishes > 0 && publishAddress) {
+        const quint64 size = MqttConfig::kPublishRecordSize;
+        const qint64 records =
+            d.fittingRecords(*publishAddress, publishes, size, QStringLiteral("Publish_Data"));
+        for (qint64 i = 0; i < records; ++i) {
+            const quint64 r = *publishAddress + quint64(i) * size;
+            const QString name = QStringLiteral("Publish_Data[%1].").arg(i + 1);
+            d.textAddress(r + 0, name + QStringLiteral("Description"));
+            d.reference(r + 4, name + QStringLiteral("Publish_Topic"));
+            d.number(r + 16, 1, name + QStringLiteral("Retained"));
+            d.signedNumber(r + 17, name + QStringLiteral("QoS"));
+            d.textAddress(r + 21, name + QStringLiteral("Input_Template"));
+            d.textAddress(r + 25, name + QStringLiteral("Output_Template"));
+            d.number(r + 29, 4, name + QStringLiteral("Source_IP_Address"));
+            d.number(r + 33, 4, name + QStringLiteral("Position"));
+            d.number(r + 37, 2, name + QStringLiteral("Length"));
+            d.dataType(r + 39, 2, name + QStringLiteral("Type_Data"));
+            d.number(r + 41, 4, name + QStringLiteral("Timer"));
+            const std::optional<quint32> options = d.read(r + 45, 4);
+            d.number(r + 45, 4, name + QStringLiteral("Options"),
+                     options ? optionsText(*options) : QString());
+        }
+    }
 }

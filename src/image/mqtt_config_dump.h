@@ -4,8 +4,10 @@
 #include <QByteArray>
 #include <QStringList>
 
-// Decodes the MQTT configuration of a table-area image (bank2.bin, device address 0x80000
-// at offset 0) into readable lines appended to lines: one field a line, each starting with
-// its device address, following the stored addresses to the texts, lists and records and
-// saying so when an address points outside the image. Never reads outside bank2.
-void appendMqttConfigDump(const QByteArray &bank2, QStringList &lines);
+// Decodes the MQTT configuration held in a table image (bank2.bin, whose first byte stands
+// for device address imageAddress) into readable lines, one field a line with its device
+// address, following the stored addresses to the texts, lists and records. An address that
+// points outside the image, a count that runs past its end or a text without its closing
+// zero byte is said so on its line; a truncated or hand-made file never makes it fail.
+void appendMqttConfigDump(const QByteArray &bank2, QStringList &lines,
+                          quint32 imageAddress = 0x80000, quint32 configAddress = 0x8E000);
