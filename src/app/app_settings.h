@@ -46,3 +46,15 @@ struct AppSettings
 
     friend bool operator==(const AppSettings &, const AppSettings &) = default;
 };
+
+// Computes the document paths from the project folder; all empty while no configuration is
+// open.
+void Set_Files(AppSettings &settings);
+
+// Makes the configuration called name the open one: its project folder is the folder of
+// that name in PROJECTS, and the document paths follow. An empty name closes the open
+// configuration instead.
+void openConfiguration(AppSettings &settings, const QString &name);
+
+// No configuration open: name, project folder and document paths empty.
+void closeConfiguration(AppSettings &settings);

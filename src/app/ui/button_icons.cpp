@@ -1,0 +1,317 @@
+#include "app/ui/button_icons.h"
+
+// Qt
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ButtonIcons {
+
+namespace {
+
+const QColor kOutline(60, 64, 72);
+const QColor kBlue(47, 111, 181);
+const QColor kGreen(46, 150, 70);
+const QColor kRed(200, 48, 48);
+const QColor kYellow(236, 186, 72);
+const QColor kPaper(255, 255, 255);
+
+QPen outline(qreal width = 1.5)
+{
+    return QPen(kOutline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// A sheet of paper with a folded corner, in the box left..left+w, top..top+h.
+void drawPage(QPainter &p, qreal left, qreal top, qreal w, qreal h)
+{
+    const qreal fold = w * 0.3;
+    QPainterPath page;
+    page.moveTo(left, top);
+    page.lineTo(left + w - fold, top);
+    page.lineTo(left + w, top + fold);
+    page.lineTo(left + w, top + h);
+    page.lineTo(left, top + h);
+    page.closeSubpath();
+    p.setPen(outline());
+    p.setBrush(kPaper);
+    p.drawPath(page);
+    QPainterPath corner;
+    corner.moveTo(left + w - fold, top);
+    corner.lineTo(left + w - fold, top + fold);
+    corner.lineTo(left + w, top + fold);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(corner);
+}
+
+void drawBadgePlus(QPainter &p, QPointF centre)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    p.drawEllipse(centre, 7.5, 7.5);
+    p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(centre + QPointF(-4, 0), centre + QPointF(4, 0));
+    p.drawLine(centre + QPointF(0, -4), centre + QPointF(0, 4));
+}
+
+void drawInformation(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawEllipse(QPointF(16, 16), 14, 14);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(16, 9.5), 2.4, 2.4);
+    p.drawRoundedRect(QRectF(14, 14, 4, 11.5), 1.5, 1.5);
+}
+
+void drawOptions(QPainter &p)
+{
+    const QPointF centre(16, 16);
+    QPainterPath gear;
+    gear.addEllipse(centre, 10, 10);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        QTransform turn;
+        turn.translate(16, 16);
+        turn.rotate(tooth * 45.0);
+        QPainterPath one;
+        one.addRoundedRect(QRectF(-3, -14.5, 6, 6), 1, 1);
+        gear = gear.united(turn.map(one));
+    }
+    QPainterPath hole;
+    hole.addEllipse(centre, 4.5, 4.5);
+    gear = gear.subtracted(hole);
+    p.setPen(QPen(QColor(70, 78, 92), 1.2));
+    p.setBrush(QColor(128, 138, 156));
+    p.drawPath(gear);
+}
+
+void drawClose(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRed);
+    p.drawEllipse(QPointF(16, 16), 14, 14);
+    p.setPen(QPen(Qt::white, 3.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10.5, 10.5), QPointF(21.5, 21.5));
+    p.drawLine(QPointF(21.5, 10.5), QPointF(10.5, 21.5));
+}
+
+void drawNewConfiguration(QPainter &p)
+{
+    drawPage(p, 5, 2, 19, 25);
+    drawBadgePlus(p, QPointF(23, 23));
+}
+
+void drawOpenConfiguration(QPainter &p)
+{
+    p.setPen(outline());
+    p.setBrush(kYellow.darker(115));
+    QPainterPath back;
+    back.moveTo(3, 7);
+    back.lineTo(12, 7);
+    back.lineTo(15, 10);
+    back.lineTo(28, 10);
+    back.lineTo(28, 26);
+    back.lineTo(3, 26);
+    back.closeSubpath();
+    p.drawPath(back);
+    p.setBrush(kYellow);
+    QPainterPath front;
+    front.moveTo(3, 26);
+    front.lineTo(7, 14);
+    front.lineTo(31, 14);
+    front.lineTo(28, 26);
+    front.closeSubpath();
+    p.drawPath(front);
+}
+
+void drawCommunication(QPainter &p)
+{
+    const QPointF hub(16, 16);
+    const QPointF ends[] = {{5, 6}, {27, 6}, {5, 26}, {27, 26}};
+    p.setPen(QPen(kOutline, 2));
+    for (const QPointF &end : ends)
+        p.drawLine(hub, end);
+    p.setPen(outline(1.2));
+    p.setBrush(QColor(0, 140, 150));
+    p.drawEllipse(hub, 6, 6);
+    p.setBrush(QColor(120, 200, 205));
+    for (const QPointF &end : ends)
+        p.drawEllipse(end, 3.6, 3.6);
+}
+
+void drawMqttTopics(QPainter &p)
+{
+    const QColor purple(120, 70, 160);
+    p.setPen(Qt::NoPen);
+    p.setBrush(purple);
+    p.drawEllipse(QPointF(16, 16), 3.5, 3.5);
+    p.setBrush(Qt::NoBrush);
+    for (int ring = 1; ring <= 2; ++ring) {
+        const qreal r = 4.5 + ring * 4.5;
+        p.setPen(QPen(purple, 2.4, Qt::SolidLine, Qt::RoundCap));
+        const QRectF box(16 - r, 16 - r, 2 * r, 2 * r);
+        p.drawArc(box, -45 * 16, 90 * 16);
+        p.drawArc(box, 135 * 16, 90 * 16);
+    }
+}
+
+void drawSdoServer(QPainter &p)
+{
+    p.setPen(outline());
+    for (int slot = 0; slot < 3; ++slot) {
+        const QRectF box(6, 3 + slot * 9, 20, 8);
+        p.setBrush(QColor(190, 196, 206));
+        p.drawRoundedRect(box, 1.5, 1.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kGreen);
+        p.drawEllipse(QPointF(22, box.center().y()), 1.6, 1.6);
+        p.setPen(outline(1.2));
+        p.drawLine(QPointF(9, box.center().y()), QPointF(16, box.center().y()));
+        p.setPen(outline());
+    }
+}
+
+void drawSdoClient(QPainter &p)
+{
+    p.setPen(outline());
+    p.setBrush(QColor(190, 196, 206));
+    p.drawRoundedRect(QRectF(5, 4, 22, 16), 1.5, 1.5);
+    p.setBrush(QColor(90, 150, 210));
+    p.drawRect(QRectF(8, 7, 16, 10));
+    p.setBrush(QColor(190, 196, 206));
+    QPainterPath base;
+    base.moveTo(3, 27);
+    base.lineTo(6, 22);
+    base.lineTo(26, 22);
+    base.lineTo(29, 27);
+    base.closeSubpath();
+    p.drawPath(base);
+}
+
+void drawPdoAccess(QPainter &p)
+{
+    const QRectF table(4, 5, 24, 22);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kPaper);
+    p.drawRect(table);
+    p.setBrush(kBlue);
+    p.drawRect(QRectF(4, 5, 24, 6));
+    p.setPen(outline(1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(table);
+    for (qreal y : {11.0, 16.5, 22.0})
+        p.drawLine(QPointF(4, y), QPointF(28, y));
+    for (qreal x : {12.0, 20.0})
+        p.drawLine(QPointF(x, 5), QPointF(x, 27));
+}
+
+void drawEdsFile(QPainter &p)
+{
+    drawPage(p, 6, 2, 20, 27);
+    p.setPen(QPen(QColor(150, 156, 166), 1.4));
+    for (qreal y : {9.0, 13.0})
+        p.drawLine(QPointF(9, y), QPointF(19, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawRect(QRectF(3, 16, 20, 9));
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setPixelSize(8);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(3, 16, 20, 9), Qt::AlignCenter, QStringLiteral("EDS"));
+}
+
+void drawUpdateDevice(QPainter &p)
+{
+    p.setPen(outline());
+    p.setBrush(QColor(70, 78, 92));
+    const QRectF chip(8, 17, 16, 11);
+    for (qreal x : {11.0, 16.0, 21.0}) {
+        p.drawLine(QPointF(x, 28), QPointF(x, 31));
+    }
+    p.drawRoundedRect(chip, 1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    QPainterPath arrow;
+    arrow.moveTo(13, 1);
+    arrow.lineTo(19, 1);
+    arrow.lineTo(19, 8);
+    arrow.lineTo(24, 8);
+    arrow.lineTo(16, 16);
+    arrow.lineTo(8, 8);
+    arrow.lineTo(13, 8);
+    arrow.closeSubpath();
+    p.drawPath(arrow);
+}
+
+// Paints one picture into any rectangle; the drawings use a 32 x 32 grid.
+class PaintedIconEngine final : public QIconEngine
+{
+public:
+    explicit PaintedIconEngine(Picture picture) : m_picture(picture) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.topLeft());
+        painter->scale(rect.width() / 32.0, rect.height() / 32.0);
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(0.4);
+        draw(*painter);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine *clone() const override { return new PaintedIconEngine(m_picture); }
+
+private:
+    void draw(QPainter &p) const
+    {
+        switch (m_picture) {
+        case Picture::Information:
+            return drawInformation(p);
+        case Picture::Options:
+            return drawOptions(p);
+        case Picture::Close:
+            return drawClose(p);
+        case Picture::NewConfiguration:
+            return drawNewConfiguration(p);
+        case Picture::OpenConfiguration:
+            return drawOpenConfiguration(p);
+        case Picture::Communication:
+            return drawCommunication(p);
+        case Picture::MqttTopics:
+            return drawMqttTopics(p);
+        case Picture::SdoServer:
+            return drawSdoServer(p);
+        case Picture::SdoClient:
+            return drawSdoClient(p);
+        case Picture::PdoAccess:
+            return drawPdoAccess(p);
+        case Picture::EdsFile:
+            return drawEdsFile(p);
+        case Picture::UpdateDevice:
+            return drawUpdateDevice(p);
+        }
+    }
+
+    Picture m_picture;
+};
+
+} // namespace
+
+QIcon icon(Picture picture)
+{
+    return QIcon(new PaintedIconEngine(picture));
+}
+
+} // namespace ButtonIcons

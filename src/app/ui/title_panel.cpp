@@ -1,0 +1,54 @@
+#include "app/ui/title_panel.h"
+
+#include "app/ui/common_look.h"
+
+// Qt
+#include <QLabel>
+#include <QPainter>
+
+TitlePanel::TitlePanel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("P_Title"));
+    setFixedHeight(kHeight);
+
+    QPalette grey = palette();
+    grey.setColor(QPalette::WindowText, CommonLook::titleGrey());
+
+    m_code = new QLabel(this);
+    m_code->setObjectName(QStringLiteral("L_SW_Code"));
+    QFont codeFont = CommonLook::font();
+    codeFont.setPixelSize(32);
+    m_code->setFont(codeFont);
+    m_code->setPalette(grey);
+    m_code->move(12, 2);
+
+    m_desc = new QLabel(this);
+    m_desc->setObjectName(QStringLiteral("L_SW_Desc"));
+    QFont descFont = CommonLook::font();
+    descFont.setBold(true);
+    descFont.setPointSize(9);
+    m_desc->setFont(descFont);
+    m_desc->setPalette(grey);
+    m_desc->move(14, 44);
+}
+
+void TitlePanel::setCode(const QString &code)
+{
+    m_code->setText(code);
+    m_code->adjustSize();
+}
+
+void TitlePanel::setDescription(const QString &description)
+{
+    m_desc->setText(description);
+    m_desc->adjustSize();
+}
+
+void TitlePanel::paintEvent(QPaintEvent *)
+{
+    // A white band closed by a thin line, so the title stands apart from the content.
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(QColor(214, 211, 196));
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/app_settings.h"
+
+// Qt
+#include <QString>
+
+// The workspace folder: the folder named by the --workspace option when it is given (a
+// relative one is taken from the current folder), else the folder of the program. The
+// result is absolute, with the platform's separators and no trailing separator.
+QString workspaceFolder(const QString &workspaceOption, const QString &programFolder);
+
+// folder, the platform's separator, name.
+QString joinPath(const QString &folder, const QString &name);
+
+// Sets the workspace and the paths of MASTER, PROJECTS and LANGUAGE inside it.
+void setWorkspace(AppSettings &settings, const QString &workspace);
+
+// Creates each of MASTER, PROJECTS and LANGUAGE when missing, one level each. A folder that
+// cannot be created is left to the code that uses it later.
+void createWorkspaceFolders(const AppSettings &settings);
+
+// Dizazuredo.xml in the workspace.
+QString settingsFilePath(const AppSettings &settings);

@@ -1,0 +1,196 @@
+#include "app/app_settings.h"
+#include "app/project_folder.h"
+#include "app/workspace.h"
+
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+// standard
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NameCase
+{
+    const char *caseName;
+    const char *name; // UTF-8
+};
+
+// Names that Windows or Linux cannot hold as a folder, or that would leave PROJECTS.
+const NameCase kUnsafeNames[] = {
+    {"Slash", "a/b"},
+    {"ParentPath", "../outside"},
+    {"Backslash", "a\\b"},
+    {"Colon", "C:"},
+    {"Asterisk", "Plant*"},
+    {"QuestionMark", "Plant?"},
+    {"Quote", "Plant\"1"},
+    {"LessThan", "a<b"},
+    {"GreaterThan", "a>b"},
+    {"Bar", "a|b"},
+    {"Tab", "a\tb"},
+    {"LineBreak", "a\nb"},
+    {"Delete", "a\x7f"},
+    {"Dot", "."},
+    {"DotDot", ".."},
+    {"TrailingBlank", "Plant1 "},
+    {"TrailingDot", "Plant1."},
+    {"OnlyBlanks", "   "},
+    {"Con", "CON"},
+    {"NulLowerCase", "nul"},
+    {"Prn", "Prn"},
+    {"Aux", "AUX"},
+    {"Com1", "COM1"},
+    {"Com9", "com9"},
+    {"ComSuperscriptOne", "COM\xC2\xB9"},
+    {"Lpt5", "LPT5"},
+    {"ConWithExtension", "CON.txt"},
+    {"NulWithTwoExtensions", "nul.tar.gz"},
+    {"ConBlankBeforeExtension", "CON .txt"},
+};
+
+// Names both systems can hold; some look close to the refused ones.
+const NameCase kPortableNames[] = {
+    {"Plain", "Plant1"},
+    {"InnerBlankAndDot", "Plant 1.v2"},
+    {"LeadingBlank", " Plant"},
+    {"HiddenStyle", ".plant"},
+    {"Umlaut", "Anlage M\xC3\xBCller"},
+    {"Com0", "COM0"},
+    {"Com10", "COM10"},
+    {"Console", "CONSOLE"},
+    {"ConPrefix", "CONx.txt"},
+    {"Ampersand", "A&B (1)"},
+};
+
+class UnsafeName : public ::testing::TestWithParam<NameCase>
+{
+};
+class PortableName : public ::testing::TestWithParam<NameCase>
+{
+};
+
+// A refused name is answered with string 105 and creates nothing, inside PROJECTS or next
+// to it.
+TEST_P(UnsafeName, IsRefusedWith105AndCreatesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString projects = dir.filePath(QStringLiteral("PROJECTS"));
+    ASSERT_TRUE(QDir().mkdir(projects));
+    const QString name = QString::fromUtf8(GetParam().name);
+
+    EXPECT_FALSE(isPortableFolderName(name));
+    EXPECT_EQ(createProjectFolder(projects, name), ProjectRefusal::kCannotCreate);
+
+    EXPECT_TRUE(QDir(projects).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("PROJECTS")});
+}
+
+// A good name gives the folder and its bin subfolder, and nothing else.
+TEST_P(PortableName, CreatesTheFolderWithBin)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = QString::fromUtf8(GetParam().name);
+
+    EXPECT_TRUE(isPortableFolderName(name));
+    ASSERT_EQ(createProjectFolder(dir.path(), name), ProjectRefusal::kNone);
+
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{name});
+    EXPECT_EQ(
+        QDir(dir.filePath(name)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{QStringLiteral("bin")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeName, ::testing::ValuesIn(kUnsafeNames),
+                         [](const auto &info) { return std::string(info.param.caseName); });
+INSTANTIATE_TEST_SUITE_P(Names, PortableName, ::testing::ValuesIn(kPortableNames),
+                         [](const auto &info) { return std::string(info.param.caseName); });
+
+// The refusals in their order: empty name (107) before anything else, an existing folder
+// (106), a file of that name or a missing PROJECTS (105: the folder cannot be created).
+TEST(CreateProjectFolder, RefusesEmptyExistingAndUncreatable)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Plant1/bin")));
+    QFile file(dir.filePath(QStringLiteral("Notes")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    EXPECT_EQ(createProjectFolder(dir.path(), QString()), ProjectRefusal::kEmpty);
+    EXPECT_EQ(createProjectFolder(dir.path(), QStringLiteral("Plant1")), ProjectRefusal::kExists);
+    EXPECT_EQ(createProjectFolder(dir.path(), QStringLiteral("Notes")),
+              ProjectRefusal::kCannotCreate);
+    EXPECT_EQ(createProjectFolder(dir.filePath(QStringLiteral("missing")), QStringLiteral("P")),
+              ProjectRefusal::kCannotCreate);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+// Only folders are configurations, hidden and empty ones included; files are not listed.
+TEST(LoadExistingConfiguration, ListsFoldersOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *folder : {"beta", "Alpha", ".hidden", "Gamma/bin"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromUtf8(folder)));
+    QFile file(dir.filePath(QStringLiteral("Aardvark.xml")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    EXPECT_EQ(Load_Existing_Configuration(dir.path()),
+              (QStringList{QStringLiteral(".hidden"), QStringLiteral("Alpha"),
+                           QStringLiteral("beta"), QStringLiteral("Gamma")}));
+    EXPECT_TRUE(Load_Existing_Configuration(dir.filePath(QStringLiteral("missing"))).isEmpty());
+}
+
+// The open configuration is found whatever its letter case; the first match wins.
+TEST(SearchOpenConf, ComparesInUpperCase)
+{
+    const QStringList names{QStringLiteral("Alpha"), QStringLiteral("plant1"),
+                            QStringLiteral("PLANT1")};
+
+    EXPECT_EQ(Search_Open_Conf(names, QStringLiteral("Plant1")), 1);
+    EXPECT_EQ(Search_Open_Conf(names, QStringLiteral("alpha")), 0);
+    EXPECT_EQ(Search_Open_Conf(names, QStringLiteral("Plant")), -1);
+    EXPECT_EQ(Search_Open_Conf(names, QString()), -1);
+    EXPECT_EQ(Search_Open_Conf({}, QStringLiteral("Alpha")), -1);
+}
+
+// The document paths follow the project folder, joined with the platform's separator; with
+// no configuration open they are all empty.
+TEST(SetFiles, PathsFollowTheOpenConfiguration)
+{
+    AppSettings settings;
+    setWorkspace(settings, QDir::toNativeSeparators(QStringLiteral("/ws")));
+    const QString sep = QString(QDir::separator());
+    const QString folder = sep + QStringLiteral("ws") + sep + QStringLiteral("PROJECTS") + sep +
+                           QStringLiteral("Plant1");
+
+    openConfiguration(settings, QStringLiteral("Plant1"));
+
+    EXPECT_EQ(settings.configurationName, QStringLiteral("Plant1"));
+    EXPECT_EQ(settings.projectFolder, folder);
+    EXPECT_TRUE(settings.isConfigurationOpen());
+    const DocumentPaths &d = settings.documents;
+    EXPECT_EQ(d.parGen, folder + sep + QStringLiteral("ParGen.xml"));
+    EXPECT_EQ(d.mqttSetTopic, folder + sep + QStringLiteral("MQTT_Set_Topic.xml"));
+    EXPECT_EQ(d.sdoServer, folder + sep + QStringLiteral("SDO_Server_CANopen.xml"));
+    EXPECT_EQ(d.sdoClient, folder + sep + QStringLiteral("SDO_Client_CANopen.xml"));
+    EXPECT_EQ(d.pdo, folder + sep + QStringLiteral("PDO_CANopen.xml"));
+    EXPECT_EQ(d.binFolder, folder + sep + QStringLiteral("bin"));
+    EXPECT_EQ(d.certificates, folder + sep + QStringLiteral("Certificates"));
+
+    openConfiguration(settings, QString());
+
+    EXPECT_FALSE(settings.isConfigurationOpen());
+    EXPECT_EQ(settings.configurationName, QString());
+    EXPECT_EQ(settings.documents, DocumentPaths{});
+}
+
+} // namespace
