@@ -1,0 +1,80 @@
+#include "platform/program_runner.h"
+
+// Qt
+#include <QDir>
+#include <QProcess>
+
+// standard
+#include <vector>
+
+namespace {
+
+// A QProcess kills its program when it is destroyed. A program that is no longer waited for
+// must keep running, so its QProcess is kept here until the configurator ends, and is never
+// destroyed (the list is reachable for the whole run on purpose).
+std::vector<QProcess *> &abandonedProcesses()
+{
+    static auto *processes = new std::vector<QProcess *>;
+    return *processes;
+}
+
+class QtProgramRunner final : public ProgramRunner
+{
+public:
+    ~QtProgramRunner() override
+    {
+        if (m_process && m_process->state() != QProcess::NotRunning)
+            abandon();
+    }
+
+    Status start(const QString &programPath) override
+    {
+        if (m_process && m_process->state() != QProcess::NotRunning)
+            abandon();
+        m_process = std::make_unique<QProcess>();
+        m_process->setProgram(programPath);
+        m_process->setArguments({});
+        // The program's own output goes where the configurator's goes.
+        m_process->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process->start(QIODevice::ReadOnly);
+        if (!m_process->waitForStarted(-1)) {
+            const QString reason = m_process->errorString();
+            m_process.reset();
+            return Error{QStringLiteral("The program %1 cannot be started: %2")
+                             .arg(QDir::toNativeSeparators(programPath), reason)};
+        }
+        return Status::success();
+    }
+
+    std::optional<ProgramExit> exit() override
+    {
+        if (!m_process)
+            return std::nullopt;
+        if (m_process->state() != QProcess::NotRunning)
+            m_process->waitForFinished(0);
+        if (m_process->state() != QProcess::NotRunning)
+            return std::nullopt;
+        return ProgramExit{m_process->exitStatus() == QProcess::CrashExit, m_process->exitCode()};
+    }
+
+    qint64 processId() const override
+    {
+        return m_process && m_process->state() != QProcess::NotRunning ? m_process->processId() : 0;
+    }
+
+    void abandon() override
+    {
+        if (m_process)
+            abandonedProcesses().push_back(m_process.release());
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
+} // namespace
+
+std::unique_ptr<ProgramRunner> createSystemProgramRunner()
+{
+    return std::make_unique<QtProgramRunner>();
+}

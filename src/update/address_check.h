@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/result.h"
+
+// Qt
+#include <QByteArray>
+#include <QString>
+
+// standard
+#include <optional>
+
+class IcmpEcho;
+class WaitClock;
+
+// The echo status of an address check (ping_res).
+enum class EchoStatus
+{
+    None = 0,     // no exchange has ended yet
+    Answered = 1, // a reply carrying data
+    NoAnswer = 2, // a reply without data, or none in time
+};
+
+struct AddressCheckResult
+{
+    bool answered = false;
+    EchoStatus status = EchoStatus::None;
+    // Why the echo could not be used at all (an address that is not one, a name that
+    // cannot be resolved, a socket that cannot be opened); empty otherwise.
+    QString failure;
+};
+
+namespace AddressCheck {
+constexpr int kAttemptTimeoutMs = 400;
+constexpr int kCheckTimeoutMs = 5000;
+constexpr int kWaitStepMs = 10;
+constexpr int kSuccessesNeeded = 2;
+// The payload of every echo request.
+inline QByteArray payload()
+{
+    return QByteArrayLiteral("abcdefghijklmnopqrstuvwa");
+}
+} // namespace AddressCheck
+
+// An address typed as four fields of decimal digits, each read as decimal even with leading
+// zeros ("010" is ten), in host byte order. Nothing for any other text.
+std::optional<quint32> readDecimalIPv4(const QString &text);
+
+// The address check of the update: asks host for echo replies until two exchanges have been
+// answered, 400 ms per exchange and about 5 s in all, waiting on clock in 10 ms steps (the
+// clock's wait delivers events, so the window keeps painting). host is four decimal fields
+// or a host name. answered is true when the last exchange was answered.
+AddressCheckResult Send_Ping(const QString &host, IcmpEcho &echo, WaitClock &clock);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/result.h"
+#include "platform/program_runner.h"
+
+// Qt
+#include <QString>
+
+// standard
+#include <functional>
+
+class WaitClock;
+
+namespace Updater {
+// How long the configurator waits for the updater before it leaves it running on its own.
+constexpr qint64 kWaitLimitMs = 150000;
+constexpr int kWaitStepMs = 10;
+// The updater program in the workspace folder.
+QString programPath(const QString &workspace);
+} // namespace Updater
+
+struct UpdaterOutcome
+{
+    bool ended = false; // false: still running when the wait limit was reached
+    ProgramExit exit;   // meaningful when ended
+    qint64 processId = 0;
+};
+
+// Starts the program at programPath without arguments and waits until it ends or limitMs have
+// passed on clock, in 10 ms steps; a program still running then is left running. Each step
+// first reports the milliseconds waited so far to onWait (when set). The error says that the
+// program cannot be started and names it.
+Result<UpdaterOutcome> Start_Program(ProgramRunner &runner, const QString &programPath,
+                                     WaitClock &clock, qint64 limitMs = Updater::kWaitLimitMs,
+                                     const std::function<void(qint64)> &onWait = {});
