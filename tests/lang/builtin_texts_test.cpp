@@ -2,6 +2,7 @@
 
 // standard
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -11,6 +12,12 @@ struct BuiltInCase
     int index;
     const char16_t *text;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const BuiltInCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 // Texts the dialogs show or join with others, from every part of the program; blanks at either
 // end belong to the text. Some come from a run of indices ("Add B1" ... "Add B8").
