@@ -1,13 +1,13 @@
+#include "app/app_settings.h"
+#include "app/settings_file.h"
+#include "app/workspace.h"
 #include "cli/commands.h"
-#include "common/xml_file.h"
 #include "lang/language_file.h"
 #include "lang/language_file_writer.h"
 #include "lang/string_table.h"
 
 // Qt
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 // standard
 #include <cstdio>
@@ -17,7 +17,7 @@ namespace {
 
 struct StringsOptions
 {
-    QString workspace;
+    QString workspace; // empty: the folder of the program
     std::optional<QString> language;
 };
 
@@ -29,7 +29,6 @@ void printError(const QString &message)
 std::optional<StringsOptions> parseOptions(const QStringList &args)
 {
     StringsOptions options;
-    options.workspace = QCoreApplication::applicationDirPath();
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool takesValue =
@@ -51,24 +50,6 @@ std::optional<StringsOptions> parseOptions(const QStringList &args)
     return options;
 }
 
-// The language remembered in the workspace's Dizazuredo.xml: "language" in "lastlang" under
-// the first top-level element. A missing file or element gives "English"; so does a file that
-// cannot be read, after saying so.
-QString rememberedLanguage(const QString &workspace)
-{
-    const QString english = QStringLiteral("English");
-    const QString path = QDir(workspace).filePath(QStringLiteral("Dizazuredo.xml"));
-    if (!QFileInfo::exists(path))
-        return english;
-    pugi::xml_document doc;
-    if (const Status status = loadXmlFile(path, doc); !status) {
-        printError(status.error().message + QStringLiteral("; using English"));
-        return english;
-    }
-    const pugi::xml_node language = firstRootElement(doc).child("lastlang").child("language");
-    return language ? xmlText(language) : english;
-}
-
 } // namespace
 
 int runStringsCommand(const QStringList &args)
@@ -77,13 +58,23 @@ int runStringsCommand(const QStringList &args)
     if (!options)
         return 2;
 
-    QString language =
-        options->language ? *options->language : rememberedLanguage(options->workspace);
-    const QString requested = language;
+    AppSettings settings;
+    setWorkspace(settings,
+                 workspaceFolder(options->workspace, QCoreApplication::applicationDirPath()));
+    if (options->language) {
+        settings.language = *options->language;
+    } else if (const Status status = loadSettingsFile(settingsFilePath(settings), settings);
+               !status) {
+        // The settings fell back to their defaults, so the language is English.
+        printError(status.error().message + QStringLiteral("; using English"));
+    }
+
+    const QString requested = settings.language;
     StringTable table;
-    Load_Language(table, QDir(options->workspace).filePath(QStringLiteral("LANGUAGE")), language);
-    if (language != requested)
-        printError(QStringLiteral("no language file for '%1'; using %2").arg(requested, language));
+    Load_Language(table, settings.languageFolder, settings.language);
+    if (settings.language != requested)
+        printError(QStringLiteral("no language file for '%1'; using %2")
+                       .arg(requested, settings.language));
 
     const Result<QByteArray> content = formatLanguageFile(table);
     if (!content) {
