@@ -8,14 +8,13 @@
 // standard
 #include <sstream>
 
-Status loadXmlFile(const QString &path, pugi::xml_document &doc)
+Status loadXmlFile(const QString &path, pugi::xml_document &doc, unsigned int parseOptions)
 {
     Result<QByteArray> data = readWholeFile(path);
     if (!data)
         return data.error();
     const pugi::xml_parse_result parsed =
-        doc.load_buffer(data->constData(), size_t(data->size()),
-                        pugi::parse_default | pugi::parse_comments, pugi::encoding_auto);
+        doc.load_buffer(data->constData(), size_t(data->size()), parseOptions, pugi::encoding_auto);
     if (!parsed)
         return Error{QStringLiteral("%1: line %2: %3")
                          .arg(QDir::toNativeSeparators(path))

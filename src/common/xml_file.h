@@ -8,9 +8,14 @@
 // standard
 #include <pugixml.hpp>
 
+// How project documents are parsed: comments kept, entities resolved.
+inline constexpr unsigned int kDocumentParseOptions = pugi::parse_default | pugi::parse_comments;
+
 // Parses the file at path into doc, keeping comments. A parse failure gives an error that
 // names the file, the line and what the parser found wrong; the file is never changed.
-Status loadXmlFile(const QString &path, pugi::xml_document &doc);
+// parseOptions are pugixml's parse flags, for a document that needs more than the usual.
+Status loadXmlFile(const QString &path, pugi::xml_document &doc,
+                   unsigned int parseOptions = kDocumentParseOptions);
 
 // The first top-level element: documents take it as their root whatever its name.
 pugi::xml_node firstRootElement(const pugi::xml_document &doc);
