@@ -4,7 +4,9 @@
 #include "common/xml_file.h"
 
 // Qt
+#include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 // standard
 #include <limits>
@@ -54,12 +56,27 @@ std::optional<int> toInteger(const QString &text)
     return int(*value);
 }
 
-void readElement(const ParGenElement &element, const pugi::xml_node &root, D &document)
+// An element's text; nothing when its bytes are not UTF-8 (a file saved in another
+// encoding), which would otherwise be replaced silently and written back changed.
+std::optional<QString> strictUtf8Text(const pugi::xml_node &node)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(node.text().get()));
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Reads one value into document; false when its text cannot be decoded.
+bool readElement(const ParGenElement &element, const pugi::xml_node &root, D &document)
 {
     const pugi::xml_node node = root.child(element.name);
     if (!node)
-        return; // the member keeps its default
-    const QString value = xmlText(node);
+        return true; // the member keeps its default
+    const std::optional<QString> text = strictUtf8Text(node);
+    if (!text)
+        return false;
+    const QString &value = *text;
     switch (element.form) {
     case ParGenForm::Text:
     case ParGenForm::Octet:
@@ -89,6 +106,7 @@ void readElement(const ParGenElement &element, const pugi::xml_node &root, D &do
         break;
     }
     }
+    return true;
 }
 
 QString writtenValue(const ParGenElement &element, const D &document)
@@ -255,7 +273,9 @@ Result<ParGenDocument> ParGenDocument::load(const QString &path)
     // The root is taken whatever its name; unknown elements are ignored.
     const pugi::xml_node root = firstRootElement(xml);
     for (const ParGenElement &element : parGenElements())
-        readElement(element, root, document);
+        if (!readElement(element, root, document))
+            return Error{QStringLiteral("%1: the text of %2 is not UTF-8")
+                             .arg(QDir::toNativeSeparators(path), QLatin1String(element.name))};
     return document;
 }
 

@@ -461,6 +461,7 @@ const DamagedCase kDamagedCases[] = {
      "line 3"},
     {"EmptyFile", "", "No document element"},
     {"OnlyAComment", "<!--SW_VERSION = 1.001-->", "No document element"},
+    {"TextNotUtf8", "<Par_Gen><WiFi_SSID>Caff\xe8</WiFi_SSID></Par_Gen>", "WiFi_SSID is not UTF-8"},
 };
 INSTANTIATE_TEST_SUITE_P(ParGenDocument, ParGenDamaged, ::testing::ValuesIn(kDamagedCases),
                          [](const auto &info) { return std::string(info.param.name); });
