@@ -1,0 +1,539 @@
+#include "canopen/eds_writer.h"
+
+#include "common/atomic_file.h"
+#include "common/cell_number.h"
+#include "common/xml_file.h"
+
+// Qt
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+// standard
+#include <algorithm>
+#include <limits>
+#include <pugixml.hpp>
+
+namespace {
+
+// The names of the application variables of the PDOs, for PDO 1 to 30.
+const char *const kReceiveNames[Eds::kMaxPdos] = {
+    "b",  "c",  "d",  "e",  "f",  "g",  "h",  "j",  "k",  "i",  "aa", "ab", "ac", "ad", "ae",
+    "af", "ag", "ah", "ai", "al", "am", "an", "ao", "ap", "aq", "ar", "as", "at", "au", "av"};
+const char *const kTransmitNames[Eds::kMaxPdos] = {
+    "l",  "m",  "n",  "o",  "p",  "q",  "r",  "s",  "t",  "u",  "ca", "cb", "cc", "cd", "ce",
+    "cf", "cg", "ch", "ci", "cl", "cm", "cn", "co", "cp", "cq", "cr", "cs", "ct", "cu", "cv"};
+
+// Beyond the 30 names (which the reader never lets happen) a variable goes without a name.
+QString variableName(const char *const (&names)[Eds::kMaxPdos], int pdo)
+{
+    return pdo < Eds::kMaxPdos ? QString::fromLatin1(names[pdo]) : QString();
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString hex(qint64 value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+// ---- reading the documents ----------------------------------------------------------------
+
+Result<pugi::xml_node> section(const pugi::xml_node &root, const char *name, const QString &path)
+{
+    const pugi::xml_node node = root.child(name);
+    if (!node)
+        return Error{QStringLiteral("%1: the section %2 is missing")
+                         .arg(nativePath(path), QString::fromLatin1(name))};
+    return node;
+}
+
+Result<QString> attribute(const pugi::xml_node &row, int rowNumber, const char *section,
+                          const char *name, const QString &path)
+{
+    const pugi::xml_attribute value = row.attribute(name);
+    if (!value)
+        return Error{QStringLiteral("%1: row %2 of %3 has no attribute %4")
+                         .arg(nativePath(path))
+                         .arg(rowNumber)
+                         .arg(QString::fromLatin1(section), QString::fromLatin1(name))};
+    return QString::fromUtf8(value.value());
+}
+
+// Every child node of a section is one row.
+Result<QList<EdsPdo>> readPdos(const pugi::xml_node &root, const char *name, const QString &path)
+{
+    const Result<pugi::xml_node> node = section(root, name, path);
+    if (!node)
+        return node.error();
+    QList<EdsPdo> pdos;
+    int rowNumber = 0;
+    for (const pugi::xml_node &row : node->children()) {
+        ++rowNumber;
+        if (rowNumber > Eds::kMaxPdos)
+            return Error{QStringLiteral("%1: %2 holds more than %3 rows")
+                             .arg(nativePath(path), QString::fromLatin1(name))
+                             .arg(Eds::kMaxPdos)};
+        const Result<QString> cobId = attribute(row, rowNumber, name, "COB-ID", path);
+        if (!cobId)
+            return cobId.error();
+        const Result<QString> dimension = attribute(row, rowNumber, name, "Dimension", path);
+        if (!dimension)
+            return dimension.error();
+
+        EdsPdo pdo;
+        // A COB-ID that is no 32-bit number counts as 0, a dimension that is no number as 8.
+        const std::optional<long long> cob = tryParseCellNumber(*cobId);
+        if (cob && *cob >= std::numeric_limits<qint32>::min() &&
+            *cob <= std::numeric_limits<quint32>::max())
+            pdo.cobId = quint32(*cob);
+        if (const std::optional<long long> size = tryParseCellNumber(*dimension)) {
+            if (*size < 1 || *size > 8)
+                return Error{QStringLiteral("%1: row %2 of %3: the dimension %4 is not from 1 "
+                                            "to 8")
+                                 .arg(nativePath(path))
+                                 .arg(rowNumber)
+                                 .arg(QString::fromLatin1(name), dimension->trimmed())};
+            pdo.dimension = int(*size);
+        }
+        pdos.append(pdo);
+    }
+    return pdos;
+}
+
+Result<long long> numberAttribute(const pugi::xml_node &row, int rowNumber, const char *section,
+                                  const char *name, long long highest, const QString &path)
+{
+    const Result<QString> text = attribute(row, rowNumber, section, name, path);
+    if (!text)
+        return text.error();
+    const std::optional<long long> value = tryParseCellNumber(*text);
+    if (!value || *value < 0 || *value > highest)
+        return Error{QStringLiteral("%1: row %2 of %3: %4 \"%5\" is not a number from 0 to %6")
+                         .arg(nativePath(path))
+                         .arg(rowNumber)
+                         .arg(QString::fromLatin1(section), QString::fromLatin1(name), *text)
+                         .arg(highest)};
+    return *value;
+}
+
+// One sub-entry per index and sub-index; rows naming the same one must agree on its size.
+Status addSdoRows(const pugi::xml_node &root, const char *name, bool readOnly,
+                  QList<EdsObject> &objects, const QString &path)
+{
+    const Result<pugi::xml_node> node = section(root, name, path);
+    if (!node)
+        return node.error();
+    int rowNumber = 0;
+    for (const pugi::xml_node &row : node->children()) {
+        ++rowNumber;
+        const Result<long long> index =
+            numberAttribute(row, rowNumber, name, "Index", 0xFFFF, path);
+        if (!index)
+            return index.error();
+        const Result<long long> sub = numberAttribute(row, rowNumber, name, "SubIndex", 0xFF, path);
+        if (!sub)
+            return sub.error();
+        const Result<QString> sizeText = attribute(row, rowNumber, name, "NByte", path);
+        if (!sizeText)
+            return sizeText.error();
+        const std::optional<long long> size = tryParseCellNumber(*sizeText);
+        if (!size)
+            return Error{QStringLiteral("%1: row %2 of %3: NByte \"%4\" is not a number")
+                             .arg(nativePath(path))
+                             .arg(rowNumber)
+                             .arg(QString::fromLatin1(name), *sizeText)};
+
+        auto object = std::find_if(objects.begin(), objects.end(),
+                                   [&](const EdsObject &o) { return o.index == quint16(*index); });
+        if (object == objects.end()) {
+            objects.append(EdsObject{quint16(*index), {}});
+            object = objects.end() - 1;
+        }
+        auto entry = std::find_if(object->subEntries.begin(), object->subEntries.end(),
+                                  [&](const EdsSubEntry &e) { return e.sub == quint8(*sub); });
+        if (entry == object->subEntries.end()) {
+            object->subEntries.append(EdsSubEntry{quint8(*sub), *size, readOnly});
+            continue;
+        }
+        if (entry->quantity != *size)
+            return Error{QStringLiteral("%1: the object 0x%2 sub-index 0x%3 is given with %4 "
+                                        "bytes and with %5 bytes; a sub-index has one size")
+                             .arg(nativePath(path), hex(*index, 4), hex(*sub, 2))
+                             .arg(entry->quantity)
+                             .arg(*size)};
+        entry->readOnly = entry->readOnly && readOnly;
+    }
+    return Status::success();
+}
+
+// ---- writing the lines --------------------------------------------------------------------
+
+class Lines
+{
+public:
+    Lines &operator<<(const QString &line)
+    {
+        m_lines.append(line);
+        return *this;
+    }
+    Lines &operator<<(const char *line) { return *this << QString::fromLatin1(line); }
+    void add(std::initializer_list<const char *> lines)
+    {
+        for (const char *line : lines)
+            *this << line;
+    }
+    QByteArray bytes() const
+    {
+        QByteArray out;
+        for (const QString &line : m_lines) {
+            out += line.toLatin1();
+            out += "\r\n";
+        }
+        return out;
+    }
+
+private:
+    QStringList m_lines;
+};
+
+QString header(int index)
+{
+    return QStringLiteral("[%1]").arg(hex(index, 4));
+}
+
+// Sub-indices are hexadecimal in section names, as CANopen tools read them.
+QString header(int index, int sub)
+{
+    return QStringLiteral("[%1sub%2]").arg(hex(index, 4), QString::number(sub, 16).toUpper());
+}
+
+QString numbered(const char *text, qint64 number)
+{
+    return QString::fromLatin1(text) + QString::number(number);
+}
+
+void fixedObjects(Lines &out)
+{
+    struct Section
+    {
+        const char *header;
+        std::initializer_list<const char *> lines;
+    };
+    const Section sections[] = {
+        {"[1000]",
+         {"ParameterName=Device Type", "ObjectType=0x07", "DataType=0x0007", "AccessType=const",
+          "DefaultValue=0x000101A4", "PDOMapping=0"}},
+        {"[1001]",
+         {"ParameterName=Error Register", "ObjectType=0x07", "DataType=0x0005", "AccessType=ro",
+          "DefaultValue=0x00", "PDOMapping=0"}},
+        {"[1005]",
+         {"ParameterName=COB-ID SYNC", "ObjectType=0x07", "DataType=0x0007", "AccessType=rw",
+          "DefaultValue=0x80000080", "PDOMapping=0"}},
+        {"[1006]",
+         {"ParameterName=Communication Cycle Period", "ObjectType=0x07", "DataType=0x0007",
+          "AccessType=rw", "DefaultValue=0x00000000", "PDOMapping=0"}},
+        {"[1008]",
+         {"ParameterName=Manufacturer Device Name", "ObjectType=0x07", "DataType=0x0009",
+          "AccessType=const", "DefaultValue=s1", "PDOMapping=0"}},
+        {"[1014]",
+         {"ParameterName=COB-ID EMCY", "ObjectType=0x07", "DataType=0x0007", "AccessType=ro",
+          "DefaultValue=$NODEID+0x80", "PDOMapping=0"}},
+        {"[1016]", {"SubNumber=3", "ParameterName=Heartbeat Consumer Entries", "ObjectType=0x08"}},
+        {"[1016sub0]",
+         {"ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005", "AccessType=ro",
+          "DefaultValue=0x02", "PDOMapping=0"}},
+        {"[1016sub1]",
+         {"ParameterName=Consumer Heartbeat Time 1", "ObjectType=0x07", "DataType=0x0007",
+          "AccessType=rw", "DefaultValue=0x00000000", "PDOMapping=0"}},
+        {"[1016sub2]",
+         {"ParameterName=Consumer Heartbeat Time 2", "ObjectType=0x07", "DataType=0x0007",
+          "AccessType=rw", "DefaultValue=0x00000000", "PDOMapping=0"}},
+        {"[1017]",
+         {"ParameterName=Producer Heartbeat Time", "ObjectType=0x07", "DataType=0x0006",
+          "AccessType=rw", "DefaultValue=0x000003E8", "PDOMapping=0"}},
+        {"[1018]", {"SubNumber=5", "ParameterName=Identity Object", "ObjectType=0x09"}},
+        {"[1018sub0]",
+         {"ParameterName=number of entries", "ObjectType=0x07", "DataType=0x0005", "AccessType=ro",
+          "DefaultValue=0x4", "PDOMapping=0"}},
+        {"[1018sub1]",
+         {"ParameterName=Vendor Id", "ObjectType=0x07", "DataType=0x0007", "AccessType=ro",
+          "PDOMapping=0"}},
+        {"[1018sub2]",
+         {"ParameterName=Product Code", "ObjectType=0x07", "DataType=0x0007", "AccessType=ro",
+          "PDOMapping=0"}},
+        {"[1018sub3]",
+         {"ParameterName=Revision number", "ObjectType=0x07", "DataType=0x0007", "AccessType=ro",
+          "PDOMapping=0"}},
+        {"[1018sub4]",
+         {"ParameterName=Serial number", "ObjectType=0x07", "DataType=0x0007", "AccessType=ro",
+          "PDOMapping=0"}},
+        {"[1029]", {"SubNumber=2", "ParameterName=Error Behaviour", "ObjectType=0x08"}},
+        {"[1029sub0]",
+         {"ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005", "AccessType=ro",
+          "DefaultValue=1", "PDOMapping=0"}},
+        {"[1029sub1]",
+         {"ParameterName=Communication Error", "ObjectType=0x07", "DataType=0x0005",
+          "AccessType=rw", "DefaultValue=0x0", "PDOMapping=0"}},
+        {"[1280]", {"SubNumber=4", "ParameterName=Client SDO Parameter 1", "ObjectType=0x09"}},
+        {"[1280sub0]",
+         {"ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005", "AccessType=ro",
+          "DefaultValue=0x03", "PDOMapping=0"}},
+        {"[1280sub1]",
+         {"ParameterName=COB-ID Client -> Server", "ObjectType=0x07", "DataType=0x0007",
+          "AccessType=rw", "PDOMapping=0"}},
+        {"[1280sub2]",
+         {"ParameterName=COB-ID Server -> Client", "ObjectType=0x07", "DataType=0x0007",
+          "AccessType=rw", "PDOMapping=0"}},
+        {"[1280sub3]",
+         {"ParameterName=Node ID of the SDO Server", "ObjectType=0x07", "DataType=0x0005",
+          "AccessType=rw", "PDOMapping=0"}},
+    };
+    const Section &last = sections[std::size(sections) - 1];
+    for (const Section &s : sections) {
+        out << s.header;
+        out.add(s.lines);
+        // The PDO sections follow the last fixed one without an empty line.
+        if (&s != &last)
+            out << "";
+    }
+}
+
+void communication(Lines &out, int index, const char *name, int number, quint32 cobId)
+{
+    out << header(index) << "SubNumber=4" << numbered(name, number) << "ObjectType=0x09"
+        << "";
+    out << header(index, 0);
+    out.add({"ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005",
+             "AccessType=ro", "DefaultValue=0x03", "PDOMapping=0", ""});
+    out << header(index, 1);
+    out.add({"ParameterName=COB-ID", "ObjectType=0x07", "DataType=0x0007", "AccessType=rw"});
+    out << QStringLiteral("DefaultValue=0x") + hex(cobId, 8) << "PDOMapping=0"
+        << "";
+    out << header(index, 2);
+    out.add({"ParameterName=Transmission Type", "ObjectType=0x07", "DataType=0x0005",
+             "AccessType=rw", "DefaultValue=0xFE", "PDOMapping=0", ""});
+    out << header(index, 3);
+    out.add({"ParameterName=Inhibit Time", "ObjectType=0x07", "DataType=0x0006", "AccessType=rw",
+             "DefaultValue=0x0", "PDOMapping=0", ""});
+}
+
+void mapping(Lines &out, int index, const QString &name, int dimension, int application)
+{
+    out << header(index) << numbered("SubNumber=", dimension + 1) << name << "ObjectType=0x09"
+        << "";
+    out << header(index, 0);
+    out.add(
+        {"ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005", "AccessType=ro"});
+    out << QStringLiteral("DefaultValue=0x") + hex(dimension, 2) << "PDOMapping=0"
+        << "";
+    for (int j = 1; j <= dimension; ++j) {
+        out << header(index, j) << numbered("ParameterName=Mapping Entry ", j);
+        out.add({"ObjectType=0x07", "DataType=0x0007", "AccessType=ro"});
+        out << QStringLiteral("DefaultValue=0x") + hex(application, 4) + hex(j, 2) +
+                   QStringLiteral("08")
+            << "PDOMapping=0"
+            << "";
+    }
+}
+
+void application(Lines &out, int index, const char *prefix, int number, int dimension,
+                 const char *countAccess, const QString &variable, const char *variableAccess)
+{
+    out << header(index) << numbered("SubNumber=", dimension + 1)
+        << QStringLiteral("ParameterName=") + QString::fromLatin1(prefix) + QString::number(number)
+        << "ObjectType=0x08"
+        << "";
+    out << header(index, 0);
+    out.add({"ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005", countAccess});
+    out << QStringLiteral("DefaultValue=0x") + hex(dimension, 2) << "PDOMapping=0"
+        << "";
+    for (int j = 1; j <= dimension; ++j) {
+        out << header(index, j) << QStringLiteral("ParameterName=") + variable + QString::number(j);
+        out.add({"ObjectType=0x07", "DataType=0x0005", variableAccess, "DefaultValue=0x00",
+                 "PDOMapping=1", ""});
+    }
+}
+
+void manufacturerObject(Lines &out, const EdsObject &object)
+{
+    const QList<EdsSubEntry> &entries = object.subEntries;
+    const bool addsLargest = !entries.isEmpty() && entries.first().sub != 0;
+    out << header(object.index) << numbered("SubNumber=", entries.size() + (addsLargest ? 1 : 0))
+        << "ParameterName=App Vars"
+        << "ObjectType=0x9"
+        << "";
+    if (addsLargest) {
+        out << header(object.index, 0);
+        out.add({"ParameterName=Largest Sub-Index supported", "ObjectType=0x7", "DataType=0x0005",
+                 "AccessType=ro"});
+        out << QStringLiteral("DefaultValue=0x") + hex(entries.last().sub, 2) << "PDOMapping=0"
+            << "";
+    }
+    for (const EdsSubEntry &entry : entries) {
+        out << header(object.index, entry.sub);
+        out.add({"ParameterName=Application Variable", "ObjectType=0x7"});
+        if (entry.quantity == 1)
+            out.add({"DataType=0x0005", "LowLimit=0x00", "HighLimit=0xFF", "DefaultValue=0x00"});
+        else if (entry.quantity == 2)
+            out.add(
+                {"DataType=0x0006", "LowLimit=0x0000", "HighLimit=0xFFFF", "DefaultValue=0x0000"});
+        else
+            out.add({"DataType=0x0007", "LowLimit=0x00000000", "HighLimit=0xFFFFFFFF",
+                     "DefaultValue=0x00000000"});
+        out << (entry.readOnly ? "AccessType=ro" : "AccessType=rw") << "PDOMapping=0"
+            << "";
+    }
+}
+
+} // namespace
+
+Result<EdsInputs> collectEdsInputs(const QString &pdoDocument, const QString &sdoServerDocument)
+{
+    EdsInputs inputs;
+    if (QFileInfo::exists(pdoDocument)) {
+        pugi::xml_document doc;
+        if (const Status loaded = loadXmlFile(pdoDocument, doc); !loaded)
+            return loaded.error();
+        const pugi::xml_node root = firstRootElement(doc);
+        Result<QList<EdsPdo>> receive = readPdos(root, "Receive_PDO", pdoDocument);
+        if (!receive)
+            return receive.error();
+        Result<QList<EdsPdo>> transmit = readPdos(root, "Transmit_PDO", pdoDocument);
+        if (!transmit)
+            return transmit.error();
+        inputs.receive = std::move(*receive);
+        inputs.transmit = std::move(*transmit);
+    }
+    if (QFileInfo::exists(sdoServerDocument)) {
+        pugi::xml_document doc;
+        if (const Status loaded = loadXmlFile(sdoServerDocument, doc); !loaded)
+            return loaded.error();
+        const pugi::xml_node root = firstRootElement(doc);
+        if (const Status read =
+                addSdoRows(root, "SDO_Read", true, inputs.objects, sdoServerDocument);
+            !read)
+            return read.error();
+        if (const Status written =
+                addSdoRows(root, "SDO_Write", false, inputs.objects, sdoServerDocument);
+            !written)
+            return written.error();
+        for (EdsObject &object : inputs.objects)
+            std::stable_sort(
+                object.subEntries.begin(), object.subEntries.end(),
+                [](const EdsSubEntry &a, const EdsSubEntry &b) { return a.sub < b.sub; });
+    }
+    return inputs;
+}
+
+QString edsDateText(const QDate &date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.year());
+}
+
+QString edsTimeText(const QTime &time)
+{
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    return QStringLiteral("%1:%2%3")
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+QByteArray edsFileBytes(const EdsInputs &inputs, const QDateTime &now)
+{
+    const QString time = edsTimeText(now.time());
+    const QString date = edsDateText(now.date());
+    const qsizetype r = inputs.receive.size();
+    const qsizetype t = inputs.transmit.size();
+    Lines out;
+
+    out.add({"[FileInfo]", "FileName=CANopen_MQTT.eds", "FileVersion=1", "FileRevision=0",
+             "EDSVersion=4.0", "Description=Converter CANopen / MQTT"});
+    out << QStringLiteral("CreationTime=") + time << QStringLiteral("CreationDate=") + date
+        << "CreatedBy=Varnex";
+    out << QStringLiteral("ModificationTime=") + time << QStringLiteral("ModificationDate=") + date
+        << "ModifiedBy=Varnex"
+        << "";
+
+    out.add({"[DeviceInfo]",        "VendorName=Varnex",
+             "VendorNumber=0x00",   "ProductName=Converter CANopen / MQTT",
+             "ProductNumber=318",   "RevisionNumber=0x0",
+             "OrderCode=QH52318",   "BaudRate_10=1",
+             "BaudRate_20=1",       "BaudRate_50=1",
+             "BaudRate_125=1",      "BaudRate_250=1",
+             "BaudRate_500=1",      "BaudRate_800=0",
+             "BaudRate_1000=1",     "DynamicChannelsSupported=0",
+             "GroupMessaging=0",    "LSS_Supported=0",
+             "Granularity=0",       "SimpleBootUpSlave=1",
+             "SimpleBootUpMaster=0"});
+    out << numbered("NrOfRXPDO=", r) << numbered("NrOfTXPDO=", t) << "";
+
+    out.add({"[Comments]", "Lines=0", ""});
+    out.add({"[DummyUsage]", "Dummy0001=0", "Dummy0002=0", "Dummy0003=0", "Dummy0004=0",
+             "Dummy0005=0", "Dummy0006=0", "Dummy0007=0", ""});
+    out.add({"[MandatoryObjects]", "SupportedObjects=3", "1=0x1000", "2=0x1001", "3=0x1018", ""});
+
+    out << "[OptionalObjects]" << numbered("SupportedObjects=", 8 + 3 * r + 3 * t);
+    out.add({"1=0x1005", "2=0x1006", "3=0x1008", "4=0x1014", "5=0x1016", "6=0x1017", "7=0x1029",
+             "8=0x1280"});
+    int number = 9;
+    auto optional = [&](int base, qsizetype count) {
+        for (int i = 0; i < count; ++i)
+            out << QStringLiteral("%1=0x%2").arg(number++).arg(hex(base + i, 4));
+    };
+    optional(0x1400, r);
+    optional(0x1600, r);
+    optional(0x1800, t);
+    optional(0x1A00, t);
+    optional(0x7000, r);
+    optional(0x7050, t);
+    out << "";
+
+    out << "[ManufacturerObjects]" << numbered("SupportedObjects=", inputs.objects.size());
+    for (int k = 0; k < inputs.objects.size(); ++k)
+        out << QStringLiteral("%1=0x%2").arg(k + 1).arg(hex(inputs.objects.at(k).index, 4));
+    out << "";
+
+    fixedObjects(out);
+
+    for (int i = 0; i < r; ++i)
+        communication(out, 0x1400 + i, "ParameterName=Receive PDO Communication Parameter ", i + 1,
+                      inputs.receive.at(i).cobId);
+    for (int i = 0; i < r; ++i)
+        mapping(out, 0x1600 + i, QStringLiteral("ParameterName=Receive PDO Mapping Parameter"),
+                inputs.receive.at(i).dimension, 0x7000 + i);
+    for (int i = 0; i < t; ++i)
+        communication(out, 0x1800 + i, "ParameterName=Transmit PDO Communication Parameter ", i + 1,
+                      inputs.transmit.at(i).cobId);
+    for (int i = 0; i < t; ++i)
+        mapping(out, 0x1A00 + i, numbered("ParameterName=Transmit PDO Mapping Parameter ", i + 1),
+                inputs.transmit.at(i).dimension, 0x7050 + i);
+    for (int i = 0; i < r; ++i)
+        application(out, 0x7000 + i, "RPDO", i + 1, inputs.receive.at(i).dimension, "AccessType=ro",
+                    variableName(kReceiveNames, i), "AccessType=rww");
+    for (int i = 0; i < t; ++i)
+        application(out, 0x7050 + i, "TPDO", i + 1, inputs.transmit.at(i).dimension,
+                    "AccessType=rw", variableName(kTransmitNames, i), "AccessType=rwr");
+
+    for (const EdsObject &object : inputs.objects)
+        manufacturerObject(out, object);
+    out << "";
+    return out.bytes();
+}
+
+Status Write_EDS_File(const QString &fileName, const QString &projectFolder, const QDateTime &now)
+{
+    const Result<EdsInputs> inputs =
+        collectEdsInputs(projectFolder + QStringLiteral("/PDO_CANopen.xml"),
+                         projectFolder + QStringLiteral("/SDO_Server_CANopen.xml"));
+    if (!inputs)
+        return inputs.error();
+    return writeFileAtomically(fileName, edsFileBytes(*inputs, now));
+}
