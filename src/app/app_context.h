@@ -1,12 +1,16 @@
 #pragma once
 
 #include "app/app_settings.h"
+#include "app/maker_site.h"
 #include "lang/string_table.h"
 
 // Qt
 #include <QStringList>
+#include <QUrl>
 
+class HttpClient;
 class MessageSink;
+class UrlOpener;
 
 // What the main window owns for the whole run and hands to every dialog by reference.
 struct AppContext
@@ -17,4 +21,9 @@ struct AppContext
     QStringList rowClipboard;
     // Where message boxes go; the real boxes in the program, a recorder in tests.
     MessageSink *messages = nullptr;
+    // The version query and the browser; real ones in the program, fakes in tests.
+    HttpClient *http = nullptr;
+    UrlOpener *urls = nullptr;
+    // Scheme and host of the maker's web site (--maker-url replaces them).
+    QUrl makerSite = makerSiteDefault();
 };

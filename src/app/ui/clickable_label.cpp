@@ -1,0 +1,11 @@
+#include "app/ui/clickable_label.h"
+
+// Qt
+#include <QMouseEvent>
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
