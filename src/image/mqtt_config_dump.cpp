@@ -85,9 +85,11 @@ public:
 
     QString outside(quint64 address) const
     {
+        if (m_image.isEmpty())
+            return QStringLiteral("%1 points outside the image, which is empty")
+                .arg(hexAddress(address));
         return QStringLiteral("%1 points outside the image (%2 ... %3)")
-            .arg(hexAddress(address), hexAddress(m_imageAddress),
-                 hexAddress(imageEnd() > m_imageAddress ? imageEnd() - 1 : m_imageAddress));
+            .arg(hexAddress(address), hexAddress(m_imageAddress), hexAddress(imageEnd() - 1));
     }
 
     // A number field; nothing when it lies past the end of the image.
@@ -111,6 +113,15 @@ public:
         const std::optional<quint32> value = read(address, size);
         line(address, name,
              value ? dataTypeName(*value) : QStringLiteral("past the end of the image"));
+    }
+
+    // A field holding the device address of a list.
+    std::optional<quint32> listAddress(quint64 address, const QString &name)
+    {
+        const std::optional<quint32> value = read(address, 4);
+        line(address, name,
+             value ? hexAddress(*value) : QStringLiteral("past the end of the image"));
+        return value;
     }
 
     std::optional<qint32> signedNumber(quint64 address, const QString &name)
@@ -182,8 +193,12 @@ public:
             return;
         }
         QString text = QStringLiteral("-> ");
-        if (!inImage(*first, quint64(*length) + 1)) {
+        if (!inImage(*first, 1)) {
             text += QStringLiteral("%1 bytes at ").arg(*length) + outside(*first);
+        } else if (!inImage(*first, quint64(*length) + 1)) {
+            text += QStringLiteral("%1 bytes at %2 run past the end of the image")
+                        .arg(*length)
+                        .arg(hexAddress(*first));
         } else {
             const qsizetype at = qsizetype(*first - m_imageAddress);
             const qsizetype shown = std::min<qsizetype>(qsizetype(*length), kShownTextBytes);
@@ -207,19 +222,17 @@ public:
         if (count <= 0)
             return 0;
         if (!inImage(address, size)) {
-            m_lines << QStringLiteral("%1: %2 %3")
-                           .arg(what)
-                           .arg(count)
-                           .arg(QStringLiteral("entries, but the list ") + outside(address));
+            line(address, what,
+                 QStringLiteral("%1 entries, but the list ").arg(count) + outside(address));
             return 0;
         }
         const qint64 fit = qint64((imageEnd() - address) / size);
         if (fit < count) {
-            m_lines << QStringLiteral("%1: %2 entries, but only %3 fit before the end of the "
-                                      "image; the rest is not shown")
-                           .arg(what)
-                           .arg(count)
-                           .arg(fit);
+            line(address, what,
+                 QStringLiteral("%1 entries, but only %2 fit before the end of the image; the "
+                                "rest is not shown")
+                     .arg(count)
+                     .arg(fit));
             return fit;
         }
         return count;
@@ -282,15 +295,15 @@ void appendMqttConfigDump(const QByteArray &bank2, QStringList &lines, quint32 i
     const std::optional<qint32> subscribeCount =
         d.signedNumber(b + 97, QStringLiteral("Topic_Filter_Count"));
     const std::optional<quint32> topicsAddress =
-        d.number(b + 101, 4, QStringLiteral("Topic_Filters_Add"));
+        d.listAddress(b + 101, QStringLiteral("Topic_Filters_Add"));
     const std::optional<quint32> qosAddress =
-        d.number(b + 105, 4, QStringLiteral("Topic_Filter_QoS_Add"));
+        d.listAddress(b + 105, QStringLiteral("Topic_Filter_QoS_Add"));
     const std::optional<quint32> subscribeAddress =
-        d.number(b + 109, 4, QStringLiteral("Subscribe_Data_Add"));
+        d.listAddress(b + 109, QStringLiteral("Subscribe_Data_Add"));
     const std::optional<qint32> publishCount =
         d.signedNumber(b + 113, QStringLiteral("Publish_Topic_Count"));
     const std::optional<quint32> publishAddress =
-        d.number(b + 117, 4, QStringLiteral("Publish_Data_Add"));
+        d.listAddress(b + 117, QStringLiteral("Publish_Data_Add"));
     d.number(b + 121, 4, QStringLiteral("TLS_Flag"));
     d.number(b + 125, 4, QStringLiteral("TLS_Server_Authentication"));
     d.textAddress(b + 129, QStringLiteral("TLS_Server_Cert"));
