@@ -1,0 +1,18 @@
+#pragma once
+
+#include "canopen/pdo_document.h"
+#include "common/table_check.h"
+
+// Qt
+#include <QList>
+
+// standard
+#include <optional>
+
+// The check run before the PDO document is written: the receive table (table 0) first, then
+// the transmit table (table 1), each up to its first blank COB-ID. Gives the first failing rule,
+// or nothing when both tables pass.
+std::optional<TableCheckFailure> Controllo_dati(const PdoDocument &document);
+
+// The same rules, listing the first failing rule of every failing row of both tables.
+QList<TableCheckFailure> listFailures(const PdoDocument &document);

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/grid_table.h"
+#include "common/result.h"
+#include "common/table_document.h"
+
+// Qt
+#include <QByteArray>
+#include <QString>
+
+// standard
+#include <pugixml.hpp>
+
+// Grid columns of the receive table (column 0 holds the row number).
+namespace PdoReceiveColumn {
+enum : int
+{
+    COB_ID = 1,
+    Dimension,
+    Address_B1,
+    Address_B2,
+    Address_B3,
+    Address_B4,
+    Address_B5,
+    Address_B6,
+    Address_B7,
+    Address_B8,
+    TimeOut,
+    Mnemonic,
+};
+} // namespace PdoReceiveColumn
+
+// Grid columns of the transmit table (column 0 holds the row number).
+namespace PdoTransmitColumn {
+enum : int
+{
+    COB_ID = 1,
+    Dimension,
+    Address_B1,
+    Address_B2,
+    Address_B3,
+    Address_B4,
+    Address_B5,
+    Address_B6,
+    Address_B7,
+    Address_B8,
+    Send_Time,
+    On_Change,
+    Mnemonic,
+};
+} // namespace PdoTransmitColumn
+
+// PDO_CANopen.xml: the PDOs the gateway receives (receive table) and sends (transmit table),
+// 30 rows each. Every attribute is required.
+struct PdoDocument
+{
+    static constexpr int kRows = 30;
+    static const TableLayout &receiveLayout();
+    static const TableLayout &transmitLayout();
+    static const DocumentLayout &layout();
+
+    GridTable receive = receiveLayout().emptyTable();
+    GridTable transmit = transmitLayout().emptyTable();
+
+    // A missing file gives empty tables; a damaged one an error naming file, line and fault.
+    static Result<PdoDocument> load(const QString &path);
+    // Writes the document atomically; on failure the old file stays.
+    Status save(const QString &path) const;
+    // The bytes save writes.
+    QByteArray toXml() const;
+
+    friend bool operator==(const PdoDocument &, const PdoDocument &) = default;
+
+private:
+    void build(pugi::xml_document &doc) const;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "canopen/sdo_client_document.h"
+#include "common/table_check.h"
+
+// Qt
+#include <QList>
+
+// standard
+#include <optional>
+
+// The check run before the SDO client document is written: the read table (table 0) first,
+// then the write table (table 1), each up to its first blank Device_ID. Gives the first failing
+// rule, or nothing when both tables pass.
+std::optional<TableCheckFailure> Controllo_dati(const SdoClientDocument &document);
+
+// The same rules, listing the first failing rule of every failing row of both tables.
+QList<TableCheckFailure> listFailures(const SdoClientDocument &document);

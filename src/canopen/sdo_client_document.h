@@ -1,0 +1,72 @@
+#pragma once
+
+#include "common/grid_table.h"
+#include "common/result.h"
+#include "common/table_document.h"
+
+// Qt
+#include <QByteArray>
+#include <QString>
+
+// standard
+#include <pugixml.hpp>
+
+// Grid columns of the read table (column 0 holds the row number).
+namespace SdoClientReadColumn {
+enum : int
+{
+    Device_ID = 1,
+    Index,
+    SubIndex,
+    NByte,
+    Poll_Time,
+    Address_B1,
+    Address_B2,
+    Address_B3,
+    Address_B4,
+    Mnemonic,
+};
+} // namespace SdoClientReadColumn
+
+// Grid columns of the write table (column 0 holds the row number).
+namespace SdoClientWriteColumn {
+enum : int
+{
+    Device_ID = 1,
+    Index,
+    SubIndex,
+    NByte,
+    Poll_Time,
+    On_Change,
+    Address_B1,
+    Address_B2,
+    Address_B3,
+    Address_B4,
+    Mnemonic,
+};
+} // namespace SdoClientWriteColumn
+
+// SDO_Client_CANopen.xml: the SDO requests the gateway sends to remote devices, reading
+// (read table) and writing (write table), 256 rows each. Every attribute is required.
+struct SdoClientDocument
+{
+    static constexpr int kRows = 256;
+    static const TableLayout &readLayout();
+    static const TableLayout &writeLayout();
+    static const DocumentLayout &layout();
+
+    GridTable read = readLayout().emptyTable();
+    GridTable write = writeLayout().emptyTable();
+
+    // A missing file gives empty tables; a damaged one an error naming file, line and fault.
+    static Result<SdoClientDocument> load(const QString &path);
+    // Writes the document atomically; on failure the old file stays.
+    Status save(const QString &path) const;
+    // The bytes save writes.
+    QByteArray toXml() const;
+
+    friend bool operator==(const SdoClientDocument &, const SdoClientDocument &) = default;
+
+private:
+    void build(pugi::xml_document &doc) const;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/grid_table.h"
+#include "common/result.h"
+#include "common/table_document.h"
+
+// Qt
+#include <QByteArray>
+#include <QString>
+
+// standard
+#include <pugixml.hpp>
+
+// Grid columns of the read and of the write table (column 0 holds the row number).
+namespace SdoServerColumn {
+enum : int
+{
+    Index = 1,
+    SubIndex,
+    NByte,
+    Address_B1,
+    Address_B2,
+    Address_B3,
+    Address_B4,
+    Mnemonic,
+};
+} // namespace SdoServerColumn
+
+// SDO_Server_CANopen.xml: the objects that remote SDO clients read from the gateway (read
+// table) and write into it (write table), 500 rows each. Every attribute is required.
+struct SdoServerDocument
+{
+    static constexpr int kRows = 500;
+    static const TableLayout &readLayout();
+    static const TableLayout &writeLayout();
+    static const DocumentLayout &layout();
+
+    GridTable read = readLayout().emptyTable();
+    GridTable write = writeLayout().emptyTable();
+
+    // A missing file gives empty tables; a damaged one an error naming file, line and fault.
+    static Result<SdoServerDocument> load(const QString &path);
+    // Writes the document atomically; on failure the old file stays.
+    Status save(const QString &path) const;
+    // The bytes save writes.
+    QByteArray toXml() const;
+
+    friend bool operator==(const SdoServerDocument &, const SdoServerDocument &) = default;
+
+private:
+    void build(pugi::xml_document &doc) const;
+};

@@ -1,0 +1,181 @@
+#include "common/table_document.h"
+
+#include "common/atomic_file.h"
+#include "common/xml_file.h"
+
+// Qt
+#include <QDir>
+#include <QFileInfo>
+
+// standard
+#include <optional>
+
+namespace {
+
+// Where a document is wrong and what is wrong there, before the line is known.
+struct Fault
+{
+    ptrdiff_t offset;
+    QString what;
+};
+
+QString sectionName(const TableLayout &layout)
+{
+    return QString::fromLatin1(layout.section);
+}
+
+std::optional<Fault> readRow(const pugi::xml_node &node, int row, const TableLayout &layout,
+                             GridTable &table)
+{
+    if (node.type() != pugi::node_element)
+        return Fault{
+            node.offset_debug(),
+            QStringLiteral("row %1 of %2 is not an element").arg(row).arg(sectionName(layout))};
+    int column = 1;
+    for (const TableColumn &spec : layout.columns) {
+        const pugi::xml_attribute attribute = node.attribute(spec.attribute);
+        if (attribute) {
+            table.setCell(row, column, QString::fromUtf8(attribute.value()));
+        } else {
+            switch (spec.whenMissing) {
+            case WhenMissing::Fails:
+                return Fault{node.offset_debug(),
+                             QStringLiteral("row %1 of %2 lacks the required attribute %3")
+                                 .arg(row)
+                                 .arg(sectionName(layout), QString::fromLatin1(spec.attribute))};
+            case WhenMissing::Empty:
+                table.setCell(row, column, QString());
+                break;
+            case WhenMissing::No:
+                table.setCell(row, column, QStringLiteral("N"));
+                break;
+            }
+        }
+        ++column;
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> readSection(const pugi::xml_node &root, const TableLayout &layout,
+                                 GridTable &table)
+{
+    const pugi::xml_node section = root.child(layout.section);
+    if (!section)
+        return Fault{root.offset_debug(),
+                     QStringLiteral("the section %1 is missing").arg(sectionName(layout))};
+    // Every child of the section is one row, in table order.
+    int row = 1;
+    for (const pugi::xml_node &node : section.children()) {
+        // Rows beyond the table would be lost by the next save.
+        if (row > layout.dataRows)
+            return Fault{node.offset_debug(), QStringLiteral("%1 holds more than %2 rows")
+                                                  .arg(sectionName(layout))
+                                                  .arg(layout.dataRows)};
+        if (std::optional<Fault> fault = readRow(node, row, layout, table))
+            return fault;
+        ++row;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+GridTable TableLayout::emptyTable() const
+{
+    QList<ColumnKind> kinds{ColumnKind::Text};
+    for (const TableColumn &column : columns)
+        kinds.append(column.kind);
+    GridTable table(dataRows + 1, kinds);
+    for (int row = 1; row <= dataRows; ++row)
+        table.setCell(row, 0, QString::number(row));
+    return table;
+}
+
+int TableLayout::usedRows(const GridTable &table) const
+{
+    const int last = std::min(dataRows, table.lastRow());
+    for (int row = 1; row <= last; ++row)
+        if (isBlankCell(table.cell(row, keyColumn)))
+            return row - 1;
+    return last;
+}
+
+QString trimmedCell(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20)
+        --last;
+    return text.mid(first, last - first);
+}
+
+bool isBlankCell(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0x20)
+            return false;
+    return true;
+}
+
+Status loadTableDocument(const QString &path, const DocumentLayout &layout,
+                         std::initializer_list<GridTable *> tables,
+                         const std::function<void(const pugi::xml_node &root)> &readMore)
+{
+    Q_ASSERT(tables.size() == layout.tables.size());
+    if (!QFileInfo::exists(path))
+        return Status::success();
+
+    pugi::xml_document doc;
+    if (Status parsed = loadXmlFile(path, doc); !parsed)
+        return parsed;
+    const pugi::xml_node root = firstRootElement(doc);
+
+    std::optional<Fault> fault;
+    auto table = tables.begin();
+    for (const TableLayout *tableLayout : layout.tables) {
+        fault = readSection(root, *tableLayout, **table++);
+        if (fault)
+            break;
+    }
+    if (!fault) {
+        if (readMore)
+            readMore(root);
+        return Status::success();
+    }
+
+    // The line is only needed for the report, so the bytes are read again only then.
+    const Result<QByteArray> data = readWholeFile(path);
+    const int line = data ? lineOfOffset(*data, qsizetype(fault->offset)) : 0;
+    return Error{QStringLiteral("%1: line %2: %3")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(line)
+                     .arg(fault->what)};
+}
+
+void buildTableDocument(pugi::xml_document &doc, const DocumentLayout &layout,
+                        std::initializer_list<const GridTable *> tables,
+                        const std::function<void(pugi::xml_node &root)> &writeMore)
+{
+    Q_ASSERT(tables.size() == layout.tables.size());
+    doc.reset();
+    pugi::xml_node root = doc.append_child(layout.root);
+    doc.append_child(pugi::node_comment).set_value(kDocumentVersionComment);
+
+    auto table = tables.begin();
+    for (const TableLayout *tableLayout : layout.tables) {
+        const GridTable &cells = **table++;
+        pugi::xml_node section = root.append_child(tableLayout->section);
+        const int used = tableLayout->usedRows(cells);
+        for (int row = 1; row <= used; ++row) {
+            pugi::xml_node element = section.append_child("row");
+            int column = 1;
+            for (const TableColumn &spec : tableLayout->columns)
+                element.append_attribute(spec.attribute)
+                    .set_value(toXmlUtf8(cells.cell(row, column++)).constData());
+        }
+    }
+    if (writeMore)
+        writeMore(root);
+}

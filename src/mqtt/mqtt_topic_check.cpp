@@ -1,0 +1,108 @@
+#include "mqtt/mqtt_topic_check.h"
+
+#include "common/cell_number.h"
+
+namespace {
+
+// "Error row " and the messages of one table, in rule order.
+struct TopicTexts
+{
+    int table;
+    int dataTypeMissing;
+    int intDimension;
+    int floatDimension;
+    int otherDimension;
+    int position;
+    int templateKeywords;
+};
+
+constexpr int kErrorRow = 751;
+constexpr TopicTexts kPublishTexts{0, 752, 753, 754, 755, 756, 778};
+constexpr TopicTexts kSubscribeTexts{1, 757, 758, 759, 760, 761, 780};
+constexpr int kPublishTimer = 789;
+constexpr long long kMaxTimerMs = 1000000000;
+
+QString trimmedUpper(const QString &text)
+{
+    return trimmedCell(text).toUpper();
+}
+
+TableCheckFailure failure(const TopicTexts &texts, int row, int message, QString suffix = {})
+{
+    return TableCheckFailure{texts.table, row, kErrorRow, message, std::move(suffix)};
+}
+
+// Rules 1 to 4, the same on both tables apart from their columns and messages.
+std::optional<TableCheckFailure> checkValue(const GridTable &table, int row,
+                                            const TopicTexts &texts, int dataTypeColumn,
+                                            int dimensionColumn, int positionColumn,
+                                            int templateColumn)
+{
+    const QString dataType = trimmedUpper(table.cell(row, dataTypeColumn));
+    if (dataType.isEmpty())
+        return failure(texts, row, texts.dataTypeMissing);
+
+    const long long dimension = parseCellNumber(table.cell(row, dimensionColumn));
+    if (dataType == QLatin1String("INT")) {
+        if (dimension != 1 && dimension != 2 && dimension != 4 && dimension != 8)
+            return failure(texts, row, texts.intDimension);
+    } else if (dataType == QLatin1String("FLOAT")) {
+        if (dimension != 4 && dimension != 8)
+            return failure(texts, row, texts.floatDimension);
+    } else if (dimension < 1) {
+        return failure(texts, row, texts.otherDimension);
+    }
+
+    const long long position = parseCellNumber(table.cell(row, positionColumn));
+    if (position < 0 || position > kDataArraySize - 1)
+        return failure(texts, row, texts.position, QString::number(kDataArraySize - 1));
+
+    if (Error_In_Topic_Template(table.cell(row, templateColumn)))
+        return failure(texts, row, texts.templateKeywords);
+    return std::nullopt;
+}
+
+std::optional<TableCheckFailure> checkPublishRow(const GridTable &table, int row)
+{
+    using namespace MqttPublishColumn;
+    if (auto failed =
+            checkValue(table, row, kPublishTexts, DataType, Dimension, Position, Template))
+        return failed;
+    if (trimmedUpper(table.cell(row, OnTimer)) == QLatin1String("Y")) {
+        const long long time = parseCellNumber(table.cell(row, Time));
+        if (time < 1 || time > kMaxTimerMs)
+            return failure(kPublishTexts, row, kPublishTimer);
+    }
+    return std::nullopt;
+}
+
+std::optional<TableCheckFailure> checkSubscribeRow(const GridTable &table, int row)
+{
+    using namespace MqttSubscribeColumn;
+    return checkValue(table, row, kSubscribeTexts, DataType, Dimension, Position, Template);
+}
+
+QList<TableCheckFailure> check(const MqttTopicDocument &document, CheckScope scope)
+{
+    return checkTables(
+        {{MqttTopicDocument::publishLayout(), document.publish, checkPublishRow},
+         {MqttTopicDocument::subscribeLayout(), document.subscribe, checkSubscribeRow}},
+        scope);
+}
+
+} // namespace
+
+bool Error_In_Topic_Template(const QString &text)
+{
+    return text.count(QLatin1Char('$')) % 2 != 0;
+}
+
+std::optional<TableCheckFailure> Controllo_dati(const MqttTopicDocument &document)
+{
+    return firstFailure(check(document, CheckScope::FirstFailure));
+}
+
+QList<TableCheckFailure> listFailures(const MqttTopicDocument &document)
+{
+    return check(document, CheckScope::EveryRow);
+}

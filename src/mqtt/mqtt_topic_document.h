@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/grid_table.h"
+#include "common/result.h"
+#include "common/table_document.h"
+
+// Qt
+#include <QByteArray>
+#include <QString>
+
+// Grid columns of the publish table (column 0 holds the row number).
+namespace MqttPublishColumn {
+enum : int
+{
+    Topic = 1,
+    Retained,
+    QoS,
+    DataType,
+    Dimension,
+    Position,
+    IPAddress,     // hidden
+    FormatHex,     // hidden
+    InputTemplate, // hidden
+    Template,
+    OnChange,
+    OnCMD,
+    OnTimer,
+    Time,
+    Mnemonic
+};
+} // namespace MqttPublishColumn
+
+// Grid columns of the subscribe table (column 0 holds the row number).
+namespace MqttSubscribeColumn {
+enum : int
+{
+    Topic = 1,
+    Retained, // hidden
+    QoS,
+    DataType,
+    Dimension,
+    Position,
+    IPAddress,     // hidden
+    Port,          // hidden
+    EthType,       // hidden
+    InputTemplate, // hidden
+    FormatHex,     // hidden
+    Template,
+    Mnemonic
+};
+} // namespace MqttSubscribeColumn
+
+// MQTT_Set_Topic.xml: the publish and the subscribe topic tables, 1024 rows each, and the
+// option that lets templates keep their line breaks.
+struct MqttTopicDocument
+{
+    static constexpr int kTopicRows = 1024;
+    static const TableLayout &publishLayout();
+    static const TableLayout &subscribeLayout();
+    static const DocumentLayout &layout();
+
+    GridTable publish = publishLayout().emptyTable();
+    GridTable subscribe = subscribeLayout().emptyTable();
+    bool allowCrLf = false;
+
+    // A missing file gives empty tables with the option off. Topic, Retained, QoS and Mnemonic
+    // are required in every row; a missing check box reads "N", any other missing value empty.
+    static Result<MqttTopicDocument> load(const QString &path);
+    // Writes the document atomically; on failure the old file stays.
+    Status save(const QString &path) const;
+    // The bytes save writes.
+    QByteArray toXml() const;
+
+    friend bool operator==(const MqttTopicDocument &, const MqttTopicDocument &) = default;
+
+private:
+    void build(pugi::xml_document &doc) const;
+};
