@@ -31,7 +31,45 @@ std::optional<qint32> toInt32(const QString &text)
     return qint32(*value);
 }
 
+// A text saved in another encoding would reach the device changed, so it stops the compile.
+bool isUtf8(const char *bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(QByteArrayView(bytes)); // decoding happens here
+    return !decoder.hasError();
+}
+
 // --- settings document ---------------------------------------------------------------
+
+// Every element the MQTT part reads.
+constexpr const char *kSettingsElements[] = {"MQTT_Enable_Single_Subscribe",
+                                             "MQTT_Server_URL",
+                                             "MQTT_Server_Port",
+                                             "MQTT_Client_ID",
+                                             "MQTT_Keep_Alive",
+                                             "MQTT_Clean_Session",
+                                             "MQTT_WillFlag",
+                                             "MQTT_Will_Topic_Name",
+                                             "MQTT_Will_Message",
+                                             "MQTT_Will_Retained",
+                                             "MQTT_Will_QoS",
+                                             "MQTT_PublishTopicConnection",
+                                             "MQTT_Connection_Topic_Name",
+                                             "MQTT_Connection_Message",
+                                             "MQTT_Connection_Retained",
+                                             "MQTT_Username",
+                                             "MQTT_Password",
+                                             "MQTT_ASync_Send_Time",
+                                             "TLS_Enable",
+                                             "TLS_En_Server_Auth",
+                                             "TLS_En_Client_Auth",
+                                             "TLS_Server_Auth_Certificate",
+                                             "TLS_Client_CA_Certificate",
+                                             "TLS_Client_Auth_Certificate",
+                                             "TLS_Client_Auth_Key",
+                                             "TLS_Client_Auth_Key_Password",
+                                             "NTP_Server_URL",
+                                             "NTP_Poll_Time"};
 
 std::optional<QString> elementText(const pugi::xml_node &root, const char *name)
 {
@@ -169,6 +207,15 @@ QString placeText(const RowPlace &place)
         .arg(place.row);
 }
 
+Status checkRowText(const pugi::xml_node &row, const RowPlace &place)
+{
+    for (const pugi::xml_attribute &attribute : row.attributes())
+        if (!isUtf8(attribute.value()))
+            return Error{QStringLiteral("%1: the attribute %2 holds bytes that are not UTF-8 text")
+                             .arg(placeText(place), QString::fromLatin1(attribute.name()))};
+    return Status::success();
+}
+
 // The QoS of a row: it must be there and be a whole number, or the compile stops.
 Result<qint32> requiredQoS(const pugi::xml_node &row, const RowPlace &place)
 {
@@ -236,6 +283,8 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
     int index = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
         ++index;
+        if (Status text = checkRowText(row, RowPlace{document, "MQTT_Publish", index}); !text)
+            return text;
         MqttConfig::TMQTT_Publish_Data data;
         data.Publish_Topic.CString = withoutCrLf(attributeText(row, "Topic").value_or(QString()));
         data.Retained = isYes(row, "Retained") ? 1 : 0;
@@ -278,6 +327,8 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
         ++index;
         if (simple && index > 1)
             break;
+        if (Status text = checkRowText(row, RowPlace{document, "MQTT_Subscribe", index}); !text)
+            return text;
         MqttConfig::TMQTTString topic;
         topic.CString = withoutCrLf(attributeText(row, "Topic").value_or(QString()));
         const Result<qint32> qos = requiredQoS(row, RowPlace{document, "MQTT_Subscribe", index});
@@ -369,10 +420,17 @@ void MqttConfig::Init_MQTT_Config()
     m_size = 0;
 }
 
-Status MqttConfig::loadSettings(const pugi::xml_node &root, const QString &certificatesFolder)
+Status MqttConfig::loadSettings(const pugi::xml_node &root, const QString &certificatesFolder,
+                                const QString &documentName)
 {
     TMQTT &m = m_mqtt;
     m_laidOut = false;
+    for (const char *name : kSettingsElements)
+        if (!isUtf8(root.child(name).text().get()))
+            return Error{
+                QStringLiteral("%1: the element %2 holds bytes that are not UTF-8 text")
+                    .arg(documentName.isEmpty() ? QStringLiteral("ParGen.xml") : documentName,
+                         QLatin1String(name))};
 
     m.Mode = 2;
     if (flagOf(root, "MQTT_Enable_Single_Subscribe"))

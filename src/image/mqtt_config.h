@@ -149,9 +149,11 @@ public:
 
     // The MQTT part of reading the settings document; root is its first top-level element.
     // Call it only when the document exists. Missing elements and texts that are not numbers
-    // take their defaults. Certificate and key files are read from certificatesFolder; a file
-    // there that exists but cannot be read (or could never fit the table area) fails.
-    Status loadSettings(const pugi::xml_node &root, const QString &certificatesFolder);
+    // take their defaults. Certificate and key files are read from certificatesFolder. Fails
+    // on an element whose text is not UTF-8 (documentName names the document in the message)
+    // and on a certificate file that exists but cannot be read or could never fit.
+    Status loadSettings(const pugi::xml_node &root, const QString &certificatesFolder,
+                        const QString &documentName = QString());
 
     // Reads the topic document (when it exists) into the topic lists, then gives every text
     // and list its place. Fails, naming the document, section, row, attribute and text, on a

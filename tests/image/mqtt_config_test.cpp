@@ -406,12 +406,34 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(<MQTT_Set_Topic><MQTT_Publish><row Topic="u" Mnemonic=""/></MQTT_Publish>)"
                  "<MQTT_Subscribe/></MQTT_Set_Topic>",
                  "section MQTT_Publish, row 1: the attribute QoS is missing"},
+        StopCase{"TopicNotUtf8",
+                 "<MQTT_Set_Topic><MQTT_Publish><row Topic=\"caf\xE9\" Retained=\"N\" QoS=\"0\" "
+                 "Mnemonic=\"\"/></MQTT_Publish><MQTT_Subscribe/></MQTT_Set_Topic>",
+                 "section MQTT_Publish, row 1: the attribute Topic holds bytes that are not UTF-8 "
+                 "text"},
         StopCase{"CommentCountsAsARow",
                  QByteArray("<MQTT_Set_Topic><MQTT_Publish>") + kGoodRow +
                      "<!-- note --></MQTT_Publish><MQTT_Subscribe/></MQTT_Set_Topic>",
                  "section MQTT_Publish, row 2 is not a row element, so its attribute QoS is "
                  "missing"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A settings text saved in another encoding (here Latin-1) would reach the device changed:
+// the compile stops, naming the document and the element.
+TEST(MqttConfigSettings, TextThatIsNotUtf8Stops)
+{
+    MqttProject project;
+    project.settings("<MQTT_Client_ID>caf\xE9s</MQTT_Client_ID>");
+    MqttConfig config;
+
+    const Status loaded = project.load(config);
+
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(
+        loaded.error().message,
+        QDir::toNativeSeparators(project.path(QStringLiteral("ParGen.xml"))) +
+            QStringLiteral(": the element MQTT_Client_ID holds bytes that are not UTF-8 text"));
+}
 
 // A topic document that is not well-formed stops the compile with the file and the line.
 TEST(MqttConfigTopics, UnreadableDocumentNamesFileAndLine)

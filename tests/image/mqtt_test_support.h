@@ -153,7 +153,9 @@ public:
             pugi::xml_document doc;
             if (Status loaded = loadXmlFile(settingsPath, doc); !loaded)
                 return loaded;
-            if (Status read = config.loadSettings(firstRootElement(doc), certificates()); !read)
+            if (Status read = config.loadSettings(firstRootElement(doc), certificates(),
+                                                  QDir::toNativeSeparators(settingsPath));
+                !read)
                 return read;
         }
         return config.Load_MQTT_Topics(topicsPath());
