@@ -1,0 +1,289 @@
+#include "app/app_context.h"
+#include "app/ui/title_panel.h"
+#include "fake_icmp_echo.h"
+#include "fake_program_runner.h"
+#include "support/fake_message_sink.h"
+#include "support/fake_wait_clock.h"
+#include "update/ui/update_dialog.h"
+#include "update/update_job.h"
+
+// Qt
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// standard
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr quint32 kGateway = (10u << 24) | (0u << 16) | (0u << 8) | 7u;
+
+// A dialog over a temporary workspace, with a scripted echo and updater and clocks that move
+// only when the dialog waits.
+class UpdateDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(workspace.isValid());
+        context.messages = &messages;
+        context.settings.workspace = workspace.path();
+        context.settings.masterFolder = workspace.filePath(QStringLiteral("MASTER"));
+        context.settings.projectFolder = workspace.filePath(QStringLiteral("PROJECTS/Plant"));
+
+        auto echoOwned = std::make_unique<FakeIcmpEcho>(*pingClock);
+        echo = echoOwned.get();
+        auto runnerOwned = std::make_unique<FakeProgramRunner>();
+        runner = runnerOwned.get();
+        dialog.setServices({std::move(echoOwned), std::move(pingClockOwned), std::move(runnerOwned),
+                            std::move(updaterClockOwned), 150000});
+    }
+
+    void typeAddress(const char *a, const char *b, const char *c, const char *d)
+    {
+        dialog.E_IP(1)->setText(QString::fromLatin1(a));
+        dialog.E_IP(2)->setText(QString::fromLatin1(b));
+        dialog.E_IP(3)->setText(QString::fromLatin1(c));
+        dialog.E_IP(4)->setText(QString::fromLatin1(d));
+    }
+
+    QString jobPath() const { return workspace.filePath(QStringLiteral("Ethernet_Update.xml")); }
+
+    QTemporaryDir workspace;
+    FakeMessageSink messages;
+    AppContext context;
+    std::unique_ptr<FakeWaitClock> pingClockOwned = std::make_unique<FakeWaitClock>();
+    std::unique_ptr<FakeWaitClock> updaterClockOwned = std::make_unique<FakeWaitClock>();
+    FakeWaitClock *pingClock = pingClockOwned.get();
+    FakeWaitClock *updaterClock = updaterClockOwned.get();
+    FakeIcmpEcho *echo = nullptr;
+    FakeProgramRunner *runner = nullptr;
+    TFBoot dialog{context};
+};
+
+// The Ethernet mode: title, address and options panels from the top, buttons at the bottom,
+// 449 px wide, with the texts and hints of the string table.
+TEST_F(UpdateDialog, LayoutAndTexts)
+{
+    dialog.FormShow();
+
+    EXPECT_EQ(dialog.Form_Type, 1);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
+    EXPECT_EQ(dialog.P_Title()->L_SW_Code()->text(), QStringLiteral("QC52318"));
+    EXPECT_EQ(dialog.P_Title()->L_SW_Desc()->text(),
+              QStringLiteral("Update Device Using the Ethernet Port"));
+    EXPECT_EQ(dialog.width(), 449);
+    EXPECT_EQ(dialog.height(),
+              69 + dialog.P_IP_Address()->height() + dialog.P_Options()->height() + 40);
+    EXPECT_EQ(dialog.P_IP_Address()->y(), 69);
+    EXPECT_EQ(dialog.P_Options()->y(),
+              dialog.P_IP_Address()->y() + dialog.P_IP_Address()->height());
+    EXPECT_EQ(dialog.P_Button()->y() + dialog.P_Button()->height(), dialog.height());
+
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("L_IP_Address"))->text(),
+              QStringLiteral("Insert the IP Address of Device"));
+    const char *const hints[] = {
+        "Insert first byte of IP Address", "Insert second byte of IP Address",
+        "Insert third byte of IP Address", "Insert fourth byte of IP Address"};
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(dialog.E_IP(i)->toolTip(), QString::fromLatin1(hints[i - 1]));
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("L_Update_Option"))->text(),
+              QStringLiteral("Select Update Options"));
+    ASSERT_EQ(dialog.CB_Update_Options()->count(), 3);
+    EXPECT_EQ(dialog.CB_Update_Options()->itemText(0), QStringLiteral("Firmware + Configuration"));
+    EXPECT_EQ(dialog.CB_Update_Options()->itemText(1), QStringLiteral("Firmware"));
+    EXPECT_EQ(dialog.CB_Update_Options()->itemText(2), QStringLiteral("Configuration"));
+    EXPECT_FALSE(dialog.CB_Update_Options()->isEditable());
+    EXPECT_EQ(dialog.CB_Update_Options()->toolTip(),
+              QStringLiteral("Select the operation to do in update"));
+    EXPECT_EQ(dialog.CB_Update_Option_Read_Back()->text(), QStringLiteral("Read Back"));
+    EXPECT_EQ(dialog.CB_Update_Option_Read_Back()->toolTip(),
+              QStringLiteral(
+                  "Enable or disable the possibility to read back the Firmware/Configuration"));
+    EXPECT_EQ(dialog.Btn_Cancel()->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(dialog.Btn_Cancel()->toolTip(), QStringLiteral("Exit without to do the Update"));
+    EXPECT_EQ(dialog.Btn_Update()->text(), QStringLiteral("Execute Update Firmware"));
+    EXPECT_EQ(dialog.Btn_Update()->toolTip(), QStringLiteral("Start the update of Device"));
+}
+
+// At first the fields show the remembered default address, the first option and Read Back.
+TEST_F(UpdateDialog, FirstShow_DefaultAddressAndOptions)
+{
+    dialog.FormShow();
+
+    EXPECT_EQ(dialog.addressText(), QStringLiteral("192.168.2.205"));
+    EXPECT_EQ(dialog.CB_Update_Options()->currentIndex(), 0);
+    EXPECT_TRUE(dialog.CB_Update_Option_Read_Back()->isChecked());
+}
+
+// A remembered address that is not four octets leaves the fields as they were.
+TEST_F(UpdateDialog, RememberedAddressNotAnAddress_FieldsKept)
+{
+    context.settings.ipAddress = QStringLiteral("192.168.2");
+    typeAddress("1", "2", "3", "4");
+
+    dialog.FormShow();
+
+    EXPECT_EQ(dialog.addressText(), QStringLiteral("1.2.3.4"));
+}
+
+// "." moves to the next address field and is not typed; in the last field it does nothing.
+TEST_F(UpdateDialog, DotKey_MovesToTheNextField)
+{
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    typeAddress("", "", "", "");
+    dialog.E_IP(1)->setFocus();
+
+    QTest::keyClicks(dialog.E_IP(1), QStringLiteral("10."));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0."));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1."));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7."));
+
+    EXPECT_EQ(dialog.addressText(), QStringLiteral("10.0.1.7"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.E_IP(4));
+    dialog.hide();
+}
+
+// A gateway that never answers: "Device Not Found!", nothing written or started, nothing
+// remembered, and the button works again.
+TEST_F(UpdateDialog, NoAnswer_DeviceNotFound)
+{
+    dialog.FormShow();
+    typeAddress("10", "0", "0", "7");
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().kind, FakeMessageSink::Kind::Warning);
+    EXPECT_EQ(messages.shown.first().text, QStringLiteral("Device Not Found!"));
+    EXPECT_EQ(dialog.ping_res, EchoStatus::NoAnswer);
+    EXPECT_GT(pingClock->now, 5000);
+    EXPECT_FALSE(QFile::exists(jobPath()));
+    EXPECT_TRUE(runner->started.isEmpty());
+    EXPECT_EQ(context.settings.ipAddress, QStringLiteral("192.168.2.205"));
+    EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
+}
+
+// A name that cannot be resolved: "Error!!! Check the Ip Address".
+TEST_F(UpdateDialog, UnresolvableName_CheckTheAddress)
+{
+    dialog.FormShow();
+    typeAddress("gate", "way", "example", "invalid");
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().kind, FakeMessageSink::Kind::Error);
+    EXPECT_EQ(messages.shown.first().text, QStringLiteral("Error!!! Check the Ip Address"));
+    EXPECT_EQ(dialog.ping_res, EchoStatus::None);
+    EXPECT_TRUE(runner->started.isEmpty());
+}
+
+// While the check runs the window keeps working, but the button is off: a second press
+// cannot start a second check or a second updater.
+TEST_F(UpdateDialog, ButtonOffWhileChecking_NoSecondUpdate)
+{
+    dialog.FormShow();
+    typeAddress("10", "0", "0", "7");
+    echo->script = {{100, 24}, {100, 24}};
+    QList<bool> enabledWhileWaiting;
+    pingClock->onWait = [&] {
+        enabledWhileWaiting.append(dialog.Btn_Update()->isEnabled());
+        dialog.Btn_Update()->click();
+        dialog.Btn_UpdateClick();
+    };
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_FALSE(enabledWhileWaiting.isEmpty());
+    EXPECT_FALSE(enabledWhileWaiting.contains(true));
+    EXPECT_EQ(echo->requests.size(), 2);
+    EXPECT_EQ(runner->started.size(), 1);
+    EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
+}
+
+// A gateway that answers: the address, option and flag are remembered, the job is written
+// into the workspace and the updater is started once, without arguments.
+TEST_F(UpdateDialog, Answered_JobWrittenAndUpdaterStarted)
+{
+    dialog.FormShow();
+    typeAddress("10", "0", "000", "7");
+    dialog.CB_Update_Options()->setCurrentIndex(1);
+    dialog.CB_Update_Option_Read_Back()->setChecked(false);
+    echo->script = {{0, 24}, {0, 24}};
+
+    dialog.Btn_UpdateClick();
+
+    EXPECT_TRUE(messages.shown.isEmpty()) << qPrintable(messages.texts().join(u'\n'));
+    ASSERT_EQ(echo->requests.size(), 2);
+    EXPECT_EQ(echo->requests.first().address, kGateway);
+    EXPECT_EQ(context.settings.ipAddress, QStringLiteral("10.0.000.7"));
+    EXPECT_EQ(context.settings.updateOption, 1);
+    EXPECT_FALSE(context.settings.readBack);
+    QFile job(jobPath());
+    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    EXPECT_EQ(job.readAll(), updateJobBytes(makeUpdateJob(
+                                 QStringLiteral("10.0.000.7"), UpdateOption::Firmware, false,
+                                 context.settings.masterFolder, context.settings.projectFolder)));
+    EXPECT_EQ(runner->started, QStringList{workspace.filePath(QStringLiteral("Ethernet_Update"))});
+
+    // Shown again, the dialog offers what was used last.
+    TFBoot reopened(context);
+    reopened.FormShow();
+    EXPECT_EQ(reopened.addressText(), QStringLiteral("10.0.000.7"));
+    EXPECT_EQ(reopened.CB_Update_Options()->currentIndex(), 1);
+    EXPECT_FALSE(reopened.CB_Update_Option_Read_Back()->isChecked());
+}
+
+// While the updater runs, a modal window shows for how long, and it goes away afterwards.
+TEST_F(UpdateDialog, UpdaterRunning_ProgressWindowShowsElapsedTime)
+{
+    dialog.FormShow();
+    typeAddress("10", "0", "0", "7");
+    echo->script = {{0, 24}, {0, 24}};
+    runner->pollsUntilExit = 250;
+    QStringList labels;
+    bool modal = false;
+    updaterClock->onWait = [&] {
+        ASSERT_NE(dialog.progressWindow(), nullptr);
+        modal = dialog.progressWindow()->isVisible() &&
+                dialog.progressWindow()->windowModality() == Qt::ApplicationModal;
+        labels.append(dialog.progressWindow()->labelText());
+    };
+
+    dialog.Btn_UpdateClick();
+
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(labels.contains(QStringLiteral("Ethernet_Update is running: 2 s")));
+    EXPECT_EQ(dialog.progressWindow(), nullptr);
+    EXPECT_EQ(runner->abandoned, 0);
+    EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
+}
+
+// An updater that cannot be started is reported with the message that names it.
+TEST_F(UpdateDialog, UpdaterCannotStart_Reported)
+{
+    dialog.FormShow();
+    typeAddress("10", "0", "0", "7");
+    echo->script = {{0, 24}, {0, 24}};
+    runner->startError = QStringLiteral("The program /ws/Ethernet_Update cannot be started: gone");
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().kind, FakeMessageSink::Kind::Error);
+    EXPECT_EQ(messages.shown.first().text, runner->startError);
+    EXPECT_TRUE(QFile::exists(jobPath()));
+    EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
+}
+
+} // namespace
