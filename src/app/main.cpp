@@ -1,11 +1,67 @@
+#include "app/ui/main_window.h"
+#include "app/workspace.h"
+#include "common/product.h"
+
 // Qt
 #include <QApplication>
-#include <QWidget>
+#include <QCommandLineParser>
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// Ends the program as soon as the window is first on screen: start-up time measurements run
+// the program with --quit-after-show.
+class QuitWhenExposed : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            const auto *window = qobject_cast<QWindow *>(watched);
+            if (window && window->isExposed()) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
+    QApplication::setApplicationName(QStringLiteral("Dizazuredo"));
+    QApplication::setApplicationDisplayName(Product::code());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Configurator of the 52318 CANopen / MQTT "
+                                                    "converter."));
+    parser.addHelpOption();
+    const QCommandLineOption workspaceOption(
+        QStringLiteral("workspace"),
+        QStringLiteral("Use DIR as the workspace instead of the program's folder."),
+        QStringLiteral("DIR"));
+    parser.addOption(workspaceOption);
+    QCommandLineOption quitAfterShow(QStringLiteral("quit-after-show"));
+    quitAfterShow.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(quitAfterShow);
+    parser.process(app);
+
+    const QString workspace =
+        workspaceFolder(parser.value(workspaceOption), QCoreApplication::applicationDirPath());
+    TFDizazuredoeFirmWare window(workspace);
+    QuitWhenExposed quitWhenExposed;
+    if (parser.isSet(quitAfterShow)) {
+        window.winId(); // creates the native window to watch
+        window.windowHandle()->installEventFilter(&quitWhenExposed);
+    }
     window.show();
     return app.exec();
 }

@@ -25,6 +25,8 @@ void setWorkspace(AppSettings &settings, const QString &workspace)
 
 void createWorkspaceFolders(const AppSettings &settings)
 {
+    // A workspace named with --workspace may not exist yet.
+    QDir().mkpath(settings.workspace);
     for (const QString &folder :
          {settings.masterFolder, settings.projectsFolder, settings.languageFolder}) {
         if (!QDir(folder).exists())

@@ -16,8 +16,9 @@ QString joinPath(const QString &folder, const QString &name);
 // Sets the workspace and the paths of MASTER, PROJECTS and LANGUAGE inside it.
 void setWorkspace(AppSettings &settings, const QString &workspace);
 
-// Creates each of MASTER, PROJECTS and LANGUAGE when missing, one level each. A folder that
-// cannot be created is left to the code that uses it later.
+// Creates the workspace when missing, then each of MASTER, PROJECTS and LANGUAGE in it when
+// missing, one level each. A folder that cannot be created is left to the code that uses it
+// later.
 void createWorkspaceFolders(const AppSettings &settings);
 
 // Dizazuredo.xml in the workspace.

@@ -1,0 +1,368 @@
+#include "app/ui/main_window.h"
+
+#include "app/project_folder.h"
+#include "app/settings_file.h"
+#include "app/ui/button_icons.h"
+#include "app/ui/common_look.h"
+#include "app/ui/new_project_dialog.h"
+#include "app/ui/open_conf_dialog.h"
+#include "app/ui/step_button.h"
+#include "app/ui/title_panel.h"
+#include "app/workspace.h"
+#include "common/product.h"
+#include "lang/language_file.h"
+#include "platform/ui/message_box_sink.h"
+
+// Qt
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+using ButtonIcons::Picture;
+
+// The step labels stand at left 16, the step buttons at left 80, each button 16 px above its
+// label; the steps are 44 px apart.
+constexpr int kStepLabelLeft = 16;
+constexpr int kStepButtonLeft = 80;
+constexpr int kFirstStepTop = 128;
+constexpr int kStepPitch = 44;
+constexpr int kButtonAboveLabel = 16;
+
+constexpr int stepLabelTop(int step)
+{
+    return kFirstStepTop + (step - 1) * kStepPitch;
+}
+
+constexpr int stepButtonTop(int step)
+{
+    return stepLabelTop(step) - kButtonAboveLabel;
+}
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace
+
+TFDizazuredoeFirmWare::TFDizazuredoeFirmWare(const QString &workspace, MessageSink *messages,
+                                             QWidget *parent)
+    : QWidget(parent)
+{
+    if (!messages) {
+        m_ownMessages = std::make_unique<MessageBoxSink>(this);
+        messages = m_ownMessages.get();
+    }
+    m_context.messages = messages;
+
+    FormCreate(workspace);
+    // Every dialog reads the product code and the string table in its own creation, so the
+    // dialogs come only after the main window is complete.
+    createDialogs();
+
+    // Shown once the event loop runs, over the main window.
+    if (!m_settingsLoad.ok())
+        QMetaObject::invokeMethod(
+            this, [this] { Report_Settings_Load_Error(); }, Qt::QueuedConnection);
+}
+
+TFDizazuredoeFirmWare::~TFDizazuredoeFirmWare() = default;
+
+void TFDizazuredoeFirmWare::FormCreate(const QString &workspace)
+{
+    AppSettings &settings = m_context.settings;
+
+    // 1. The string table exists with the context; it is built in step 7.
+    // 2. The controls and the window size.
+    createControls();
+
+    // 3. Workspace folders.
+    setWorkspace(settings, workspace);
+    createWorkspaceFolders(settings);
+
+    // 4. Application settings, each value with its own default.
+    m_settingsLoad = loadSettingsFile(settingsFilePath(settings), settings);
+
+    // 5. The version timer runs only when both internet options are on.
+    Set_Update_Timer(settings.enableInternet && settings.enableUpdate);
+
+    // 6. Fixed texts.
+    setWindowTitle(Product::windowTitle());
+    m_title->setCode(Product::code());
+    m_title->setDescription(Product::description());
+
+    // 7. String table in the remembered language.
+    Load_Language(m_context.strings, settings.languageFolder, settings.language);
+
+    // 8. The last configuration, when its folder still exists.
+    Restore_Last_Configuration();
+
+    // 9. Texts of the controls.
+    Set_Lang();
+
+    // 10. Document paths of the open configuration.
+    Set_Files(settings);
+
+    // 11. The row clipboard of the table editors starts empty.
+    m_context.rowClipboard.clear();
+}
+
+void TFDizazuredoeFirmWare::createControls()
+{
+    setObjectName(QStringLiteral("TFDizazuredoeFirmWare"));
+    CommonLook::apply(this);
+    // A fixed window with only the close icon in its title bar.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    m_title = new TitlePanel(this);
+    m_title->setGeometry(0, 0, kClientWidth, TitlePanel::kHeight);
+
+    m_llUpdate = new QLabel(this);
+    m_llUpdate->setObjectName(QStringLiteral("LL_Update"));
+    m_llUpdate->setTextFormat(Qt::RichText);
+    m_llUpdate->move(230, 46);
+    m_llUpdate->hide();
+
+    const auto pictureButton = [this](const char *name, int left, Picture picture) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(left, 8, 50, 50);
+        button->setIcon(ButtonIcons::icon(picture));
+        button->setIconSize(QSize(32, 32));
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, button] { Btn_Click(button); });
+        return button;
+    };
+    m_info = pictureButton("Btn_Info", 516, Picture::Information);
+    m_opz = pictureButton("Btn_Opz", 574, Picture::Options);
+    m_close = pictureButton("Btn_Close", 632, Picture::Close);
+
+    m_begin = CommonLook::label(this, "L_Begin", kStepLabelLeft, 84, true);
+    m_shape2 = new QFrame(this);
+    m_shape2->setObjectName(QStringLiteral("Shape2"));
+    m_shape2->setFrameShape(QFrame::Box);
+    m_shape2->setFrameShadow(QFrame::Plain);
+    m_shape2->setGeometry(kStepButtonLeft, 70, 348, 36);
+    m_nameConf = CommonLook::label(this, "L_Name_Conf", kStepButtonLeft + 6, 73);
+    m_nameConfL2 = CommonLook::label(this, "L_Name_Conf_L2", kStepButtonLeft + 6, 89, true);
+
+    for (int step = 1; step <= 8; ++step) {
+        const QByteArray name = "L_Step_" + QByteArray::number(step);
+        m_stepLabels.append(
+            CommonLook::label(this, name.constData(), kStepLabelLeft, stepLabelTop(step), true));
+    }
+
+    const auto stepButton = [this](const char *name, int step, int left, Picture picture) {
+        auto *button = new StepButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(left, stepButtonTop(step), StepButton::kWidth, StepButton::kHeight);
+        button->setIcon(ButtonIcons::icon(picture));
+        connect(button, &QPushButton::clicked, this, [this, button] { Btn_Click(button); });
+        return button;
+    };
+    m_new = stepButton("Btn_New", 1, kStepButtonLeft, Picture::NewConfiguration);
+    m_open = stepButton("Btn_Open", 1, 258, Picture::OpenConfiguration);
+    m_prmGen = stepButton("Btn_Prm_Gen", 2, kStepButtonLeft, Picture::Communication);
+    m_mqttSetTopic = stepButton("Btn_MQTT_Set_Topic", 3, kStepButtonLeft, Picture::MqttTopics);
+    m_sdoServer = stepButton("Btn_SDO_Server_CANopen", 4, kStepButtonLeft, Picture::SdoServer);
+    m_sdoClient = stepButton("Btn_SDO_Client_CANopen", 5, kStepButtonLeft, Picture::SdoClient);
+    m_pdo = stepButton("Btn_PDO_CANopen", 6, kStepButtonLeft, Picture::PdoAccess);
+    m_eds = stepButton("Btn_CANopen_EDS", 7, kStepButtonLeft, Picture::EdsFile);
+    m_createBin = stepButton("Btn_CreateBin", 8, kStepButtonLeft, Picture::UpdateDevice);
+
+    // The maker's web address, on the line of step 8.
+    m_varnex = CommonLook::label(this, "L_Varnex", 565, stepLabelTop(8));
+    QFont linkFont = m_varnex->font();
+    linkFont.setUnderline(true);
+    m_varnex->setFont(linkFont);
+    QPalette linkPalette = m_varnex->palette();
+    linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    m_varnex->setPalette(linkPalette);
+    m_varnex->setCursor(Qt::PointingHandCursor);
+    setLabelText(m_varnex, QStringLiteral("www.varnex.com"));
+
+    m_shape1 = new QFrame(this);
+    m_shape1->setObjectName(QStringLiteral("Shape1"));
+    m_shape1->setGeometry(10, m_createBin->y() + 51, 674, 1);
+    QPalette rulePalette = m_shape1->palette();
+    rulePalette.setColor(QPalette::Window, QColor(160, 160, 160));
+    m_shape1->setPalette(rulePalette);
+    m_shape1->setAutoFillBackground(true);
+
+    m_timerUpdate = new QTimer(this);
+    m_timerUpdate->setObjectName(QStringLiteral("Timer_Update"));
+    m_timerUpdate->setInterval(60000);
+
+    // Centred on the screen.
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFDizazuredoeFirmWare::createDialogs()
+{
+    // Created once, in this order, and never destroyed before the main window.
+    m_newProject = new TFNew_Project(m_context, this);
+    m_openConf = new TFOpenConf(m_context, this);
+}
+
+void TFDizazuredoeFirmWare::Restore_Last_Configuration()
+{
+    AppSettings &settings = m_context.settings;
+    const QString &name = settings.configurationName;
+    // A name read from the settings file must stand for a folder directly in PROJECTS.
+    if (isPlainEntryName(name) && QFileInfo(joinPath(settings.projectsFolder, name)).isDir())
+        openConfiguration(settings, name);
+    else
+        closeConfiguration(settings);
+}
+
+void TFDizazuredoeFirmWare::Show_Configuration_Labels()
+{
+    const StringTable &s = m_context.strings;
+    const AppSettings &settings = m_context.settings;
+    if (!settings.configurationName.isEmpty()) {
+        setLabelText(m_nameConf, s[11]);
+        setLabelText(m_nameConfL2, settings.configurationName);
+    } else {
+        setLabelText(m_nameConf, s[9]);
+        setLabelText(m_nameConfL2, s[10]);
+    }
+}
+
+void TFDizazuredoeFirmWare::Set_Lang()
+{
+    const StringTable &s = m_context.strings;
+    setLabelText(m_begin, s[0]);
+    for (int step = 1; step <= 8; ++step)
+        setLabelText(m_stepLabels.at(step - 1), s[step]);
+    m_info->setToolTip(s[12]);
+    m_opz->setToolTip(s[13]);
+    m_close->setToolTip(s[14]);
+
+    const struct
+    {
+        StepButton *button;
+        int caption;
+        int hint;
+    } steps[] = {{m_new, 15, 22},          {m_open, 16, 23},      {m_prmGen, 20, 24},
+                 {m_mqttSetTopic, 21, 25}, {m_sdoServer, 35, 36}, {m_sdoClient, 37, 38},
+                 {m_pdo, 39, 40},          {m_eds, 41, 42},       {m_createBin, 17, 26}};
+    for (const auto &step : steps) {
+        step.button->setText(s[step.caption]);
+        step.button->setToolTip(s[step.hint]);
+    }
+
+    Show_Configuration_Labels();
+}
+
+void TFDizazuredoeFirmWare::Change_Language()
+{
+    Set_Lang();
+    m_newProject->Set_Lang();
+    m_openConf->Set_Lang();
+}
+
+void TFDizazuredoeFirmWare::Btn_Click(QAbstractButton *sender)
+{
+    if (sender == m_new)
+        return Create_New_Project();
+    if (sender == m_open)
+        return Open_Project();
+    if (sender == m_close) {
+        close();
+        return;
+    }
+    if (sender == m_info)
+        return Show_About();
+    if (sender == m_opz)
+        return Show_Options();
+    if (!m_context.settings.isConfigurationOpen()) {
+        m_context.messages->error(m_context.strings[18]);
+        return;
+    }
+    if (sender == m_prmGen)
+        return Show_ParGen();
+    if (sender == m_mqttSetTopic)
+        return Show_MQTT_Set_Topic();
+    if (sender == m_pdo)
+        return Show_PDO_Access();
+    if (sender == m_sdoClient)
+        return Show_SDO_Client_Access();
+    if (sender == m_sdoServer)
+        return Show_SDO_Server_Access();
+    if (sender == m_eds)
+        return Build_EDS_File();
+    if (sender == m_createBin)
+        return Update_Device();
+}
+
+void TFDizazuredoeFirmWare::Create_New_Project()
+{
+    if (m_newProject->exec() == QDialog::Accepted)
+        Show_Configuration_Labels();
+}
+
+void TFDizazuredoeFirmWare::Open_Project()
+{
+    if (m_openConf->exec() != QDialog::Accepted)
+        return;
+    // An empty choice leaves no configuration open.
+    openConfiguration(m_context.settings, m_openConf->Name_Conf());
+    Show_Configuration_Labels();
+}
+
+// The dialogs of the steps below, of the options and of the information are built
+// separately; until each is, its button passes the guard and opens nothing.
+void TFDizazuredoeFirmWare::Show_About() {}
+void TFDizazuredoeFirmWare::Show_Options() {}
+void TFDizazuredoeFirmWare::Show_ParGen() {}
+void TFDizazuredoeFirmWare::Show_MQTT_Set_Topic() {}
+void TFDizazuredoeFirmWare::Show_PDO_Access() {}
+void TFDizazuredoeFirmWare::Show_SDO_Client_Access() {}
+void TFDizazuredoeFirmWare::Show_SDO_Server_Access() {}
+void TFDizazuredoeFirmWare::Build_EDS_File() {}
+void TFDizazuredoeFirmWare::Update_Device() {}
+
+void TFDizazuredoeFirmWare::Set_Update_Timer(bool enabled)
+{
+    // Enabling a running timer changes nothing; enabling a stopped one starts a full interval.
+    if (!enabled)
+        m_timerUpdate->stop();
+    else if (!m_timerUpdate->isActive())
+        m_timerUpdate->start();
+}
+
+bool TFDizazuredoeFirmWare::isUpdateTimerEnabled() const
+{
+    return m_timerUpdate->isActive();
+}
+
+void TFDizazuredoeFirmWare::Report_Settings_Load_Error()
+{
+    m_context.messages->error(m_settingsLoad.error().message +
+                              QStringLiteral("\nThe configurator starts with its default "
+                                             "settings."));
+}
+
+void TFDizazuredoeFirmWare::FormClose()
+{
+    const Status saved = Save_Setting(settingsFilePath(m_context.settings), m_context.settings);
+    if (!saved)
+        m_context.messages->error(saved.error().message +
+                                  QStringLiteral("\nThe settings of this session are not kept."));
+}
+
+void TFDizazuredoeFirmWare::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/app_context.h"
+#include "common/result.h"
+
+// Qt
+#include <QWidget>
+
+// standard
+#include <memory>
+
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QTimer;
+class QToolButton;
+class StepButton;
+class TFNew_Project;
+class TFOpenConf;
+class TitlePanel;
+
+// The main window: the numbered steps of configuring one gateway, each a button that opens
+// a modal dialog. It owns the application context for the whole run and hands it to every
+// dialog by reference.
+class TFDizazuredoeFirmWare : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kClientWidth = 694;
+    static constexpr int kClientHeight = 572;
+
+    // Runs the start sequence on workspace. messages receives every message box of the run;
+    // without one the real message boxes are used.
+    explicit TFDizazuredoeFirmWare(const QString &workspace, MessageSink *messages = nullptr,
+                                   QWidget *parent = nullptr);
+    ~TFDizazuredoeFirmWare() override;
+
+    AppContext &context() { return m_context; }
+    const AppContext &context() const { return m_context; }
+
+    // One handler for every button of the window.
+    void Btn_Click(QAbstractButton *sender);
+    // The string table applied to the controls of the main window.
+    void Set_Lang();
+    // The string table applied again to the main window and every dialog.
+    void Change_Language();
+    // Writes Dizazuredo.xml; a failure is shown, the window closes all the same.
+    void FormClose();
+
+    bool isUpdateTimerEnabled() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate(const QString &workspace);
+    void createControls();
+    void createDialogs();
+    void Restore_Last_Configuration();
+    void Show_Configuration_Labels();
+    void Set_Update_Timer(bool enabled);
+    void Report_Settings_Load_Error();
+
+    void Create_New_Project();
+    void Open_Project();
+    void Show_About();
+    void Show_Options();
+    void Show_ParGen();
+    void Show_MQTT_Set_Topic();
+    void Show_PDO_Access();
+    void Show_SDO_Client_Access();
+    void Show_SDO_Server_Access();
+    void Build_EDS_File();
+    void Update_Device();
+
+    AppContext m_context;
+    std::unique_ptr<MessageSink> m_ownMessages;
+    // The reason Dizazuredo.xml could not be read at start, shown once.
+    Status m_settingsLoad;
+
+    TitlePanel *m_title = nullptr;
+    QLabel *m_begin = nullptr;
+    QFrame *m_shape2 = nullptr;
+    QLabel *m_nameConf = nullptr;
+    QLabel *m_nameConfL2 = nullptr;
+    QList<QLabel *> m_stepLabels;
+    QToolButton *m_info = nullptr;
+    QToolButton *m_opz = nullptr;
+    QToolButton *m_close = nullptr;
+    StepButton *m_new = nullptr;
+    StepButton *m_open = nullptr;
+    StepButton *m_prmGen = nullptr;
+    StepButton *m_mqttSetTopic = nullptr;
+    StepButton *m_sdoServer = nullptr;
+    StepButton *m_sdoClient = nullptr;
+    StepButton *m_pdo = nullptr;
+    StepButton *m_eds = nullptr;
+    StepButton *m_createBin = nullptr;
+    QLabel *m_varnex = nullptr;
+    QLabel *m_llUpdate = nullptr;
+    QFrame *m_shape1 = nullptr;
+    QTimer *m_timerUpdate = nullptr;
+
+    TFNew_Project *m_newProject = nullptr;
+    TFOpenConf *m_openConf = nullptr;
+};

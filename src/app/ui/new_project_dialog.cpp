@@ -1,0 +1,80 @@
+#include "app/ui/new_project_dialog.h"
+
+#include "app/app_context.h"
+#include "app/project_folder.h"
+#include "app/ui/button_panel.h"
+#include "app/ui/common_look.h"
+#include "app/ui/title_panel.h"
+#include "common/product.h"
+#include "platform/message_sink.h"
+
+// Qt
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFNew_Project::TFNew_Project(AppContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("TFNew_Project"));
+    CommonLook::apply(this);
+    setFixedSize(331, 162);
+
+    m_title = new TitlePanel(this);
+    m_title->setGeometry(0, 0, width(), TitlePanel::kHeight);
+    m_title->setCode(Product::code());
+
+    m_label1 = CommonLook::label(this, "Label1", 16, 80);
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("E_New_Proj"));
+    m_name->setGeometry(16, 96, 299, 21);
+    // Enter in the field confirms, like Btn_OK.
+    connect(m_name, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+
+    m_buttons = new ButtonPanel(this);
+    m_buttons->setGeometry(0, height() - ButtonPanel::kHeight, width(), ButtonPanel::kHeight);
+    m_ok = m_buttons->addButton("Btn_OK");
+    m_cancel = m_buttons->addButton("Btn_Cancel");
+    connect(m_ok, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Set_Lang();
+}
+
+void TFNew_Project::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFNew_Project::FormShow()
+{
+    m_name->clear();
+    m_name->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick()
+{
+    const QString name = m_name->text();
+    const int refusal = createProjectFolder(m_context.settings.projectsFolder, name);
+    if (refusal != ProjectRefusal::kNone) {
+        m_context.messages->error(m_context.strings.text(refusal));
+        return;
+    }
+    openConfiguration(m_context.settings, name);
+    accept();
+}
+
+void TFNew_Project::Set_Lang()
+{
+    const StringTable &s = m_context.strings;
+    setWindowTitle(s[100]);
+    m_title->setDescription(s[101]);
+    m_label1->setText(s[102]);
+    m_label1->adjustSize();
+    m_ok->setText(s[103]);
+    m_ok->setToolTip(s[109]);
+    m_cancel->setText(s[104]);
+    m_cancel->setToolTip(s[110]);
+    m_name->setToolTip(s[108]);
+}

@@ -1,0 +1,95 @@
+#include "app/ui/open_conf_dialog.h"
+
+#include "app/app_context.h"
+#include "app/project_folder.h"
+#include "app/ui/button_panel.h"
+#include "app/ui/common_look.h"
+#include "app/ui/title_panel.h"
+#include "common/product.h"
+
+// Qt
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFOpenConf::TFOpenConf(AppContext &context, QWidget *parent) : QDialog(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("TFOpenConf"));
+    CommonLook::apply(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_title = new TitlePanel(this);
+    m_title->setCode(Product::code());
+    layout->addWidget(m_title);
+
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(16, 10, 16, 10);
+    content->setSpacing(4);
+    m_label1 = new QLabel(this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    content->addWidget(m_label1);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("ListBox1"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    content->addWidget(m_list, 1);
+    layout->addLayout(content, 1);
+
+    auto *buttons = new ButtonPanel(this);
+    m_ok = buttons->addButton("Btn_OK");
+    m_cancel = buttons->addButton("Btn_Cancel");
+    layout->addWidget(buttons);
+
+    connect(m_list, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(377, 351);
+    Set_Lang();
+}
+
+void TFOpenConf::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFOpenConf::FormShow()
+{
+    m_sl = Load_Existing_Configuration(m_context.settings.projectsFolder);
+    {
+        const QSignalBlocker quiet(m_list);
+        m_list->clear();
+        m_list->addItems(m_sl);
+    }
+    m_nameConf.clear();
+    if (m_sl.isEmpty())
+        return;
+    const QString open =
+        m_context.settings.isConfigurationOpen() ? m_context.settings.configurationName : QString();
+    const int found = Search_Open_Conf(m_sl, open);
+    m_list->setCurrentRow(found >= 0 ? found : 0);
+    ListBox1Click();
+}
+
+void TFOpenConf::ListBox1Click()
+{
+    const int row = m_list->currentRow();
+    m_nameConf = row >= 0 && row < m_sl.size() ? m_sl.at(row) : QString();
+}
+
+void TFOpenConf::Set_Lang()
+{
+    const StringTable &s = m_context.strings;
+    setWindowTitle(s[200]);
+    m_title->setDescription(s[201]);
+    m_label1->setText(s[202]);
+    m_ok->setText(s[203]);
+    m_ok->setToolTip(s[206]);
+    m_cancel->setText(s[204]);
+    m_cancel->setToolTip(s[207]);
+    m_list->setToolTip(s[205]);
+}

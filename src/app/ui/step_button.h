@@ -1,0 +1,21 @@
+#pragma once
+
+// Qt
+#include <QPushButton>
+
+// A push button with its picture and caption at its left end, as the step buttons of the
+// main window show them.
+class StepButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 170;
+    static constexpr int kHeight = 36;
+    static constexpr int kPictureSize = 24;
+
+    explicit StepButton(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};

@@ -1,0 +1,488 @@
+#include "app/ui/main_window.h"
+#include "app/ui/new_project_dialog.h"
+#include "app/ui/open_conf_dialog.h"
+#include "app_test_support.h"
+#include "lang/language_file.h"
+#include "support/fake_message_sink.h"
+
+// Qt
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// standard
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace AppTest;
+
+namespace {
+
+const QString kString9 = QStringLiteral("None Configuration Opened ");
+const QString kString10 = QStringLiteral("Use Step1 to open or create new configuration");
+const QString kString11 = QStringLiteral("Opened Configuration of the Converter : ");
+const QString kString18 = QStringLiteral("Error! Project not Valid");
+
+// The settings file as the program writes it, spelled out by hand.
+QByteArray settingsDocument(const char *projectName, const char *internet = "0",
+                            const char *update = "0")
+{
+    const QByteArray name(projectName);
+    return "<Conf_Settings><lastproj>" +
+           (name.isEmpty() ? QByteArray("<projectname/>")
+                           : "<projectname>" + name + "</projectname>") +
+           "</lastproj><lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
+           "<lastlang><language>English</language></lastlang><lastinternet>"
+           "<enable_internet>" +
+           QByteArray(internet) + "</enable_internet><enable_update>" + QByteArray(update) +
+           "</enable_update><enable_jump_field_tables>0</enable_jump_field_tables>"
+           "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet></Conf_Settings>";
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString projects() const { return path(QStringLiteral("PROJECTS")); }
+    QString settingsFile() const { return path(QStringLiteral("Dizazuredo.xml")); }
+
+    TFDizazuredoeFirmWare &start()
+    {
+        m_window = std::make_unique<TFDizazuredoeFirmWare>(m_dir.path(), &m_messages);
+        return *m_window;
+    }
+
+    template <typename T = QWidget> T *control(const char *name) const
+    {
+        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString labelText(const char *name) const { return control<QLabel>(name)->text(); }
+    void click(const char *name) { control<QAbstractButton>(name)->click(); }
+
+    // Runs action on the modal dialog that the next click opens, once it is shown.
+    template <typename Dialog> void onNextDialog(std::function<void(Dialog &)> action)
+    {
+        QTimer::singleShot(0, m_window.get(), [action] {
+            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            action(*dialog);
+            // A dialog that refused to close is closed by hand so the test goes on.
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    }
+
+    QTemporaryDir m_dir;
+    FakeMessageSink m_messages;
+    std::unique_ptr<TFDizazuredoeFirmWare> m_window;
+};
+
+// First start in an empty folder: the three folders, no configuration open (strings 9 and
+// 10), no timer, English texts, no message and no settings file yet.
+TEST_F(MainWindowTest, FirstStartInEmptyWorkspace)
+{
+    TFDizazuredoeFirmWare &window = start();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(entries(m_dir.path()),
+              (QStringList{QStringLiteral("LANGUAGE"), QStringLiteral("MASTER"),
+                           QStringLiteral("PROJECTS")}));
+    EXPECT_FALSE(window.context().settings.isConfigurationOpen());
+    EXPECT_EQ(labelText("L_Name_Conf"), kString9);
+    EXPECT_EQ(labelText("L_Name_Conf_L2"), kString10);
+    EXPECT_FALSE(window.isUpdateTimerEnabled());
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+    EXPECT_EQ(window.windowTitle(),
+              QStringLiteral("Varnex - Configurator QC52318 - CANopen / MQTT "));
+    EXPECT_EQ(labelText("L_SW_Code"), QStringLiteral("QC52318"));
+    EXPECT_EQ(labelText("L_SW_Desc"), QStringLiteral("CANopen / MQTT - Converter"));
+    EXPECT_EQ(window.context().settings.language, QStringLiteral("English"));
+    EXPECT_TRUE(window.context().rowClipboard.isEmpty());
+}
+
+struct ControlCase
+{
+    const char *name;
+    int left, top, width, height; // width/height 0: not fixed
+    const char *text;             // caption, nullptr for none
+    const char *hint;             // nullptr for none
+};
+
+// Every control of the main window where it belongs, with its English caption and hint.
+const ControlCase kControls[] = {
+    {"L_Begin", 16, 84, 0, 0, "Begin", nullptr},
+    {"Shape2", 80, 70, 348, 36, nullptr, nullptr},
+    {"L_Step_1", 16, 128, 0, 0, "Step 1", nullptr},
+    {"L_Step_2", 16, 172, 0, 0, "Step 2", nullptr},
+    {"L_Step_3", 16, 216, 0, 0, "Step 3", nullptr},
+    {"L_Step_4", 16, 260, 0, 0, "Step 4", nullptr},
+    {"L_Step_5", 16, 304, 0, 0, "Step 5", nullptr},
+    {"L_Step_6", 16, 348, 0, 0, "Step 6", nullptr},
+    {"L_Step_7", 16, 392, 0, 0, "Step 7", nullptr},
+    {"L_Step_8", 16, 436, 0, 0, "Step 8", nullptr},
+    {"Btn_Info", 516, 8, 50, 50, "", "Information"},
+    {"Btn_Opz", 574, 8, 50, 50, "", "Options"},
+    {"Btn_Close", 632, 8, 50, 50, "", "Close Configurator"},
+    {"Btn_New", 80, 112, 170, 36, "New Configuration", "Create a new configuration for the device"},
+    {"Btn_Open", 258, 112, 170, 36, "Open Configuration", "Open an exists configuration"},
+    {"Btn_Prm_Gen", 80, 156, 170, 36, "Set Communication", "Set the main parameters of Protocols"},
+    {"Btn_MQTT_Set_Topic", 80, 200, 170, 36, "MQTT Set Topic", "Set the Topics for MQTT"},
+    {"Btn_SDO_Server_CANopen", 80, 244, 170, 36, "Set SDO Server",
+     "Set the CANopen SDO Server Rules"},
+    {"Btn_SDO_Client_CANopen", 80, 288, 170, 36, "Set SDO Client",
+     "Set the CANopen SDO Client Rules"},
+    {"Btn_PDO_CANopen", 80, 332, 170, 36, "Set PDO Access", "Set the CANopen PDO Access Rules"},
+    {"Btn_CANopen_EDS", 80, 376, 170, 36, "EDS File",
+     "Create the CANopen EDS for Actual Configuration"},
+    {"Btn_CreateBin", 80, 420, 170, 36, "Update Device UDP",
+     "Update the actual Firmware and/or Configuration in the device"},
+    {"L_Varnex", 565, 436, 0, 0, nullptr, nullptr},
+    {"Shape1", 10, 471, 674, 1, nullptr, nullptr},
+};
+
+class MainWindowControl : public ::testing::TestWithParam<ControlCase>
+{
+};
+
+TEST_P(MainWindowControl, PlaceTextAndHint)
+{
+    const ControlCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FakeMessageSink messages;
+    TFDizazuredoeFirmWare window(dir.path(), &messages);
+
+    auto *widget = window.findChild<QWidget *>(QString::fromLatin1(c.name));
+    ASSERT_NE(widget, nullptr);
+
+    EXPECT_EQ(widget->pos(), QPoint(c.left, c.top));
+    if (c.width) {
+        EXPECT_EQ(widget->size(), QSize(c.width, c.height));
+    }
+    if (auto *label = qobject_cast<QLabel *>(widget); label && c.text) {
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(widget); button && c.text) {
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.text));
+    }
+    if (c.hint) {
+        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(c.hint));
+    }
+    EXPECT_FALSE(widget->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, MainWindowControl, ::testing::ValuesIn(kControls),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A fixed 694 x 572 client area, only the close icon, and the version notice hidden.
+TEST_F(MainWindowTest, FixedWindowWithHiddenUpdateNotice)
+{
+    TFDizazuredoeFirmWare &window = start();
+
+    EXPECT_EQ(window.size(), QSize(694, 572));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(control("LL_Update")->isHidden());
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(248, 247, 237));
+}
+
+// A remembered configuration whose folder was deleted: nothing is open, without a message,
+// and "Set Communication" answers with string 18.
+TEST_F(MainWindowTest, RememberedConfigurationWhoseFolderWasDeleted)
+{
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+
+    TFDizazuredoeFirmWare &window = start();
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(window.context().settings.isConfigurationOpen());
+    EXPECT_EQ(window.context().settings.configurationName, QString());
+    EXPECT_EQ(labelText("L_Name_Conf"), kString9);
+    EXPECT_EQ(labelText("L_Name_Conf_L2"), kString10);
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+
+    click("Btn_Prm_Gen");
+
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown.at(0).kind, FakeMessageSink::Kind::Error);
+    EXPECT_EQ(m_messages.shown.at(0).text, kString18);
+}
+
+// A remembered configuration whose folder exists is open again: string 11 and its name,
+// the project folder and the document paths follow.
+TEST_F(MainWindowTest, RememberedConfigurationIsRestored)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+
+    TFDizazuredoeFirmWare &window = start();
+
+    const AppSettings &settings = window.context().settings;
+    EXPECT_EQ(settings.configurationName, QStringLiteral("Plant1"));
+    EXPECT_EQ(settings.projectFolder,
+              QDir::toNativeSeparators(path(QStringLiteral("PROJECTS/Plant1"))));
+    EXPECT_EQ(settings.documents.parGen,
+              QDir::toNativeSeparators(path(QStringLiteral("PROJECTS/Plant1/ParGen.xml"))));
+    EXPECT_EQ(labelText("L_Name_Conf"), kString11);
+    EXPECT_EQ(labelText("L_Name_Conf_L2"), QStringLiteral("Plant1"));
+
+    click("Btn_Prm_Gen");
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
+// A hand-edited settings file must not open a folder outside PROJECTS.
+TEST_F(MainWindowTest, RememberedNameThatLeavesProjectsIsNotOpened)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS")));
+    for (const char *name : {"..", ".", "../PROJECTS"}) {
+        ASSERT_TRUE(writeFile(settingsFile(), settingsDocument(name)));
+
+        TFDizazuredoeFirmWare &window = start();
+
+        EXPECT_FALSE(window.context().settings.isConfigurationOpen()) << name;
+        EXPECT_EQ(labelText("L_Name_Conf"), kString9);
+    }
+}
+
+const char *const kStepButtons[] = {
+    "Btn_Prm_Gen",     "Btn_MQTT_Set_Topic", "Btn_SDO_Server_CANopen", "Btn_SDO_Client_CANopen",
+    "Btn_PDO_CANopen", "Btn_CANopen_EDS",    "Btn_CreateBin"};
+
+// Every step button after step 1 answers string 18 while no configuration is open;
+// Information and Options do not.
+TEST_F(MainWindowTest, StepButtonsWithoutConfigurationShowString18)
+{
+    start();
+
+    click("Btn_Info");
+    click("Btn_Opz");
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+
+    for (const char *name : kStepButtons) {
+        m_messages.shown.clear();
+        click(name);
+        ASSERT_EQ(m_messages.shown.size(), 1) << name;
+        EXPECT_EQ(m_messages.shown.at(0).kind, FakeMessageSink::Kind::Error);
+        EXPECT_EQ(m_messages.shown.at(0).text, kString18) << name;
+    }
+    EXPECT_EQ(entries(projects()), QStringList());
+}
+
+// The version timer runs only when both internet options are on.
+TEST_F(MainWindowTest, UpdateTimerNeedsBothInternetOptions)
+{
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("", "1", "0")));
+    EXPECT_FALSE(start().isUpdateTimerEnabled());
+
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("", "0", "1")));
+    EXPECT_FALSE(start().isUpdateTimerEnabled());
+
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("", "1", "1")));
+    EXPECT_TRUE(start().isUpdateTimerEnabled());
+}
+
+// Closing by the title-bar icon and by Btn_Close both write Dizazuredo.xml from the
+// current settings.
+TEST_F(MainWindowTest, ClosingWritesTheSettingsFile)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1")));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+    TFDizazuredoeFirmWare &window = start();
+    window.show();
+    window.context().settings.ipAddress = QStringLiteral("10.0.0.9");
+
+    EXPECT_TRUE(window.close());
+
+    EXPECT_EQ(readFile(settingsFile()),
+              QByteArray("<Conf_Settings><lastproj><projectname>Plant1</projectname></lastproj>"
+                         "<lastipadd><ipaddress>10.0.0.9</ipaddress></lastipadd>"
+                         "<lastlang><language>English</language></lastlang><lastinternet>"
+                         "<enable_internet>0</enable_internet><enable_update>0</enable_update>"
+                         "<enable_jump_field_tables>0</enable_jump_field_tables>"
+                         "<Double_Click_Auto_Size>0</Double_Click_Auto_Size></lastinternet>"
+                         "</Conf_Settings>"));
+
+    ASSERT_TRUE(QDir(projects()).removeRecursively());
+    TFDizazuredoeFirmWare &again = start();
+    again.show();
+
+    click("Btn_Close");
+
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(readFile(settingsFile()), settingsDocument("").replace("192.168.2.205", "10.0.0.9"));
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
+// A workspace where the settings file cannot be written: the window still closes, and the
+// user is told once, with the file named.
+TEST_F(MainWindowTest, UnwritableSettingsFileStillCloses)
+{
+    TFDizazuredoeFirmWare &window = start();
+    window.show();
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Dizazuredo.xml")));
+
+    EXPECT_TRUE(window.close());
+
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown.at(0).kind, FakeMessageSink::Kind::Error);
+    EXPECT_TRUE(m_messages.shown.at(0).text.contains(QDir::toNativeSeparators(settingsFile())));
+}
+
+// A damaged settings file: the program starts with the defaults and says so once, naming
+// the file; the next close replaces it with a sound one.
+TEST_F(MainWindowTest, UnparsableSettingsFileIsReportedOnce)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1")));
+    ASSERT_TRUE(writeFile(settingsFile(), "<Conf_Settings><lastproj><projectname>Plant1"));
+
+    TFDizazuredoeFirmWare &window = start();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown.at(0).kind, FakeMessageSink::Kind::Error);
+    EXPECT_TRUE(m_messages.shown.at(0).text.contains(QDir::toNativeSeparators(settingsFile())));
+    EXPECT_FALSE(window.context().settings.isConfigurationOpen());
+    EXPECT_EQ(labelText("L_Name_Conf"), kString9);
+
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(readFile(settingsFile()), settingsDocument(""));
+    EXPECT_EQ(m_messages.shown.size(), 1);
+}
+
+// New through the main window: on OK the labels show string 11 and the new name, and the
+// step buttons open (no string 18).
+TEST_F(MainWindowTest, NewConfigurationOpensIt)
+{
+    TFDizazuredoeFirmWare &window = start();
+    onNextDialog<TFNew_Project>([](TFNew_Project &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("E_New_Proj"))
+            ->setText(QStringLiteral("Plant1"));
+        dialog.Btn_OKClick();
+    });
+
+    click("Btn_New");
+
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+    EXPECT_EQ(labelText("L_Name_Conf"), kString11);
+    EXPECT_EQ(labelText("L_Name_Conf_L2"), QStringLiteral("Plant1"));
+    EXPECT_EQ(window.context().settings.configurationName, QStringLiteral("Plant1"));
+    EXPECT_EQ(entries(projects()), QStringList{QStringLiteral("Plant1")});
+    EXPECT_EQ(entries(path(QStringLiteral("PROJECTS/Plant1"))), QStringList{QStringLiteral("bin")});
+    click("Btn_Prm_Gen");
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
+// Cancel in the new dialog changes nothing.
+TEST_F(MainWindowTest, NewConfigurationCancelled)
+{
+    TFDizazuredoeFirmWare &window = start();
+    onNextDialog<TFNew_Project>([](TFNew_Project &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("E_New_Proj"))
+            ->setText(QStringLiteral("Plant1"));
+        dialog.findChild<QAbstractButton *>(QStringLiteral("Btn_Cancel"))->click();
+    });
+
+    click("Btn_New");
+
+    EXPECT_FALSE(window.context().settings.isConfigurationOpen());
+    EXPECT_EQ(labelText("L_Name_Conf"), kString9);
+    EXPECT_EQ(entries(projects()), QStringList());
+}
+
+// Open with no configurations and OK: still nothing open, strings 9 and 10, and "Set
+// Communication" answers string 18.
+TEST_F(MainWindowTest, OpenWithNoConfigurationsLeavesNothingOpen)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1")));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+    TFDizazuredoeFirmWare &window = start();
+    ASSERT_TRUE(window.context().settings.isConfigurationOpen());
+    ASSERT_TRUE(QDir(projects()).removeRecursively());
+    onNextDialog<TFOpenConf>([](TFOpenConf &dialog) {
+        EXPECT_EQ(dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"))->count(), 0);
+        dialog.findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
+    });
+
+    click("Btn_Open");
+
+    EXPECT_FALSE(window.context().settings.isConfigurationOpen());
+    EXPECT_EQ(window.context().settings.configurationName, QString());
+    EXPECT_EQ(window.context().settings.documents, DocumentPaths{});
+    EXPECT_EQ(labelText("L_Name_Conf"), kString9);
+    EXPECT_EQ(labelText("L_Name_Conf_L2"), kString10);
+    click("Btn_Prm_Gen");
+    EXPECT_EQ(m_messages.texts(), QStringList{kString18});
+}
+
+// Open a listed configuration: it becomes the open one with its document paths.
+TEST_F(MainWindowTest, OpenChosenConfiguration)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Alpha")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Beta")));
+    TFDizazuredoeFirmWare &window = start();
+    onNextDialog<TFOpenConf>([](TFOpenConf &dialog) {
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"));
+        list->setCurrentRow(1);
+        dialog.findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
+    });
+
+    click("Btn_Open");
+
+    EXPECT_EQ(window.context().settings.configurationName, QStringLiteral("Beta"));
+    EXPECT_EQ(window.context().settings.documents.pdo,
+              QDir::toNativeSeparators(path(QStringLiteral("PROJECTS/Beta/PDO_CANopen.xml"))));
+    EXPECT_EQ(labelText("L_Name_Conf"), kString11);
+    EXPECT_EQ(labelText("L_Name_Conf_L2"), QStringLiteral("Beta"));
+}
+
+// The remembered language is applied at start, and a language change reaches the main
+// window and the dialogs.
+TEST_F(MainWindowTest, LanguageAtStartAndChangeLanguage)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("LANGUAGE")));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("LANGUAGE/Deutsch.lng")),
+                          "\xEF\xBB\xBFSTR9 = \xC2\xB6Keine Konfiguration ge\xC3\xB6"
+                          "ffnet "
+                          "\xC2\xB6\r\nSTR15 = Neue Konfiguration\r\n"
+                          "STR100 = Neue Konfiguration anlegen\r\n"
+                          "STR200 = Konfiguration \xC3\xB6"
+                          "ffnen\r\n"));
+    ASSERT_TRUE(
+        writeFile(settingsFile(), QByteArray(settingsDocument("")).replace("English", "Deutsch")));
+
+    TFDizazuredoeFirmWare &window = start();
+
+    EXPECT_EQ(labelText("L_Name_Conf"), QStringLiteral("Keine Konfiguration ge\u00f6ffnet "));
+    EXPECT_EQ(control<QAbstractButton>("Btn_New")->text(), QStringLiteral("Neue Konfiguration"));
+    EXPECT_EQ(window.findChild<TFNew_Project *>()->windowTitle(),
+              QStringLiteral("Neue Konfiguration anlegen"));
+
+    window.context().settings.language = QStringLiteral("English");
+    Load_Language(window.context().strings, window.context().settings.languageFolder,
+                  window.context().settings.language);
+    window.Change_Language();
+
+    EXPECT_EQ(labelText("L_Name_Conf"), kString9);
+    EXPECT_EQ(control<QAbstractButton>("Btn_New")->text(), QStringLiteral("New Configuration"));
+    EXPECT_EQ(window.findChild<TFNew_Project *>()->windowTitle(),
+              QStringLiteral("Create New Configuration"));
+    EXPECT_EQ(window.findChild<TFOpenConf *>()->windowTitle(),
+              QStringLiteral("Open Configuration"));
+}
+
+} // namespace
