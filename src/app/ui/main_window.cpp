@@ -9,12 +9,15 @@
 #include "app/ui/step_button.h"
 #include "app/ui/title_panel.h"
 #include "app/workspace.h"
+#include "canopen/eds_writer.h"
 #include "common/product.h"
 #include "lang/language_file.h"
 #include "platform/ui/message_box_sink.h"
 
 // Qt
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -329,7 +332,27 @@ void TFDizazuredoeFirmWare::Show_MQTT_Set_Topic() {}
 void TFDizazuredoeFirmWare::Show_PDO_Access() {}
 void TFDizazuredoeFirmWare::Show_SDO_Client_Access() {}
 void TFDizazuredoeFirmWare::Show_SDO_Server_Access() {}
-void TFDizazuredoeFirmWare::Build_EDS_File() {}
+
+// The data sheet of the open configuration under a name the user picks in the project
+// folder; an existing file is replaced without asking.
+void TFDizazuredoeFirmWare::Build_EDS_File()
+{
+    const AppSettings &settings = m_context.settings;
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SaveDialog_EDS"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Electronic Data Sheet (*.eds)"));
+    dialog.setDefaultSuffix(QStringLiteral("eds"));
+    dialog.setDirectory(settings.projectFolder);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const Status written = Write_EDS_File(dialog.selectedFiles().constFirst(),
+                                          settings.projectFolder, QDateTime::currentDateTime());
+    if (!written)
+        m_context.messages->error(written.error().message);
+}
+
 void TFDizazuredoeFirmWare::Update_Device() {}
 
 void TFDizazuredoeFirmWare::Set_Update_Timer(bool enabled)
