@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/app_settings.h"
+#include "common/result.h"
+#include "image/canopen_tables.h"
+#include "image/mqtt_config.h"
+#include "image/parameter_block.h"
+
+// Qt
+#include <QByteArray>
+#include <QString>
+
+// The two device images of one configuration.
+struct DeviceImages
+{
+    QByteArray bank1; // the parameter block, device address 0x07000, 2048 bytes
+    QByteArray bank2; // the table area, device address 0x80000
+};
+
+// Turns the documents of a configuration into the two device images. Every run starts from
+// a clean state, so nothing of an earlier run or configuration survives into the next one.
+class ImageCompiler
+{
+public:
+    static constexpr quint32 kParameterImageSize = 0x20000;
+    static constexpr quint32 kTableImageSize = 0x80000;
+    static constexpr quint32 kMqttAddress = 0x8E000;
+
+    // The documents, bin folder and Certificates folder of the project folder projectFolder.
+    static DocumentPaths pathsInProject(const QString &projectFolder);
+
+    // Runs the whole compile from the documents at paths. A document that cannot be read, a
+    // value the compile cannot take, or a configuration too large for the device gives an
+    // error naming the document, the place and the text; nothing is written to disk.
+    Result<DeviceImages> Compile_Image(const DocumentPaths &paths);
+
+    // Writes bank1.bin and bank2.bin into binFolder. Both files are written to temporary
+    // files first and only then put in place, so a failure (missing folder, full disk) leaves
+    // the old files as they were; the error names the file and the cause.
+    static Status Write_Image_Files(const DeviceImages &images, const QString &binFolder);
+
+private:
+    void Init_Parameter_Block();
+    void Init_CANopen_Tables();
+    void Init_MQTT_Config();
+    Status Load_Settings(const DocumentPaths &paths);
+    Status Load_CANopen_Tables(const DocumentPaths &paths);
+    Status Load_MQTT_Topics(const DocumentPaths &paths);
+    Result<quint32> Store_CANopen_Tables(quint32 position);
+    Result<quint32> Store_MQTT_Config(quint32 position);
+    Result<quint32> Store_Parameter_Block(quint32 position);
+
+    ParameterBlock m_block;
+    CanopenTables m_canopen;
+    MqttConfig m_mqtt;
+    QByteArray m_parameterImage;
+    QByteArray m_tableImage;
+    quint32 m_parameterLength = 0;
+    quint32 m_tableLength = 0;
+};
