@@ -1,10 +1,33 @@
 #include "cli/commands.h"
+#include "common/atomic_file.h"
+#include "image/image_dump.h"
+
+// Qt
+#include <QDir>
 
 // standard
 #include <cstdio>
 
-int runDumpCommand(const QStringList &)
+// Prints what a bank1.bin or bank2.bin holds, one field a line.
+int runDumpCommand(const QStringList &args)
 {
-    std::fputs("dizazuredo-cli: the dump command is not built yet\n", stderr);
-    return 2;
+    if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
+        std::fputs("usage: dizazuredo-cli dump FILE\n", stderr);
+        return 2;
+    }
+    const Result<QByteArray> data = readWholeFile(args[0]);
+    if (!data) {
+        std::fprintf(stderr, "dizazuredo-cli dump: %s\n", qPrintable(data.error().message));
+        return 1;
+    }
+    const Result<QStringList> lines = dumpDeviceImage(*data);
+    if (!lines) {
+        std::fprintf(stderr, "dizazuredo-cli dump: %s: %s\n",
+                     qPrintable(QDir::toNativeSeparators(args[0])),
+                     qPrintable(lines.error().message));
+        return 1;
+    }
+    for (const QString &line : *lines)
+        std::printf("%s\n", line.toUtf8().constData());
+    return 0;
 }

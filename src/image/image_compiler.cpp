@@ -1,5 +1,6 @@
 #include "image/image_compiler.h"
 
+#include "app/workspace.h"
 #include "common/xml_file.h"
 
 // Qt
@@ -7,26 +8,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
-
-QString inFolder(const QString &folder, const char *name)
-{
-    return QDir(folder).filePath(QLatin1String(name));
-}
-
-} // namespace
-
 DocumentPaths ImageCompiler::pathsInProject(const QString &projectFolder)
 {
-    DocumentPaths paths;
-    paths.parGen = inFolder(projectFolder, "ParGen.xml");
-    paths.mqttSetTopic = inFolder(projectFolder, "MQTT_Set_Topic.xml");
-    paths.sdoServer = inFolder(projectFolder, "SDO_Server_CANopen.xml");
-    paths.sdoClient = inFolder(projectFolder, "SDO_Client_CANopen.xml");
-    paths.pdo = inFolder(projectFolder, "PDO_CANopen.xml");
-    paths.binFolder = inFolder(projectFolder, "bin");
-    paths.certificates = inFolder(projectFolder, "Certificates");
-    return paths;
+    AppSettings settings;
+    settings.projectFolder = projectFolder;
+    Set_Files(settings);
+    return settings.documents;
 }
 
 Result<DeviceImages> ImageCompiler::Compile_Image(const DocumentPaths &paths)
@@ -125,7 +112,8 @@ Result<quint32> ImageCompiler::Store_Parameter_Block(quint32 position)
 
 Status ImageCompiler::Write_Image_Files(const DeviceImages &images, const QString &binFolder)
 {
-    const QString paths[2] = {inFolder(binFolder, "bank1.bin"), inFolder(binFolder, "bank2.bin")};
+    const QString paths[2] = {joinPath(binFolder, QStringLiteral("bank1.bin")),
+                              joinPath(binFolder, QStringLiteral("bank2.bin"))};
     const QByteArray *data[2] = {&images.bank1, &images.bank2};
     const auto failure = [](const QString &path, const QString &reason) {
         return Error{
