@@ -4,6 +4,9 @@
 #include "common/value_helpers.h"
 #include "common/xml_file.h"
 
+// Qt
+#include <QStringDecoder>
+
 // standard
 #include <optional>
 
@@ -24,8 +27,20 @@ public:
         const pugi::xml_node node = m_root.child(name);
         if (!node)
             return std::nullopt;
-        return xmlText(node);
+        // A text saved in another encoding would reach the device changed: it stops the
+        // compile (undecodableElement) instead.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(QByteArrayView(node.text().get()));
+        if (decoder.hasError()) {
+            if (m_undecodable.isEmpty())
+                m_undecodable = QLatin1String(name);
+            return std::nullopt;
+        }
+        return text;
     }
+
+    // The first element read whose text is not UTF-8; empty when there was none.
+    const QString &undecodableElement() const { return m_undecodable; }
 
     QString textOrEmpty(const char *name) const { return text(name).value_or(QString()); }
 
@@ -52,6 +67,7 @@ public:
 
 private:
     pugi::xml_node m_root;
+    mutable QString m_undecodable;
 };
 
 constexpr std::array<quint8, 4> kAllOnes{255, 255, 255, 255};
@@ -108,6 +124,77 @@ Status checkFits(const SettingsReader &settings, const char *element, const Imag
                      .arg(field.size)};
 }
 
+// Reads the settings into block, in this order: the Wi-Fi mode steers which Wi-Fi fields
+// are read after it.
+Status readSettings(const SettingsReader &settings, QByteArray &block, const QString &documentName)
+{
+    if (Status fits = checkFits(settings, "WiFi_SSID", BL::WifiSsid, documentName); !fits)
+        return fits;
+    if (Status fits = checkFits(settings, "WiFi_PWD", BL::WifiPassword, documentName); !fits)
+        return fits;
+
+    const qsizetype nameLength = qsizetype(BL::DeviceName.size) - 1; // byte 0x533 stays 0
+    storeText(block, BL::DeviceName, settings.textOrEmpty("Eth_Conn_Device_Name").left(nameLength));
+
+    quint64 dhcp = 0;
+    if (settings.flag("Eth_Conn_DHCP_Cable"))
+        dhcp |= 1;
+    if (settings.flag("Eth_Conn_DHCP_WiFi"))
+        dhcp |= 2;
+    storeNumber(block, BL::DhcpFlags, dhcp);
+
+    if (settings.flag("Eth_Conn_Enable_DNS")) {
+        storeOctets(block, BL::PrimaryDns, settings.octets("Eth_Conn_Primary_DNS", {8, 8, 8, 8}));
+        storeOctets(block, BL::SecondaryDns,
+                    settings.octets("Eth_Conn_Secondary_DNS", {8, 8, 4, 4}));
+    }
+
+    storeNumber(block, BL::NodeId, quint64(settings.number("CANopen_IDDev", 1)));
+    storeNumber(block, BL::CanBitRate, bitRateOf(settings.number("CANopen_BAUDRATE", 8)));
+    quint64 start = 0;
+    if (settings.flag("CANopen_Set_Operational"))
+        start |= 1;
+    if (settings.flag("CANopen_Network_Start"))
+        start |= 2;
+    storeNumber(block, BL::StartFlags, start);
+    // Seconds in the document, milliseconds in the device; the low 32 bits are kept.
+    storeNumber(block, BL::StartDelay, quint64(settings.number("CANopen_Delay", 10)) * 1000u);
+    storeNumber(block, BL::SdoTimeout, quint64(settings.number("CANopen_SDO_TimeOut", 10000)));
+
+    storeText(block, BL::ModemText, modemText(settings));
+
+    storeOctets(block, BL::EthernetAddress, settings.octets("Ethernet_IP", {192, 168, 0, 10}));
+    storeOctets(block, BL::EthernetMask, settings.octets("Ethernet_SM", {255, 255, 255, 0}));
+    const std::array<quint8, 4> ethernetGateway = settings.octets("Ethernet_GAT", {192, 168, 0, 1});
+    storeOctets(block, BL::EthernetGateway,
+                settings.flag("Ethernet_EN_GAT") ? ethernetGateway : kAllOnes);
+
+    storeNumber(block, BL::WifiMode, quint64(settings.number("WiFi_Type", 0)));
+    storeOctets(block, BL::WifiAddress, settings.octets("WiFi_IP", {192, 168, 0, 100}));
+    storeOctets(block, BL::WifiMask, settings.octets("WiFi_SM", {255, 255, 255, 0}));
+    const std::array<quint8, 4> wifiGateway = settings.octets("WiFi_GAT", {192, 168, 0, 1});
+    storeOctets(block, BL::WifiGateway, settings.flag("WiFi_EN_Gateway") ? wifiGateway : kAllOnes);
+    // This product has no second Wi-Fi address: its twelve bytes stay zero.
+
+    storeText(block, BL::WifiSsid, settings.textOrEmpty("WiFi_SSID"));
+    storeText(block, BL::WifiPassword, settings.textOrEmpty("WiFi_PWD"));
+
+    // The access-point fields only for the access point, as the device reads its mode byte.
+    if (loadNumber(block, BL::WifiMode) == 0) {
+        storeNumber(block, BL::WifiSecurity, quint64(settings.number("WiFi_Secure_Type", 0)));
+        storeNumber(block, BL::WifiDhcpServer, quint64(settings.number("WiFi_EN_DHCP", 0)));
+        storeOctets(block, BL::DhcpPoolFirst,
+                    settings.octets("WiFi_DHCP_First_IP", {192, 168, 0, 200}));
+        storeOctets(block, BL::DhcpPoolMask, settings.octets("WiFi_DHCP_SM", {255, 255, 255, 0}));
+        storeNumber(block, BL::DhcpLeaseTime, quint64(settings.number("WiFi_Lease_Time", 86400)));
+        // The document holds the number of clients minus one.
+        storeNumber(block, BL::WifiMaxClients, quint64(settings.number("WiFi_Max_Client", 9)) + 1);
+        storeNumber(block, BL::WifiChannel, quint64(settings.number("WiFi_Channel", 1)));
+        storeNumber(block, BL::WifiAutoChannel, loadNumber(block, BL::WifiChannel) == 0 ? 1 : 0);
+    }
+    return Status::success();
+}
+
 } // namespace
 
 ParameterBlock::ParameterBlock()
@@ -135,75 +222,13 @@ void ParameterBlock::Init_Parameter_Block()
 Status ParameterBlock::loadSettings(const pugi::xml_node &root, const QString &documentName)
 {
     const SettingsReader settings(root);
-    if (Status fits = checkFits(settings, "WiFi_SSID", BL::WifiSsid, documentName); !fits)
-        return fits;
-    if (Status fits = checkFits(settings, "WiFi_PWD", BL::WifiPassword, documentName); !fits)
-        return fits;
-
-    // Read in this order: the Wi-Fi mode steers which Wi-Fi fields are read after it.
-    const qsizetype nameLength = qsizetype(BL::DeviceName.size) - 1; // byte 0x533 stays 0
-    storeText(m_block, BL::DeviceName,
-              settings.textOrEmpty("Eth_Conn_Device_Name").left(nameLength));
-
-    quint64 dhcp = 0;
-    if (settings.flag("Eth_Conn_DHCP_Cable"))
-        dhcp |= 1;
-    if (settings.flag("Eth_Conn_DHCP_WiFi"))
-        dhcp |= 2;
-    storeNumber(m_block, BL::DhcpFlags, dhcp);
-
-    if (settings.flag("Eth_Conn_Enable_DNS")) {
-        storeOctets(m_block, BL::PrimaryDns, settings.octets("Eth_Conn_Primary_DNS", {8, 8, 8, 8}));
-        storeOctets(m_block, BL::SecondaryDns,
-                    settings.octets("Eth_Conn_Secondary_DNS", {8, 8, 4, 4}));
-    }
-
-    storeNumber(m_block, BL::NodeId, quint64(settings.number("CANopen_IDDev", 1)));
-    storeNumber(m_block, BL::CanBitRate, bitRateOf(settings.number("CANopen_BAUDRATE", 8)));
-    quint64 start = 0;
-    if (settings.flag("CANopen_Set_Operational"))
-        start |= 1;
-    if (settings.flag("CANopen_Network_Start"))
-        start |= 2;
-    storeNumber(m_block, BL::StartFlags, start);
-    // Seconds in the document, milliseconds in the device; the low 32 bits are kept.
-    storeNumber(m_block, BL::StartDelay, quint64(settings.number("CANopen_Delay", 10)) * 1000u);
-    storeNumber(m_block, BL::SdoTimeout, quint64(settings.number("CANopen_SDO_TimeOut", 10000)));
-
-    storeText(m_block, BL::ModemText, modemText(settings));
-
-    storeOctets(m_block, BL::EthernetAddress, settings.octets("Ethernet_IP", {192, 168, 0, 10}));
-    storeOctets(m_block, BL::EthernetMask, settings.octets("Ethernet_SM", {255, 255, 255, 0}));
-    const std::array<quint8, 4> ethernetGateway = settings.octets("Ethernet_GAT", {192, 168, 0, 1});
-    storeOctets(m_block, BL::EthernetGateway,
-                settings.flag("Ethernet_EN_GAT") ? ethernetGateway : kAllOnes);
-
-    storeNumber(m_block, BL::WifiMode, quint64(settings.number("WiFi_Type", 0)));
-    storeOctets(m_block, BL::WifiAddress, settings.octets("WiFi_IP", {192, 168, 0, 100}));
-    storeOctets(m_block, BL::WifiMask, settings.octets("WiFi_SM", {255, 255, 255, 0}));
-    const std::array<quint8, 4> wifiGateway = settings.octets("WiFi_GAT", {192, 168, 0, 1});
-    storeOctets(m_block, BL::WifiGateway,
-                settings.flag("WiFi_EN_Gateway") ? wifiGateway : kAllOnes);
-    // This product has no second Wi-Fi address: its twelve bytes stay zero.
-
-    storeText(m_block, BL::WifiSsid, settings.textOrEmpty("WiFi_SSID"));
-    storeText(m_block, BL::WifiPassword, settings.textOrEmpty("WiFi_PWD"));
-
-    // The access-point fields only for the access point, as the device reads its mode byte.
-    if (loadNumber(m_block, BL::WifiMode) == 0) {
-        storeNumber(m_block, BL::WifiSecurity, quint64(settings.number("WiFi_Secure_Type", 0)));
-        storeNumber(m_block, BL::WifiDhcpServer, quint64(settings.number("WiFi_EN_DHCP", 0)));
-        storeOctets(m_block, BL::DhcpPoolFirst,
-                    settings.octets("WiFi_DHCP_First_IP", {192, 168, 0, 200}));
-        storeOctets(m_block, BL::DhcpPoolMask, settings.octets("WiFi_DHCP_SM", {255, 255, 255, 0}));
-        storeNumber(m_block, BL::DhcpLeaseTime, quint64(settings.number("WiFi_Lease_Time", 86400)));
-        // The document holds the number of clients minus one.
-        storeNumber(m_block, BL::WifiMaxClients,
-                    quint64(settings.number("WiFi_Max_Client", 9)) + 1);
-        storeNumber(m_block, BL::WifiChannel, quint64(settings.number("WiFi_Channel", 1)));
-        storeNumber(m_block, BL::WifiAutoChannel,
-                    loadNumber(m_block, BL::WifiChannel) == 0 ? 1 : 0);
-    }
+    QByteArray block = m_block;
+    if (Status status = readSettings(settings, block, documentName); !status)
+        return status;
+    if (!settings.undecodableElement().isEmpty())
+        return Error{QStringLiteral("%1: the text of %2 is not UTF-8")
+                         .arg(documentName, settings.undecodableElement())};
+    m_block = block;
     return Status::success();
 }
 

@@ -22,8 +22,8 @@ public:
 
     // The parameter-block part of reading the settings document: root is its root element,
     // documentName names it in messages. A missing element or a text that is not a number
-    // takes that field's default. Refuses an SSID longer than 32 characters and a Wi-Fi
-    // password longer than 64, leaving the block as it was.
+    // takes that field's default. Refuses an SSID longer than 32 characters, a Wi-Fi password
+    // longer than 64 and a text that is not UTF-8, leaving the block as it was.
     Status loadSettings(const pugi::xml_node &root, const QString &documentName);
 
     // Record count and device address of CANopen table `table` (0 to 5, BlockLayout order),

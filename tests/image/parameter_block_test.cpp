@@ -255,14 +255,17 @@ const TooLongCase kTooLongCases[] = {
     {"PasswordOfSeventy", "<WiFi_PWD>" + std::string(70, 'p') + "</WiFi_PWD>",
      "ParGen.xml: WiFi_PWD \"" + std::string(70, 'p') +
          "\" is too long: 70 characters, 6 more than the 64 the device holds"},
+    // "Caffè" saved in Latin-1: its last byte is not UTF-8
+    {"TextNotUtf8", "<Eth_Conn_Device_Name>Caff\xE8</Eth_Conn_Device_Name>",
+     "ParGen.xml: the text of Eth_Conn_Device_Name is not UTF-8"},
 };
 
 class ParameterBlockRefusal : public ::testing::TestWithParam<TooLongCase>
 {
 };
 
-// A text longer than its field is refused with what is too long and by how much; in station
-// mode as well, where the SSID is used too.
+// A text longer than its field is refused with what is too long and by how much, and a text
+// that is not UTF-8 as well, in either Wi-Fi mode.
 TEST_P(ParameterBlockRefusal, SaysWhatIsTooLongAndByHowMuch)
 {
     for (const char *mode : {"<WiFi_Type>0</WiFi_Type>", "<WiFi_Type>1</WiFi_Type>"}) {
