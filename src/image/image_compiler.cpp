@@ -82,7 +82,7 @@ Status ImageCompiler::Load_Settings(const DocumentPaths &paths)
     const pugi::xml_node root = firstRootElement(document);
     if (Status status = m_block.loadSettings(root, QDir::toNativeSeparators(paths.parGen)); !status)
         return status;
-    return m_mqtt.loadSettings(root, paths.certificates);
+    return m_mqtt.loadSettings(root, paths.certificates, QDir::toNativeSeparators(paths.parGen));
 }
 
 Status ImageCompiler::Load_CANopen_Tables(const DocumentPaths &paths)
