@@ -1,10 +1,174 @@
+#include "app/workspace.h"
 #include "cli/commands.h"
+#include "image/image_compiler.h"
+#include "platform/icmp_echo.h"
+#include "platform/program_runner.h"
+#include "platform/wait_clock.h"
+#include "update/address_check.h"
+#include "update/update_job.h"
+#include "update/updater_start.h"
+
+// Qt
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 // standard
 #include <cstdio>
+#include <optional>
 
-int runUpdateCommand(const QStringList &)
+namespace {
+
+struct UpdateOptions
 {
-    std::fputs("dizazuredo-cli: the update command is not built yet\n", stderr);
-    return 2;
+    QString projectFolder;
+    QString address;
+    UpdateOption option = UpdateOption::FirmwareAndConfiguration;
+    bool readBack = true;
+    QString workspace; // empty: the folder of the program
+};
+
+void printError(const QString &message)
+{
+    std::fprintf(stderr, "dizazuredo-cli update: %s\n", message.toLocal8Bit().constData());
+}
+
+std::optional<UpdateOption> optionNamed(const QString &name)
+{
+    if (name == QLatin1String("firmware+configuration"))
+        return UpdateOption::FirmwareAndConfiguration;
+    if (name == QLatin1String("firmware"))
+        return UpdateOption::Firmware;
+    if (name == QLatin1String("configuration"))
+        return UpdateOption::Configuration;
+    return std::nullopt;
+}
+
+std::optional<UpdateOptions> parseOptions(const QStringList &args)
+{
+    UpdateOptions options;
+    bool addressGiven = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("--no-read-back")) {
+            options.readBack = false;
+            continue;
+        }
+        const bool takesValue = arg == QLatin1String("--address") ||
+                                arg == QLatin1String("--option") ||
+                                arg == QLatin1String("--workspace");
+        if (!takesValue) {
+            if (arg.startsWith(QLatin1String("--")) || !options.projectFolder.isEmpty()) {
+                printError(QStringLiteral("unknown argument '%1'").arg(arg));
+                return std::nullopt;
+            }
+            options.projectFolder = arg;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            printError(QStringLiteral("%1 needs a value").arg(arg));
+            return std::nullopt;
+        }
+        const QString &value = args[++i];
+        if (arg == QLatin1String("--address")) {
+            options.address = value;
+            addressGiven = true;
+        } else if (arg == QLatin1String("--workspace")) {
+            options.workspace = value;
+        } else if (const std::optional<UpdateOption> option = optionNamed(value)) {
+            options.option = *option;
+        } else {
+            printError(QStringLiteral("unknown update option '%1' (firmware+configuration, "
+                                      "firmware or configuration)")
+                           .arg(value));
+            return std::nullopt;
+        }
+    }
+    if (options.projectFolder.isEmpty() || !addressGiven) {
+        printError(QStringLiteral("usage: dizazuredo-cli update PROJECT_DIR --address A.B.C.D "
+                                  "[--option firmware+configuration|firmware|configuration] "
+                                  "[--no-read-back] [--workspace DIR]"));
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace
+
+// The update road without windows: compile and write the images, check that the gateway
+// answers, write the job and run the updater. 0 only when the updater ran and ended with 0.
+int runUpdateCommand(const QStringList &args)
+{
+    const std::optional<UpdateOptions> options = parseOptions(args);
+    if (!options)
+        return 2;
+
+    const QFileInfo project(options->projectFolder);
+    if (!project.isDir()) {
+        printError(QStringLiteral("%1 is not a project folder")
+                       .arg(QDir::toNativeSeparators(options->projectFolder)));
+        return 1;
+    }
+    const QString projectFolder = QDir::toNativeSeparators(project.absoluteFilePath());
+    AppSettings settings;
+    setWorkspace(settings,
+                 workspaceFolder(options->workspace, QCoreApplication::applicationDirPath()));
+
+    const DocumentPaths paths = ImageCompiler::pathsInProject(projectFolder);
+    ImageCompiler compiler;
+    const Result<DeviceImages> images = compiler.Compile_Image(paths);
+    if (!images) {
+        printError(QStringLiteral("compile refused: %1").arg(images.error().message));
+        return 1;
+    }
+    if (const Status written = ImageCompiler::Write_Image_Files(*images, paths.binFolder);
+        !written) {
+        printError(written.error().message);
+        return 1;
+    }
+
+    EventLoopWaitClock clock;
+    const std::unique_ptr<IcmpEcho> echo = createSystemIcmpEcho();
+    const AddressCheckResult check = Send_Ping(options->address, *echo, clock);
+    if (!check.answered) {
+        if (!check.failure.isEmpty())
+            printError(QStringLiteral("cannot check the device: %1").arg(check.failure));
+        else
+            printError(
+                QStringLiteral("device not found: no echo reply from %1").arg(options->address));
+        return 1;
+    }
+
+    const UpdateJob job = makeUpdateJob(options->address, options->option, options->readBack,
+                                        settings.masterFolder, projectFolder);
+    if (const Status written = Compile_XML_Parameter_New_Boot(job, settings.workspace); !written) {
+        printError(written.error().message);
+        return 1;
+    }
+
+    const std::unique_ptr<ProgramRunner> runner = createSystemProgramRunner();
+    const QString program = Updater::programPath(settings.workspace);
+    const Result<UpdaterOutcome> outcome = Start_Program(*runner, program, clock);
+    if (!outcome) {
+        printError(outcome.error().message);
+        return 1;
+    }
+    if (!outcome->ended) {
+        printError(QStringLiteral("the updater %1 is still running after %2 s; it was left "
+                                  "running")
+                       .arg(program)
+                       .arg(Updater::kWaitLimitMs / 1000));
+        return 1;
+    }
+    if (outcome->exit.crashed) {
+        printError(QStringLiteral("the updater %1 crashed").arg(program));
+        return 1;
+    }
+    if (outcome->exit.exitCode != 0) {
+        printError(QStringLiteral("the updater %1 failed with exit status %2")
+                       .arg(program)
+                       .arg(outcome->exit.exitCode));
+        return 1;
+    }
+    return 0;
 }
