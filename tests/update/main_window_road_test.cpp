@@ -1,5 +1,10 @@
 #include "app/ui/main_window.h"
+#include "app/ui/new_project_dialog.h"
+#include "image/image_compiler.h"
+#include "platform/icmp_echo.h"
 #include "support/fake_message_sink.h"
+#include "update/address_check.h"
+#include "update/ui/update_dialog.h"
 
 // Qt
 #include <QAbstractButton>
@@ -7,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -57,6 +64,29 @@ protected:
             if (dialog->isVisible())
                 dialog->reject();
         });
+    }
+
+    // Closes any modal dialog the last click left open, and counts it.
+    void closeAnyDialog()
+    {
+        QTimer::singleShot(0, window.get(), [this] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                ++dialogsSeen;
+                dialog->close();
+            }
+        });
+    }
+
+    void writeStandInUpdater()
+    {
+        QFile script(path("Ethernet_Update"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "dir=$(dirname \"$0\")\n"
+                     "echo \"run $#\" >> \"$dir/runs.log\"\n"
+                     "cp \"$dir/Ethernet_Update.xml\" \"$dir/job-seen.xml\"\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
 
     static QByteArray contents(const QString &file)
@@ -127,6 +157,120 @@ TEST_F(MainWindowRoad, EdsFile_DamagedDocumentReported)
     EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("SDO_Server_CANopen.xml")));
     EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("SDO_Write")));
     EXPECT_FALSE(QFile::exists(project() + QStringLiteral("/gateway.eds")));
+}
+
+// A compile that is refused: its message is shown, no image is written and the update
+// dialog does not open.
+TEST_F(MainWindowRoad, UpdateDevice_RefusedCompileShownAndNoDialog)
+{
+    QFile parGen(project() + QStringLiteral("/ParGen.xml"));
+    ASSERT_TRUE(parGen.open(QIODevice::WriteOnly));
+    parGen.write("<ParGen><Unclosed>");
+    parGen.close();
+    start();
+    closeAnyDialog();
+
+    click("Btn_CreateBin");
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(dialogsSeen, 0);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().kind, FakeMessageSink::Kind::Error);
+    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("ParGen.xml")));
+    EXPECT_FALSE(QFile::exists(project() + QStringLiteral("/bin/bank1.bin")));
+}
+
+// Images that cannot be written (the bin folder is gone): the message names the file and the
+// update dialog does not open.
+TEST_F(MainWindowRoad, UpdateDevice_FailedWriteShownAndNoDialog)
+{
+    ASSERT_TRUE(QDir(project() + QStringLiteral("/bin")).removeRecursively());
+    start();
+    closeAnyDialog();
+
+    click("Btn_CreateBin");
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(dialogsSeen, 0);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("bank1.bin")))
+        << qPrintable(messages.shown.first().text);
+}
+
+// The whole road on a fresh configuration: New, "Update Device UDP", the address 127.0.0.1
+// and "Execute Update Firmware" with a stand-in for the updater. The images are in the bin
+// folder, the job in the workspace, and the stand-in ran once and found the job.
+TEST_F(MainWindowRoad, WholeRoad_FreshConfigurationToTheStandIn)
+{
+    const Status icmp = createSystemIcmpEcho()->sendRequest(0x7F000001, 0, AddressCheck::payload());
+    if (!icmp.ok())
+        GTEST_SKIP() << "no ICMP socket may be opened here: " << qPrintable(icmp.error().message);
+    ASSERT_TRUE(QFile::remove(path("Dizazuredo.xml")));
+    writeStandInUpdater();
+    start();
+
+    onNextDialog<TFNew_Project>([](TFNew_Project &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("E_New_Proj"))
+            ->setText(QStringLiteral("Road"));
+        dialog.Btn_OKClick();
+    });
+    click("Btn_New");
+    ASSERT_EQ(window->context().settings.configurationName, QStringLiteral("Road"));
+
+    onNextDialog<TFBoot>([](TFBoot &dialog) {
+        EXPECT_EQ(dialog.Form_Type, 1);
+        dialog.E_IP(1)->setText(QStringLiteral("127"));
+        dialog.E_IP(2)->setText(QStringLiteral("0"));
+        dialog.E_IP(3)->setText(QStringLiteral("0"));
+        dialog.E_IP(4)->setText(QStringLiteral("1"));
+        dialog.Btn_Update()->click();
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open after the update";
+    });
+    click("Btn_CreateBin");
+
+    EXPECT_EQ(dialogsSeen, 2);
+    EXPECT_TRUE(messages.shown.isEmpty()) << qPrintable(messages.texts().join(u'\n'));
+    const QString road = path("PROJECTS/Road");
+    ImageCompiler compiler;
+    const Result<DeviceImages> expected =
+        compiler.Compile_Image(ImageCompiler::pathsInProject(road));
+    ASSERT_TRUE(expected.ok());
+    EXPECT_EQ(contents(road + QStringLiteral("/bin/bank1.bin")), expected->bank1);
+    EXPECT_EQ(contents(road + QStringLiteral("/bin/bank2.bin")), expected->bank2);
+    EXPECT_EQ(contents(road + QStringLiteral("/bin/bank1.bin")).size(), 2048);
+
+    const auto operation = [](const QString &file, const char *start, const char *bank,
+                              const char *writeCss, const char *goToApp) {
+        return QByteArray("<Operation><Ope_Protection_Enabled/>"
+                          "<Ope_GoToBoot_Before>0</Ope_GoToBoot_Before>"
+                          "<Ope_GoToApp_Before>0</Ope_GoToApp_Before><Ope_IP_Address/>"
+                          "<Ope_Port>2008</Ope_Port><Ope_Port_Sec>2007</Ope_Port_Sec>"
+                          "<Ope_Erase_Memory>0</Ope_Erase_Memory><Ope_FileName>") +
+               QDir::toNativeSeparators(file).toUtf8() + "</Ope_FileName><Ope_Start_Address>" +
+               start + "</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type><Ope_Bank_Type>" +
+               bank + "</Ope_Bank_Type><Ope_Read_Back>1</Ope_Read_Back><Ope_Write_CSS>" + writeCss +
+               "</Ope_Write_CSS><Ope_Address_CSS>0x07A00</Ope_Address_CSS>"
+               "<Ope_Command_CSS>0x02</Ope_Command_CSS>"
+               "<Ope_Write_Internal_Data>0</Ope_Write_Internal_Data>"
+               "<Ope_WID_Address>0x07810</Ope_WID_Address><Ope_WID_Command>0x02</Ope_WID_Command>"
+               "<Ope_WID_Data>0x00, 0x00, 0x00, 0x01</Ope_WID_Data><Ope_GoToApp_After>" +
+               goToApp + "</Ope_GoToApp_After></Operation>";
+    };
+    const QByteArray job =
+        "<Ethernet_Update><Version>1000</Version><Title>Varnex - QC52318 Ethernet Update</Title>"
+        "<IP_Address_Dev>127.0.0.1</IP_Address_Dev><Application_Port>10000</Application_Port>"
+        "<Boot_Port>2008</Boot_Port><Boot_Port_Sec>2007</Boot_Port_Sec>"
+        "<Address_Protection>0x07800</Address_Protection><Protections>"
+        "<Protection>0x1FC</Protection><Protection>0x578</Protection>"
+        "<Protection>0x579</Protection></Protections><Operations>" +
+        operation(path("MASTER/Sim52318.sim"), "0x8000", "1", "1", "0") +
+        operation(road + QStringLiteral("/bin/bank1.bin"), "0x07000", "2", "0", "0") +
+        operation(road + QStringLiteral("/bin/bank2.bin"), "0x80000", "2", "0", "1") +
+        "</Operations></Ethernet_Update>";
+    EXPECT_EQ(contents(path("Ethernet_Update.xml")), job);
+    EXPECT_EQ(contents(path("job-seen.xml")), job);
+    EXPECT_EQ(contents(path("runs.log")), "run 0\n");
+    EXPECT_EQ(window->context().settings.ipAddress, QStringLiteral("127.0.0.1"));
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 #include "app/workspace.h"
 #include "canopen/eds_writer.h"
 #include "common/product.h"
+#include "image/image_compiler.h"
 #include "lang/language_file.h"
 #include "platform/ui/message_box_sink.h"
+#include "update/ui/update_dialog.h"
 
 // Qt
 #include <QCloseEvent>
@@ -215,6 +217,7 @@ void TFDizazuredoeFirmWare::createDialogs()
     // Created once, in this order, and never destroyed before the main window.
     m_newProject = new TFNew_Project(m_context, this);
     m_openConf = new TFOpenConf(m_context, this);
+    m_boot = new TFBoot(m_context, this);
 }
 
 void TFDizazuredoeFirmWare::Restore_Last_Configuration()
@@ -272,6 +275,7 @@ void TFDizazuredoeFirmWare::Change_Language()
     Set_Lang();
     m_newProject->Set_Lang();
     m_openConf->Set_Lang();
+    m_boot->Set_Lang();
 }
 
 void TFDizazuredoeFirmWare::Btn_Click(QAbstractButton *sender)
@@ -353,7 +357,25 @@ void TFDizazuredoeFirmWare::Build_EDS_File()
         m_context.messages->error(written.error().message);
 }
 
-void TFDizazuredoeFirmWare::Update_Device() {}
+// Compiles the open configuration, writes both images into its bin folder and opens the
+// update dialog; a refused compile or a failed write is shown and the dialog stays shut.
+void TFDizazuredoeFirmWare::Update_Device()
+{
+    const DocumentPaths &paths = m_context.settings.documents;
+    ImageCompiler compiler;
+    const Result<DeviceImages> images = compiler.Compile_Image(paths);
+    if (!images) {
+        m_context.messages->error(images.error().message);
+        return;
+    }
+    if (const Status written = ImageCompiler::Write_Image_Files(*images, paths.binFolder);
+        !written) {
+        m_context.messages->error(written.error().message);
+        return;
+    }
+    m_boot->Form_Type = TFBoot::kEthernetMode;
+    m_boot->exec();
+}
 
 void TFDizazuredoeFirmWare::Set_Update_Timer(bool enabled)
 {

@@ -15,6 +15,7 @@ class QLabel;
 class QTimer;
 class QToolButton;
 class StepButton;
+class TFBoot;
 class TFNew_Project;
 class TFOpenConf;
 class TitlePanel;
@@ -104,4 +105,5 @@ private:
 
     TFNew_Project *m_newProject = nullptr;
     TFOpenConf *m_openConf = nullptr;
+    TFBoot *m_boot = nullptr;
 };
