@@ -211,6 +211,28 @@ TEST_F(UpdateDialog, ButtonOffWhileChecking_NoSecondUpdate)
     EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
 }
 
+// Cancel pressed while the check runs closes the dialog, and the update does not happen:
+// no job, no updater, nothing remembered.
+TEST_F(UpdateDialog, CancelDuringCheck_NoUpdate)
+{
+    dialog.show();
+    typeAddress("10", "0", "0", "7");
+    echo->script = {{100, 24}, {100, 24}};
+    pingClock->onWait = [&] {
+        if (dialog.isVisible())
+            dialog.Btn_Cancel()->click();
+    };
+
+    dialog.Btn_UpdateClick();
+
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_FALSE(QFile::exists(jobPath()));
+    EXPECT_TRUE(runner->started.isEmpty());
+    EXPECT_EQ(context.settings.ipAddress, QStringLiteral("192.168.2.205"));
+}
+
 // A gateway that answers: the address, option and flag are remembered, the job is written
 // into the workspace and the updater is started once, without arguments.
 TEST_F(UpdateDialog, Answered_JobWrittenAndUpdaterStarted)

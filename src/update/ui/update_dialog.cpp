@@ -229,8 +229,14 @@ void TFBoot::Btn_UpdateClick()
         m_update->setEnabled(true);
     });
     MessageSink &messages = *m_context.messages;
+    const bool shownAtPress = isVisible();
 
-    if (!Send_Ping()) {
+    const bool answered = Send_Ping();
+    // The window works during the check, so Cancel or the close box may have ended the dialog
+    // meanwhile: then the user has chosen not to update, and nothing is written or started.
+    if (shownAtPress && !isVisible())
+        return;
+    if (!answered) {
         if (ping_res == EchoStatus::NoAnswer)
             messages.warning(m_context.strings[1036]);
         else
