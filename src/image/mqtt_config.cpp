@@ -10,7 +10,6 @@
 #include <QStringDecoder>
 
 // standard
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>

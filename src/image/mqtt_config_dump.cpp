@@ -3,6 +3,7 @@
 #include "image/mqtt_config.h"
 
 // standard
+#include <algorithm>
 #include <optional>
 
 namespace {

@@ -6,6 +6,7 @@
 
 // standard
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace mqtt_test;
 
@@ -194,6 +195,11 @@ struct LineBreakCase
     QByteArray publishTemplate; // as stored from offset 322
 };
 
+void PrintTo(const LineBreakCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class MqttTemplateLineBreaks : public ::testing::TestWithParam<LineBreakCase>
 {
 };
@@ -261,6 +267,11 @@ struct DataTypeCase
     const char *code;      // little-endian bytes of the code
 };
 
+void PrintTo(const DataTypeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class MqttDataTypes : public ::testing::TestWithParam<DataTypeCase>
 {
 };
@@ -300,6 +311,11 @@ struct BitMarkerCase
     const char *templ;   // attribute text, XML-escaped
     const char *record8; // Position and Length as stored: 8 bytes
 };
+
+void PrintTo(const BitMarkerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class MqttBitMarkers : public ::testing::TestWithParam<BitMarkerCase>
 {
@@ -354,6 +370,11 @@ struct StopCase
     QByteArray document;
     const char *message; // after "<document path>: "
 };
+
+void PrintTo(const StopCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class MqttTopicStops : public ::testing::TestWithParam<StopCase>
 {
@@ -540,6 +561,11 @@ struct CertificateCase
     QString expected;
 };
 
+void PrintTo(const CertificateCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class MqttLoadCertificate : public ::testing::TestWithParam<CertificateCase>
 {
 };
@@ -580,6 +606,23 @@ INSTANTIATE_TEST_SUITE_P(
         CertificateCase{"Utf16BeBom", QByteArray("\xFE\xFF\0a\0\r\0\n", 8),
                         QStringLiteral("a\r\n")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A file that could not fit the table area even at two bytes a character is refused before
+// it is read, saying by how much it is too large.
+TEST(MqttLoadCertificateNames, RefusesAFileThatCouldNeverFit)
+{
+    MqttProject project;
+    project.write(QStringLiteral("Certificates/big.pem"), QByteArray(2 * 0x80000 + 1, 'x'));
+
+    const Result<QString> text =
+        MqttConfig::Load_Certificate(project.certificates(), QStringLiteral("big.pem"));
+
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error().message,
+              QDir::toNativeSeparators(project.path(QStringLiteral("Certificates/big.pem"))) +
+                  QStringLiteral(": the file is 1048577 bytes, 1 bytes more than the 1048576 "
+                                 "bytes a certificate could ever take in the table area"));
+}
 
 // A name that is no file in the certificates folder is laid out as the text itself; a
 // name reaching outside the folder is never opened, even when such a file exists.
