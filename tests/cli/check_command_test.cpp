@@ -1,0 +1,336 @@
+// dizazuredo-cli check, run as a real process on a project folder: one line per failing row
+// of every table, in the language remembered in the workspace, and the exit status scripts
+// rely on (0 all pass, 1 something fails, 2 a document cannot be read).
+
+#include "canopen/pdo_document.h"
+#include "canopen/sdo_client_document.h"
+#include "canopen/sdo_server_document.h"
+#include "mqtt/mqtt_topic_document.h"
+#include "settings/par_gen_document.h"
+
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// standard
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class CheckCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("ws/LANGUAGE")));
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("ws/PROJECTS/Plant")));
+    }
+
+    QString project() const { return m_dir.filePath(QStringLiteral("ws/PROJECTS/Plant")); }
+    QString workspace() const { return m_dir.filePath(QStringLiteral("ws")); }
+    QString inProject(const char *name) const
+    {
+        return project() + QLatin1Char('/') + QString::fromLatin1(name);
+    }
+
+    CliRun run(const QStringList &args) const
+    {
+        QProcess process;
+        process.start(QStringLiteral(DIZ_CLI_PATH), QStringList{QStringLiteral("check")} + args);
+        CliRun result;
+        if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.exitCode = process.exitCode();
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    }
+
+    CliRun check() const { return run({project(), QStringLiteral("--workspace"), workspace()}); }
+
+    // One valid row in every table of the four table documents.
+    void writeValidTables() const
+    {
+        MqttTopicDocument topics;
+        topics.publish.setRowCells(1, {QStringLiteral("a/b"),
+                                       QStringLiteral("N"),
+                                       QStringLiteral("0"),
+                                       QStringLiteral("Int"),
+                                       QStringLiteral("2"),
+                                       QStringLiteral("0"),
+                                       {},
+                                       {},
+                                       {},
+                                       QStringLiteral("$VALUE$"),
+                                       {},
+                                       {},
+                                       {},
+                                       {},
+                                       {}});
+        topics.subscribe.setRowCells(1, {QStringLiteral("a/c"),
+                                         {},
+                                         QStringLiteral("0"),
+                                         QStringLiteral("Float"),
+                                         QStringLiteral("4"),
+                                         QStringLiteral("2"),
+                                         {},
+                                         {},
+                                         {},
+                                         {},
+                                         {},
+                                         {},
+                                         {}});
+        EXPECT_TRUE(topics.save(inProject("MQTT_Set_Topic.xml")).ok());
+
+        SdoServerDocument server;
+        const QStringList serverRow{QStringLiteral("0x2000"),
+                                    QStringLiteral("0"),
+                                    QStringLiteral("1"),
+                                    QStringLiteral("0"),
+                                    {},
+                                    {},
+                                    {},
+                                    {}};
+        server.read.setRowCells(1, serverRow);
+        server.write.setRowCells(1, serverRow);
+        EXPECT_TRUE(server.save(inProject("SDO_Server_CANopen.xml")).ok());
+
+        SdoClientDocument client;
+        client.read.setRowCells(1, {QStringLiteral("1"),
+                                    QStringLiteral("0x1000"),
+                                    QStringLiteral("0"),
+                                    QStringLiteral("1"),
+                                    QStringLiteral("100"),
+                                    QStringLiteral("0"),
+                                    {},
+                                    {},
+                                    {},
+                                    {}});
+        client.write.setRowCells(1, {QStringLiteral("1"),
+                                     QStringLiteral("0x1000"),
+                                     QStringLiteral("0"),
+                                     QStringLiteral("1"),
+                                     QStringLiteral("0"),
+                                     {},
+                                     QStringLiteral("0"),
+                                     {},
+                                     {},
+                                     {},
+                                     {}});
+        EXPECT_TRUE(client.save(inProject("SDO_Client_CANopen.xml")).ok());
+
+        PdoDocument pdo;
+        pdo.receive.setRowCells(1, {QStringLiteral("0x181"),
+                                    QStringLiteral("1"),
+                                    QStringLiteral("0"),
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    {},
+                                    QStringLiteral("0"),
+                                    {}});
+        pdo.transmit.setRowCells(1, {QStringLiteral("0x201"),
+                                     QStringLiteral("1"),
+                                     QStringLiteral("0"),
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     QStringLiteral("0"),
+                                     {},
+                                     {}});
+        EXPECT_TRUE(pdo.save(inProject("PDO_CANopen.xml")).ok());
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// A project whose tables all pass: nothing on standard output, status 0; ParGen.xml is not
+// there yet, which is said on standard error and does not fail the run.
+TEST_F(CheckCommand, PassingTablesGiveStatus0)
+{
+    writeValidTables();
+
+    const CliRun result = check();
+
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out.toStdString(), std::string());
+    EXPECT_TRUE(result.err.contains("ParGen.xml")) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains("MQTT_Set_Topic.xml")) << result.err.toStdString();
+    EXPECT_FALSE(QFile::exists(inProject("ParGen.xml")));
+}
+
+// Every failing row of every table is listed, not only the first, in document order, with the
+// text the dialog's error box shows.
+TEST_F(CheckCommand, ListsEveryFailingRowOfEveryTable)
+{
+    writeValidTables();
+    MqttTopicDocument topics = *MqttTopicDocument::load(inProject("MQTT_Set_Topic.xml"));
+    topics.publish.setRowCells(2, topics.publish.rowCells(1));
+    topics.publish.setCell(2, MqttPublishColumn::Dimension, QStringLiteral("3"));
+    topics.publish.setRowCells(3, topics.publish.rowCells(1));
+    topics.publish.setCell(3, MqttPublishColumn::OnTimer, QStringLiteral("Y"));
+    topics.subscribe.setCell(1, MqttSubscribeColumn::Position, QStringLiteral("1440"));
+    ASSERT_TRUE(topics.save(inProject("MQTT_Set_Topic.xml")).ok());
+    SdoServerDocument server = *SdoServerDocument::load(inProject("SDO_Server_CANopen.xml"));
+    server.read.setRowCells(3, server.read.rowCells(1));
+    server.read.setRowCells(2, server.read.rowCells(1));
+    server.read.setCell(3, SdoServerColumn::Address_B1, QStringLiteral("2000"));
+    ASSERT_TRUE(server.save(inProject("SDO_Server_CANopen.xml")).ok());
+    PdoDocument pdo = *PdoDocument::load(inProject("PDO_CANopen.xml"));
+    pdo.transmit.setCell(1, PdoTransmitColumn::Send_Time, QStringLiteral("100000001"));
+    ASSERT_TRUE(pdo.save(inProject("PDO_CANopen.xml")).ok());
+
+    const CliRun result = check();
+
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    EXPECT_EQ(result.out.toStdString(),
+              std::string("MQTT_Set_Topic.xml: Error row 2!! [MQTT Publish] Dimension must be "
+                          "equal to 1 or 2 or 4 or 8\n"
+                          "MQTT_Set_Topic.xml: Error row 3!! [MQTT Publish] Time(ms) must be "
+                          "between 1 and 1000000000\n"
+                          "MQTT_Set_Topic.xml: Error row 1!! [MQTT Subscribe] Position must be "
+                          "beetween 0 and 1439\n"
+                          "SDO_Server_CANopen.xml: Error row 3!! [SDO in Read] Address Byte1 must "
+                          "be between 0 and 1439\n"
+                          "PDO_CANopen.xml: Error row 1!! [Transmit PDO] Send Time must be between "
+                          "0 and 100000000\n"));
+}
+
+// The communication settings are checked too, before the tables, every refused value on its
+// own line with the text of the settings dialog.
+TEST_F(CheckCommand, ListsTheRefusedCommunicationSettings)
+{
+    writeValidTables();
+    ParGenDocument settings;
+    settings.Ethernet_IP1 = QStringLiteral("256");
+    settings.Ethernet_SM2 = QStringLiteral("x");
+    settings.NTP_Poll_Time = QStringLiteral("3600");
+    ASSERT_TRUE(settings.save(inProject("ParGen.xml")).ok());
+    SdoClientDocument client = *SdoClientDocument::load(inProject("SDO_Client_CANopen.xml"));
+    client.read.setCell(1, SdoClientReadColumn::Poll_Time, QStringLiteral("0"));
+    ASSERT_TRUE(client.save(inProject("SDO_Client_CANopen.xml")).ok());
+
+    const CliRun result = check();
+
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    EXPECT_EQ(result.out.toStdString(),
+              std::string("ParGen.xml: Error Ethernet!! IP Address 1 must be between 0 and 255\n"
+                          "ParGen.xml: Error Ethernet!! SubNet Mask 2 must be between 0 and 255\n"
+                          "SDO_Client_CANopen.xml: Error row 1!! [SDO Read] Poll Time must be "
+                          "between 1 and 100000000\n"));
+    EXPECT_EQ(result.err.toStdString(), "");
+}
+
+// The messages come in the language remembered in the workspace's Dizazuredo.xml.
+TEST_F(CheckCommand, SpeaksTheRememberedLanguage)
+{
+    writeValidTables();
+    PdoDocument pdo = *PdoDocument::load(inProject("PDO_CANopen.xml"));
+    pdo.receive.setCell(1, PdoReceiveColumn::COB_ID, QStringLiteral("0x800"));
+    ASSERT_TRUE(pdo.save(inProject("PDO_CANopen.xml")).ok());
+    writeFile(workspace() + QStringLiteral("/Dizazuredo.xml"),
+              "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+    writeFile(
+        workspace() + QStringLiteral("/LANGUAGE/Italiano.lng"),
+        "\xEF\xBB\xBFSTR2368 = \xC2\xB6"
+        "Errore riga \xC2\xB6\r\nSTR2369 = \xC2\xB6: COB-ID fuori campo \xC3\xA8\xC2\xB6\r\n");
+
+    const CliRun result = check();
+
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    EXPECT_EQ(result.out.toStdString(),
+              std::string("PDO_CANopen.xml: Errore riga 1: COB-ID fuori campo \xC3\xA8\n"));
+}
+
+// A damaged document gives status 2 and names the file and the line on standard error; the
+// other documents are still checked and the damaged file stays as it was.
+TEST_F(CheckCommand, UnreadableDocumentGivesStatus2)
+{
+    writeValidTables();
+    const QByteArray damaged("<SDO_Client_CANopen><SDO_Read>\n<row Device_ID=\"1\"/>\n</SDO_Read>"
+                             "<SDO_Write/></SDO_Client_CANopen>");
+    writeFile(inProject("SDO_Client_CANopen.xml"), damaged);
+    SdoServerDocument server = *SdoServerDocument::load(inProject("SDO_Server_CANopen.xml"));
+    server.write.setCell(1, SdoServerColumn::Index, QStringLiteral("1"));
+    ASSERT_TRUE(server.save(inProject("SDO_Server_CANopen.xml")).ok());
+
+    const CliRun result = check();
+
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains("SDO_Client_CANopen.xml: line 2:")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("Index")) << result.err.toStdString();
+    EXPECT_EQ(result.out.toStdString(),
+              std::string("SDO_Server_CANopen.xml: Error row 1!! [SDO in Write] Index "
+                          "must be between 0x2000 and 0x5FFF\n"));
+    EXPECT_EQ(readFile(inProject("SDO_Client_CANopen.xml")), damaged);
+}
+
+// A project without any document passes: each missing document is named, none is created.
+TEST_F(CheckCommand, EmptyProjectNamesEveryMissingDocument)
+{
+    const CliRun result = check();
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.toStdString(), std::string());
+    for (const char *name : {"ParGen.xml", "MQTT_Set_Topic.xml", "SDO_Server_CANopen.xml",
+                             "SDO_Client_CANopen.xml", "PDO_CANopen.xml"})
+        EXPECT_TRUE(result.err.contains(name)) << name;
+    EXPECT_TRUE(QDir(project()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+struct ArgumentCase
+{
+    const char *name;
+    QStringList args;
+};
+
+// Wrong calls are refused with status 2 before anything is read.
+TEST_F(CheckCommand, RefusesWrongArguments)
+{
+    const ArgumentCase cases[] = {
+        {"NoProject", {}},
+        {"ProjectNotAFolder", {QStringLiteral("/nonexistent/folder/Plant")}},
+        {"WorkspaceWithoutValue", {project(), QStringLiteral("--workspace")}},
+        {"UnknownOption", {project(), QStringLiteral("--fast")}},
+        {"TwoProjects", {project(), project()}},
+    };
+    for (const ArgumentCase &c : cases) {
+        const CliRun result = run(c.args);
+        EXPECT_EQ(result.exitCode, 2) << c.name;
+        EXPECT_EQ(result.out.toStdString(), std::string()) << c.name;
+        EXPECT_FALSE(result.err.isEmpty()) << c.name;
+    }
+}
+
+} // namespace
