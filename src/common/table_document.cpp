@@ -32,8 +32,11 @@ std::optional<Fault> readRow(const pugi::xml_node &node, int row, const TableLay
             node.offset_debug(),
             QStringLiteral("row %1 of %2 is not an element").arg(row).arg(sectionName(layout))};
     int column = 1;
+    // Attributes usually come in column order; the hint makes each lookup start after the
+    // previous find instead of at the first attribute.
+    pugi::xml_attribute hint = node.first_attribute();
     for (const TableColumn &spec : layout.columns) {
-        const pugi::xml_attribute attribute = node.attribute(spec.attribute);
+        const pugi::xml_attribute attribute = node.attribute(spec.attribute, hint);
         if (attribute) {
             table.setCell(row, column, QString::fromUtf8(attribute.value()));
         } else {
