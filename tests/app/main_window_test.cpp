@@ -146,7 +146,7 @@ const ControlCase kControls[] = {
      "Create the CANopen EDS for Actual Configuration"},
     {"Btn_CreateBin", 80, 420, 170, 36, "Update Device UDP",
      "Update the actual Firmware and/or Configuration in the device"},
-    {"L_Varnex", 565, 436, 0, 0, nullptr, nullptr},
+    {"L_Varnex", 565, 436, 0, 0, "www.varnex.com", nullptr},
     {"Shape1", 10, 471, 674, 1, nullptr, nullptr},
 };
 

@@ -193,7 +193,7 @@ void TFDizazuredoeFirmWare::createControls()
     linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     m_varnex->setPalette(linkPalette);
     m_varnex->setCursor(Qt::PointingHandCursor);
-    setLabelText(m_varnex, QStringLiteral("www.varnex.com"));
+    setLabelText(m_varnex, m_context.makerSite.host());
 
     m_shape1 = new QFrame(this);
     m_shape1->setObjectName(QStringLiteral("Shape1"));
