@@ -63,8 +63,9 @@ struct MqttTopicDocument
     GridTable subscribe = subscribeLayout().emptyTable();
     bool allowCrLf = false;
 
-    // A missing file gives empty tables with the option off. Topic, Retained, QoS and Mnemonic
-    // are required in every row; a missing check box reads "N", any other missing value empty.
+    // A missing file gives empty tables with the option off (the dialog keeps its check box as
+    // it was in that case). Topic, Retained, QoS and Mnemonic are required in every row; a
+    // missing check box reads "N", any other missing value empty.
     static Result<MqttTopicDocument> load(const QString &path);
     // Writes the document atomically; on failure the old file stays.
     Status save(const QString &path) const;

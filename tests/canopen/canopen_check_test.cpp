@@ -8,6 +8,7 @@
 
 // standard
 #include <gtest/gtest.h>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct RuleCase
     int message; // 0: the row passes
     const char *suffix = "";
 };
+
+// Test names and failures show the case's name, not its bytes.
+void PrintTo(const RuleCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 void setCells(GridTable &table, int row, const Cells &cells)
 {

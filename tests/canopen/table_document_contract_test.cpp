@@ -184,6 +184,22 @@ TYPED_TEST(TableDocumentContract, FullTablesSurviveSaveLoadSave)
     EXPECT_EQ(original.toXml(), firstBytes);
 }
 
+// A document saved again by a text editor, with a byte-order mark, a declaration, CR LF line
+// ends and indentation, still loads to the same tables.
+TYPED_TEST(TableDocumentContract, ReadsADocumentAnEditorSavedAgain)
+{
+    const TypeParam original = fullDocument<TypeParam>();
+    QByteArray bytes = original.toXml();
+    bytes.replace("><row ", ">\r\n    <row ");
+    bytes.prepend("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
+    writeBytes(this->m_path, bytes);
+
+    const Result<TypeParam> loaded = TypeParam::load(this->m_path);
+
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+    EXPECT_EQ(*loaded, original);
+}
+
 // The table ends at its first row with a blank key cell: the rows after it are not written.
 TYPED_TEST(TableDocumentContract, BlankKeyCellEndsTheTable)
 {

@@ -10,6 +10,7 @@
 // standard
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -107,6 +108,12 @@ struct MissingAttributeCase
     std::optional<const char *> cell; // nothing: the load fails
 };
 
+// Test names and failures show the case's name, not its bytes.
+void PrintTo(const MissingAttributeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 constexpr MissingAttributeCase kMissingAttributeCases[] = {
     {"PublishTopic", true, "Topic", std::nullopt},
     {"PublishRetained", true, "Retained", std::nullopt},
@@ -187,6 +194,12 @@ struct OptionCase
     const char *options;
     bool allowCrLf;
 };
+
+// Test names and failures show the case's name, not its bytes.
+void PrintTo(const OptionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 constexpr OptionCase kOptionCases[] = {
     {"Y", "<MQTT_Options><Option_Allow_CR_LF>Y</Option_Allow_CR_LF></MQTT_Options>", true},
