@@ -6,6 +6,7 @@
 
 // standard
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -111,6 +112,12 @@ struct RefusalCase
     std::string text;
     std::string message; // part of the message on standard error
 };
+
+// Cases print as their name in test listings and failures.
+void PrintTo(const RefusalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const RefusalCase kRefusals[] = {
     {"SettingsNotWellFormed", "ParGen.xml", "<Par_Gen><CANopen_IDDev>5</Par_Gen>",

@@ -9,6 +9,7 @@
 
 // standard
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -326,6 +327,12 @@ struct StopCase
     std::string xml;
     std::string message; // after the document's path
 };
+
+// Cases print as their name in test listings and failures.
+void PrintTo(const StopCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const StopCase kStopCases[] = {
     {"EmptyIndex", "SDO_Server_CANopen.xml",

@@ -9,6 +9,7 @@
 
 // standard
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -132,6 +133,12 @@ struct DriverStopCase
     std::string xml;
     std::string message; // after the document's path
 };
+
+// Cases print as their name in test listings and failures.
+void PrintTo(const DriverStopCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const DriverStopCase kDriverStops[] = {
     {"SettingsNotWellFormed", "ParGen.xml", "<Par_Gen><WiFi_SSID>x</Par_Gen>",

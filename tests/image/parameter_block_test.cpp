@@ -3,6 +3,7 @@
 
 // standard
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -54,6 +55,12 @@ struct BlockCase
     std::string children;
     std::vector<Region> changes; // written over kEmptyDocumentBlock
 };
+
+// Cases print as their name in test listings and failures.
+void PrintTo(const BlockCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const std::string kFortyCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
 
@@ -247,6 +254,12 @@ struct TooLongCase
     std::string children;
     std::string message;
 };
+
+// Cases print as their name in test listings and failures.
+void PrintTo(const TooLongCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 const TooLongCase kTooLongCases[] = {
     {"SsidOfThirtyThree", "<WiFi_SSID>" + std::string(33, 's') + "</WiFi_SSID>",
