@@ -1,3 +1,4 @@
+#include "app/maker_site.h"
 #include "app/ui/main_window.h"
 #include "app/workspace.h"
 #include "common/product.h"
@@ -8,6 +9,10 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
+
+// standard
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -49,14 +54,33 @@ int main(int argc, char *argv[])
         QStringLiteral("Use DIR as the workspace instead of the program's folder."),
         QStringLiteral("DIR"));
     parser.addOption(workspaceOption);
+    const QCommandLineOption makerUrlOption(
+        QStringLiteral("maker-url"),
+        QStringLiteral("Use the scheme and host of URL for the maker's version service and web "
+                       "pages (for tests)."),
+        QStringLiteral("URL"));
+    parser.addOption(makerUrlOption);
     QCommandLineOption quitAfterShow(QStringLiteral("quit-after-show"));
     quitAfterShow.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quitAfterShow);
     parser.process(app);
 
+    std::optional<QUrl> makerSite = makerSiteDefault();
+    if (parser.isSet(makerUrlOption)) {
+        makerSite = parseMakerSite(parser.value(makerUrlOption));
+        if (!makerSite) {
+            std::fprintf(stderr,
+                         "dizazuredo: --maker-url needs an http or https address with a "
+                         "host, not \"%s\"\n",
+                         qUtf8Printable(parser.value(makerUrlOption)));
+            return 2;
+        }
+    }
+
     const QString workspace =
         workspaceFolder(parser.value(workspaceOption), QCoreApplication::applicationDirPath());
     TFDizazuredoeFirmWare window(workspace);
+    window.context().makerSite = *makerSite;
     QuitWhenExposed quitWhenExposed;
     if (parser.isSet(quitAfterShow)) {
         window.winId(); // creates the native window to watch

@@ -266,7 +266,9 @@ TEST_F(MainWindowTest, StepButtonsWithoutConfigurationShowString18)
 {
     start();
 
+    onNextDialog<QDialog>([](QDialog &dialog) { dialog.reject(); });
     click("Btn_Info");
+    onNextDialog<QDialog>([](QDialog &dialog) { dialog.reject(); });
     click("Btn_Opz");
     EXPECT_TRUE(m_messages.shown.isEmpty());
 

@@ -1,18 +1,26 @@
 #include "app/ui/main_window.h"
 
+#include "app/maker_site.h"
 #include "app/project_folder.h"
 #include "app/settings_file.h"
+#include "app/ui/about_dialog.h"
 #include "app/ui/button_icons.h"
+#include "app/ui/clickable_label.h"
 #include "app/ui/common_look.h"
 #include "app/ui/new_project_dialog.h"
 #include "app/ui/open_conf_dialog.h"
+#include "app/ui/soft_options_dialog.h"
 #include "app/ui/step_button.h"
 #include "app/ui/title_panel.h"
+#include "app/version_check.h"
+#include "app/version_timer.h"
 #include "app/workspace.h"
 #include "canopen/eds_writer.h"
 #include "common/product.h"
 #include "image/image_compiler.h"
 #include "lang/language_file.h"
+#include "platform/qt_http_client.h"
+#include "platform/ui/desktop_url_opener.h"
 #include "platform/ui/message_box_sink.h"
 #include "update/ui/update_dialog.h"
 
@@ -24,7 +32,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -66,6 +73,11 @@ TFDizazuredoeFirmWare::TFDizazuredoeFirmWare(const QString &workspace, MessageSi
         messages = m_ownMessages.get();
     }
     m_context.messages = messages;
+    // The real network and browser; tests put their own into the context.
+    m_ownHttp = std::make_unique<QtHttpClient>();
+    m_ownUrls = std::make_unique<DesktopUrlOpener>();
+    m_context.http = m_ownHttp.get();
+    m_context.urls = m_ownUrls.get();
 
     FormCreate(workspace);
     // Every dialog reads the product code and the string table in its own creation, so the
@@ -134,8 +146,11 @@ void TFDizazuredoeFirmWare::createControls()
     m_llUpdate = new QLabel(this);
     m_llUpdate->setObjectName(QStringLiteral("LL_Update"));
     m_llUpdate->setTextFormat(Qt::RichText);
+    m_llUpdate->setOpenExternalLinks(false);
+    m_llUpdate->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     m_llUpdate->move(230, 46);
     m_llUpdate->hide();
+    connect(m_llUpdate, &QLabel::linkActivated, this, &TFDizazuredoeFirmWare::LL_UpdateLinkClick);
 
     const auto pictureButton = [this](const char *name, int left, Picture picture) {
         auto *button = new QToolButton(this);
@@ -185,7 +200,10 @@ void TFDizazuredoeFirmWare::createControls()
     m_createBin = stepButton("Btn_CreateBin", 8, kStepButtonLeft, Picture::UpdateDevice);
 
     // The maker's web address, on the line of step 8.
-    m_varnex = CommonLook::label(this, "L_Varnex", 565, stepLabelTop(8));
+    m_varnex = new ClickableLabel(this);
+    m_varnex->setObjectName(QStringLiteral("L_Varnex"));
+    m_varnex->move(565, stepLabelTop(8));
+    connect(m_varnex, &ClickableLabel::clicked, this, &TFDizazuredoeFirmWare::L_VarnexClick);
     QFont linkFont = m_varnex->font();
     linkFont.setUnderline(true);
     m_varnex->setFont(linkFont);
@@ -203,9 +221,14 @@ void TFDizazuredoeFirmWare::createControls()
     m_shape1->setPalette(rulePalette);
     m_shape1->setAutoFillBackground(true);
 
-    m_timerUpdate = new QTimer(this);
+    // The check reads the context at every tick: the maker's site and the HTTP client may
+    // be set after the window was built.
+    m_timerUpdate = new VersionTimer(
+        [this] { return m_context.http && Check_Version(*m_context.http, m_context.makerSite); },
+        VersionTimer::kFirstInterval, VersionTimer::kRepeatInterval, this);
     m_timerUpdate->setObjectName(QStringLiteral("Timer_Update"));
-    m_timerUpdate->setInterval(60000);
+    connect(m_timerUpdate, &VersionTimer::checked, this,
+            &TFDizazuredoeFirmWare::Show_Update_Notice);
 
     // Centred on the screen.
     if (const QScreen *screen = this->screen())
@@ -217,6 +240,10 @@ void TFDizazuredoeFirmWare::createDialogs()
     // Created once, in this order, and never destroyed before the main window.
     m_newProject = new TFNew_Project(m_context, this);
     m_openConf = new TFOpenConf(m_context, this);
+    m_about = new TFAbout(m_context, this);
+    m_softOptions = new TFSoftOptions(m_context, *m_timerUpdate, this);
+    connect(m_softOptions, &TFSoftOptions::languageChanged, this,
+            &TFDizazuredoeFirmWare::Change_Language);
     m_boot = new TFBoot(m_context, this);
 }
 
@@ -275,6 +302,7 @@ void TFDizazuredoeFirmWare::Change_Language()
     Set_Lang();
     m_newProject->Set_Lang();
     m_openConf->Set_Lang();
+    m_softOptions->Set_Lang();
     m_boot->Set_Lang();
 }
 
@@ -327,10 +355,24 @@ void TFDizazuredoeFirmWare::Open_Project()
     Show_Configuration_Labels();
 }
 
-// The dialogs of the steps below, of the options and of the information are built
-// separately; until each is, its button passes the guard and opens nothing.
-void TFDizazuredoeFirmWare::Show_About() {}
-void TFDizazuredoeFirmWare::Show_Options() {}
+// The dialogs of the steps below are built separately; until each is, its button passes the guard
+// and opens nothing.
+void TFDizazuredoeFirmWare::Show_About()
+{
+    m_about->exec();
+}
+
+void TFDizazuredoeFirmWare::Show_Options()
+{
+    if (m_softOptions->exec() != QDialog::Accepted)
+        return;
+    const AppSettings &settings = m_context.settings;
+    const Status saved = Save_Setting(settingsFilePath(settings), settings);
+    if (!saved)
+        m_context.messages->error(saved.error().message);
+    Set_Update_Timer(settings.enableInternet && settings.enableUpdate);
+}
+
 void TFDizazuredoeFirmWare::Show_ParGen() {}
 void TFDizazuredoeFirmWare::Show_MQTT_Set_Topic() {}
 void TFDizazuredoeFirmWare::Show_PDO_Access() {}
@@ -380,15 +422,35 @@ void TFDizazuredoeFirmWare::Update_Device()
 void TFDizazuredoeFirmWare::Set_Update_Timer(bool enabled)
 {
     // Enabling a running timer changes nothing; enabling a stopped one starts a full interval.
-    if (!enabled)
-        m_timerUpdate->stop();
-    else if (!m_timerUpdate->isActive())
-        m_timerUpdate->start();
+    m_timerUpdate->setEnabled(enabled);
 }
 
 bool TFDizazuredoeFirmWare::isUpdateTimerEnabled() const
 {
-    return m_timerUpdate->isActive();
+    return m_timerUpdate->isEnabled();
+}
+
+void TFDizazuredoeFirmWare::Show_Update_Notice(bool newerVersion)
+{
+    if (newerVersion) {
+        m_llUpdate->setText(linkHtml(downloadPageUrl(m_context.makerSite), m_context.strings[19]));
+        m_llUpdate->adjustSize();
+        m_llUpdate->show();
+    } else {
+        m_llUpdate->hide();
+    }
+}
+
+void TFDizazuredoeFirmWare::LL_UpdateLinkClick(const QString &link)
+{
+    if (m_context.urls)
+        m_context.urls->open(QUrl(link));
+}
+
+void TFDizazuredoeFirmWare::L_VarnexClick()
+{
+    if (m_context.urls)
+        m_context.urls->open(productPageUrl(m_context.makerSite));
 }
 
 void TFDizazuredoeFirmWare::Report_Settings_Load_Error()

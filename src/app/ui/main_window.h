@@ -12,13 +12,16 @@
 class QAbstractButton;
 class QFrame;
 class QLabel;
-class QTimer;
 class QToolButton;
+class ClickableLabel;
 class StepButton;
+class TFAbout;
 class TFBoot;
 class TFNew_Project;
 class TFOpenConf;
+class TFSoftOptions;
 class TitlePanel;
+class VersionTimer;
 
 // The main window: the numbered steps of configuring one gateway, each a button that opens
 // a modal dialog. It owns the application context for the whole run and hands it to every
@@ -50,6 +53,11 @@ public:
     void FormClose();
 
     bool isUpdateTimerEnabled() const;
+    // Timer_Update: its tick (Timer_UpdateTimer) runs the version check.
+    VersionTimer &versionTimer() { return *m_timerUpdate; }
+    // The notice of a newer version and the maker's page, opened in the browser.
+    void LL_UpdateLinkClick(const QString &link);
+    void L_VarnexClick();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -62,6 +70,7 @@ private:
     void Show_Configuration_Labels();
     void Set_Update_Timer(bool enabled);
     void Report_Settings_Load_Error();
+    void Show_Update_Notice(bool newerVersion);
 
     void Create_New_Project();
     void Open_Project();
@@ -77,6 +86,8 @@ private:
 
     AppContext m_context;
     std::unique_ptr<MessageSink> m_ownMessages;
+    std::unique_ptr<HttpClient> m_ownHttp;
+    std::unique_ptr<UrlOpener> m_ownUrls;
     // The reason Dizazuredo.xml could not be read at start, shown once.
     Status m_settingsLoad;
 
@@ -98,12 +109,14 @@ private:
     StepButton *m_pdo = nullptr;
     StepButton *m_eds = nullptr;
     StepButton *m_createBin = nullptr;
-    QLabel *m_varnex = nullptr;
+    ClickableLabel *m_varnex = nullptr;
     QLabel *m_llUpdate = nullptr;
     QFrame *m_shape1 = nullptr;
-    QTimer *m_timerUpdate = nullptr;
+    VersionTimer *m_timerUpdate = nullptr;
 
     TFNew_Project *m_newProject = nullptr;
     TFOpenConf *m_openConf = nullptr;
+    TFAbout *m_about = nullptr;
+    TFSoftOptions *m_softOptions = nullptr;
     TFBoot *m_boot = nullptr;
 };
