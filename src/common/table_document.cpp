@@ -35,17 +35,17 @@ std::optional<Fault> readRow(const pugi::xml_node &node, int row, const TableLay
     // Attributes usually come in column order; the hint makes each lookup start after the
     // previous find instead of at the first attribute.
     pugi::xml_attribute hint = node.first_attribute();
-    for (const TableColumn &spec : layout.columns) {
-        const pugi::xml_attribute attribute = node.attribute(spec.attribute, hint);
+    for (const TableColumn &column : layout.columns) {
+        const pugi::xml_attribute attribute = node.attribute(column.attribute, hint);
         if (attribute) {
             table.setCell(row, column, QString::fromUtf8(attribute.value()));
         } else {
-            switch (spec.whenMissing) {
+            switch (column.whenMissing) {
             case WhenMissing::Fails:
                 return Fault{node.offset_debug(),
                              QStringLiteral("row %1 of %2 lacks the required attribute %3")
                                  .arg(row)
-                                 .arg(sectionName(layout), QString::fromLatin1(spec.attribute))};
+                                 .arg(sectionName(layout), QString::fromLatin1(column.attribute))};
             case WhenMissing::Empty:
                 table.setCell(row, column, QString());
                 break;
@@ -174,8 +174,8 @@ void buildTableDocument(pugi::xml_document &doc, const DocumentLayout &layout,
         for (int row = 1; row <= used; ++row) {
             pugi::xml_node element = section.append_child("row");
             int column = 1;
-            for (const TableColumn &spec : tableLayout->columns)
-                element.append_attribute(spec.attribute)
+            for (const TableColumn &column : tableLayout->columns)
+                element.append_attribute(column.attribute)
                     .set_value(toXmlUtf8(cells.cell(row, column++)).constData());
         }
     }
