@@ -35,17 +35,18 @@ std::optional<Fault> readRow(const pugi::xml_node &node, int row, const TableLay
     // Attributes usually come in column order; the hint makes each lookup start after the
     // previous find instead of at the first attribute.
     pugi::xml_attribute hint = node.first_attribute();
-    for (const TableColumn &column : layout.columns) {
-        const pugi::xml_attribute attribute = node.attribute(column.attribute, hint);
+    for (const TableColumn &tableColumn : layout.columns) {
+        const pugi::xml_attribute attribute = node.attribute(tableColumn.attribute, hint);
         if (attribute) {
             table.setCell(row, column, QString::fromUtf8(attribute.value()));
         } else {
-            switch (column.whenMissing) {
+            switch (tableColumn.whenMissing) {
             case WhenMissing::Fails:
-                return Fault{node.offset_debug(),
-                             QStringLiteral("row %1 of %2 lacks the required attribute %3")
-                                 .arg(row)
-                                 .arg(sectionName(layout), QString::fromLatin1(column.attribute))};
+                return Fault{
+                    node.offset_debug(),
+                    QStringLiteral("row %1 of %2 lacks the required attribute %3")
+                        .arg(row)
+                        .arg(sectionName(layout), QString::fromLatin1(tableColumn.attribute))};
             case WhenMissing::Empty:
                 table.setCell(row, column, QString());
                 break;
@@ -174,8 +175,8 @@ void buildTableDocument(pugi::xml_document &doc, const DocumentLayout &layout,
         for (int row = 1; row <= used; ++row) {
             pugi::xml_node element = section.append_child("row");
             int column = 1;
-            for (const TableColumn &column : tableLayout->columns)
-                element.append_attribute(column.attribute)
+            for (const TableColumn &tableColumn : tableLayout->columns)
+                element.append_attribute(tableColumn.attribute)
                     .set_value(toXmlUtf8(cells.cell(row, column++)).constData());
         }
     }
