@@ -29,7 +29,10 @@ public:
             return std::nullopt;
         // A text saved in another encoding would reach the device changed: it stops the
         // compile (undecodableElement) instead.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A text that begins with U+FEFF keeps it: the decoder would otherwise take it for a
+        // byte-order mark and drop it.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                         QStringDecoder::Flag::ConvertInitialBom);
         QString text = decoder.decode(QByteArrayView(node.text().get()));
         if (decoder.hasError()) {
             if (m_undecodable.isEmpty())

@@ -168,6 +168,10 @@ const BlockCase kBlockCases[] = {
     {"CharactersKeepTheirLowByte",
      "<Eth_Conn_Device_Name>\xC5\x81\xC3\xB3\x64\xC5\xBA</Eth_Conn_Device_Name>", // "Łódź"
      {bytesAt(0x514, {0x41, 0xF3, 0x64, 0x7A})}},
+    // U+FEFF at the start of a text is a character like any other: its low byte is 0xFF.
+    {"LeadingZeroWidthNoBreakSpaceIsKept",
+     "<Eth_Conn_Device_Name>\xEF\xBB\xBFgw</Eth_Conn_Device_Name>",
+     {bytesAt(0x514, {0xFF, 0x67, 0x77})}},
     {"SsidOfThirtyTwoCharacters",
      "<WiFi_SSID>ABCDEFGHIJKLMNOPQRSTUVWXYZ012345</WiFi_SSID><WiFi_PWD>pw</WiFi_PWD>",
      {textAt(0x47C, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345pw")}},
@@ -268,6 +272,11 @@ const TooLongCase kTooLongCases[] = {
     {"PasswordOfSeventy", "<WiFi_PWD>" + std::string(70, 'p') + "</WiFi_PWD>",
      "ParGen.xml: WiFi_PWD \"" + std::string(70, 'p') +
          "\" is too long: 70 characters, 6 more than the 64 the device holds"},
+    // U+FEFF and 32 letters are 33 characters
+    {"SsidOfThirtyThreeStartingWithFeff",
+     "<WiFi_SSID>\xEF\xBB\xBF" + std::string(32, 's') + "</WiFi_SSID>",
+     "ParGen.xml: WiFi_SSID \"\xEF\xBB\xBF" + std::string(32, 's') +
+         "\" is too long: 33 characters, 1 more than the 32 the device holds"},
     // "Caffè" saved in Latin-1: its last byte is not UTF-8
     {"TextNotUtf8", "<Eth_Conn_Device_Name>Caff\xE8</Eth_Conn_Device_Name>",
      "ParGen.xml: the text of Eth_Conn_Device_Name is not UTF-8"},
