@@ -70,12 +70,21 @@ constexpr const char *kSettingsElements[] = {"MQTT_Enable_Single_Subscribe",
                                              "NTP_Server_URL",
                                              "NTP_Poll_Time"};
 
+// UTF-8 text as the document holds it: a leading U+FEFF is part of the text, not a
+// byte-order mark to drop.
+QString documentText(const char *utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8));
+}
+
 std::optional<QString> elementText(const pugi::xml_node &root, const char *name)
 {
     const pugi::xml_node element = root.child(name);
     if (!element)
         return std::nullopt;
-    return xmlText(element);
+    return documentText(element.text().get());
 }
 
 QString textOf(const pugi::xml_node &root, const char *name)
@@ -110,20 +119,24 @@ bool isPlainFileName(const QString &name)
     return true;
 }
 
+// Only the one byte-order mark that chose the encoding is dropped; a U+FEFF after it is
+// content.
 QString decodeTextFile(const QByteArray &data)
 {
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(data.mid(3));
-    if (data.startsWith("\xFF\xFE")) {
-        QStringDecoder decoder(QStringConverter::Utf16LE);
-        return decoder(data.mid(2));
+    QStringConverter::Encoding encoding = QStringConverter::System;
+    qsizetype mark = 0;
+    if (data.startsWith("\xEF\xBB\xBF")) {
+        encoding = QStringConverter::Utf8;
+        mark = 3;
+    } else if (data.startsWith("\xFF\xFE")) {
+        encoding = QStringConverter::Utf16LE;
+        mark = 2;
+    } else if (data.startsWith("\xFE\xFF")) {
+        encoding = QStringConverter::Utf16BE;
+        mark = 2;
     }
-    if (data.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(QStringConverter::Utf16BE);
-        return decoder(data.mid(2));
-    }
-    QStringDecoder decoder(QStringConverter::System);
-    return decoder(data);
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(data).sliced(mark));
 }
 
 // Splits at CR LF, LF or CR and ends every line, the last one included, with CR LF; a final
@@ -164,7 +177,7 @@ std::optional<QString> attributeText(const pugi::xml_node &row, const char *name
     const pugi::xml_attribute attribute = row.attribute(name);
     if (!attribute)
         return std::nullopt;
-    return QString::fromUtf8(attribute.value());
+    return documentText(attribute.value());
 }
 
 bool isYes(const pugi::xml_node &row, const char *name)
@@ -523,7 +536,8 @@ Status MqttConfig::Load_MQTT_Topics(const QString &topicDocumentPath)
         const pugi::xml_node root = firstRootElement(doc);
         // false also when either element is missing
         const bool allowLineBreaks =
-            xmlText(root.child("MQTT_Options").child("Option_Allow_CR_LF")) == QStringLiteral("Y");
+            documentText(root.child("MQTT_Options").child("Option_Allow_CR_LF").text().get()) ==
+            QStringLiteral("Y");
         // Without a settings document the rows are read without data type, size and place.
         const bool simple = m.Mode == 0;
 

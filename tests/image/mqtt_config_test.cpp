@@ -67,6 +67,43 @@ TEST(MqttConfigStore, BrokerHostThenTwoByteClientIdentifier)
                                            })));
 }
 
+// A text that begins with U+FEFF (EF BB BF) keeps it: the client identifier takes 4 bytes
+// at 0x8E0DD; a publish row's description, topic and template keep it too (record at 221,
+// "\uFEFFm" at 270, "\uFEFFt" at 275, "\uFEFFv" at 280).
+TEST(MqttConfigStore, LeadingFeffIsPartOfTheText)
+{
+    MqttProject project;
+    project.settings("<MQTT_Client_ID>\xEF\xBB\xBF"
+                     "c</MQTT_Client_ID>");
+    MqttProject topics;
+    topics.settings("");
+    topics.topics("<row Topic=\"\xEF\xBB\xBFt\" Retained=\"N\" QoS=\"0\" "
+                  "Template=\"\xEF\xBB\xBFv\" Mnemonic=\"\xEF\xBB\xBFm\"/>",
+                  "");
+
+    const Result<QByteArray> settingsBytes = project.compile();
+    const Result<QByteArray> topicBytes = topics.compile();
+
+    ASSERT_TRUE(settingsBytes.ok()) << settingsBytes.error().message.toStdString();
+    EXPECT_TRUE(sameBytes(*settingsBytes,
+                          blockOf(226, emptyFixedPart() + settingsDefaults() +
+                                           std::vector<Piece>{
+                                               {23, hx("DD E0 08 00  04 00 00 00  DD E0 08 00")},
+                                               {221, hx("EF BB BF 63 00")},
+                                           })));
+    ASSERT_TRUE(topicBytes.ok()) << topicBytes.error().message.toStdString();
+    EXPECT_TRUE(sameBytes(
+        *topicBytes,
+        blockOf(285, emptyFixedPart() + settingsDefaults() +
+                         std::vector<Piece>{
+                             {113, hx("01 00 00 00  DD E0 08 00")},
+                             {221, hx("0E E1 08 00  13 E1 08 00 04 00 00 00 13 E1 08 00  00"
+                                      "  00 00 00 00  DC E0 08 00  18 E1 08 00  00 00 00 00"
+                                      "  00 00 00 00  04 00  00 00  00 00 00 00  00 00 00 00")},
+                             {270, hx("EF BB BF 6D 00  EF BB BF 74 00  EF BB BF 76 00")},
+                         })));
+}
+
 // Every text of the fixed part in pool order, certificates from files (line ends made CR
 // LF) and from names that are no file; numbers keep their low bits (65596 -> 0x003C, 258
 // -> 2); the answer topic stays empty whatever the document holds.
@@ -598,6 +635,15 @@ INSTANTIATE_TEST_SUITE_P(
         CertificateCase{"OnlyALineBreak", "\n", QStringLiteral("\r\n")},
         CertificateCase{"EmptyFile", "", QString()},
         CertificateCase{"Utf8Bom", "\xEF\xBB\xBF\xC3\xA9\n", QStringLiteral("\u00E9\r\n")},
+        CertificateCase{"Utf8BomThenFeffKeepsTheSecond",
+                        "\xEF\xBB\xBF\xEF\xBB\xBF"
+                        "a",
+                        QStringLiteral("\uFEFFa\r\n")},
+        CertificateCase{"Utf16LeBomThenFeffKeepsTheSecond",
+                        QByteArray("\xFF\xFE\xFF\xFE"
+                                   "a\0",
+                                   6),
+                        QStringLiteral("\uFEFFa\r\n")},
         CertificateCase{"Utf16LeBom",
                         QByteArray("\xFF\xFE"
                                    "a\0\n\0b\0",
