@@ -4,6 +4,7 @@
 
 // Qt
 #include <QDir>
+#include <QStringDecoder>
 
 // standard
 #include <sstream>
@@ -50,6 +51,16 @@ QByteArray serializeXml(const pugi::xml_document &doc)
 Status saveXmlFile(const pugi::xml_document &doc, const QString &path)
 {
     return writeFileAtomically(path, serializeXml(doc));
+}
+
+std::optional<QString> decodeXmlValue(const char *utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(QByteArrayView(utf8));
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 QString xmlText(const pugi::xml_node &node)

@@ -6,6 +6,7 @@
 #include <QString>
 
 // standard
+#include <optional>
 #include <pugixml.hpp>
 
 // How project documents are parsed: comments kept, entities resolved.
@@ -30,6 +31,11 @@ QByteArray serializeXml(const pugi::xml_document &doc);
 
 // serializeXml, then writeFileAtomically.
 Status saveXmlFile(const pugi::xml_document &doc, const QString &path);
+
+// A value's UTF-8 bytes decoded exactly: a leading U+FEFF is part of the text, not a
+// byte-order mark to drop. Nothing when the bytes are not UTF-8 (a file saved by hand in
+// another encoding), which would otherwise be replaced silently and written back changed.
+std::optional<QString> decodeXmlValue(const char *utf8);
 
 // Element text and attribute value as QString (UTF-8 decoding).
 QString xmlText(const pugi::xml_node &node);

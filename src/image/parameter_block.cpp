@@ -5,7 +5,6 @@
 #include "common/xml_file.h"
 
 // Qt
-#include <QStringDecoder>
 
 // standard
 #include <optional>
@@ -29,16 +28,10 @@ public:
             return std::nullopt;
         // A text saved in another encoding would reach the device changed: it stops the
         // compile (undecodableElement) instead.
-        // A text that begins with U+FEFF keeps it: the decoder would otherwise take it for a
-        // byte-order mark and drop it.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                         QStringDecoder::Flag::ConvertInitialBom);
-        QString text = decoder.decode(QByteArrayView(node.text().get()));
-        if (decoder.hasError()) {
-            if (m_undecodable.isEmpty())
-                m_undecodable = QLatin1String(name);
-            return std::nullopt;
-        }
+        // A text that begins with U+FEFF keeps it.
+        std::optional<QString> text = decodeXmlValue(node.text().get());
+        if (!text && m_undecodable.isEmpty())
+            m_undecodable = QLatin1String(name);
         return text;
     }
 

@@ -6,7 +6,6 @@
 // Qt
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 // standard
 #include <limits>
@@ -60,11 +59,7 @@ std::optional<int> toInteger(const QString &text)
 // encoding), which would otherwise be replaced silently and written back changed.
 std::optional<QString> strictUtf8Text(const pugi::xml_node &node)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(node.text().get()));
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
+    return decodeXmlValue(node.text().get());
 }
 
 // Reads one value into document; false when its text cannot be decoded.

@@ -479,3 +479,18 @@ TEST_F(ParGenFiles, SaveIntoMissingFolderFails)
 }
 
 } // namespace
+
+// A value that begins with U+FEFF (typed or pasted by hand) is content: taking it for a
+// byte-order mark would drop it on load and write the document back changed.
+TEST_F(ParGenFiles, LeadingByteOrderMarkCharacterIsKept)
+{
+    ParGenDocument edited;
+    edited.MQTT_Password = QString(QChar(0xFEFF)) + QStringLiteral("secret");
+    ASSERT_TRUE(edited.save(path()).ok());
+    ASSERT_TRUE(read().contains("<MQTT_Password>\xEF\xBB\xBFsecret</MQTT_Password>"));
+
+    const Result<ParGenDocument> loaded = ParGenDocument::load(path());
+
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+    EXPECT_EQ(loaded->MQTT_Password, edited.MQTT_Password);
+}
