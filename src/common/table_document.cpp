@@ -38,7 +38,14 @@ std::optional<Fault> readRow(const pugi::xml_node &node, int row, const TableLay
     for (const TableColumn &tableColumn : layout.columns) {
         const pugi::xml_attribute attribute = node.attribute(tableColumn.attribute, hint);
         if (attribute) {
-            table.setCell(row, column, QString::fromUtf8(attribute.value()));
+            const std::optional<QString> text = decodeXmlValue(attribute.value());
+            if (!text)
+                return Fault{
+                    node.offset_debug(),
+                    QStringLiteral("row %1 of %2: the attribute %3 is not UTF-8 text")
+                        .arg(row)
+                        .arg(sectionName(layout), QString::fromLatin1(tableColumn.attribute))};
+            table.setCell(row, column, *text);
         } else {
             switch (tableColumn.whenMissing) {
             case WhenMissing::Fails:

@@ -280,3 +280,39 @@ TYPED_TEST(TableDocumentContract, SaveReportsAFolderThatIsNotThere)
 }
 
 } // namespace
+
+// A value saved by hand in another encoding (here Latin-1 "°C") would be replaced on load and
+// written back changed by the next save, so the load refuses it, naming row, section and
+// attribute.
+TYPED_TEST(TableDocumentContract, RefusesTextThatIsNotUtf8)
+{
+    const TableLayout &second = *TypeParam::layout().tables[1];
+    const QByteArray attribute = QByteArray(second.columns.back().attribute) + "=\"1\"";
+    QByteArray bytes = this->documentWithout(-1, "");
+    const qsizetype at = bytes.lastIndexOf(attribute);
+    ASSERT_GT(at, 0);
+    bytes.replace(at, attribute.size(),
+                  QByteArray(second.columns.back().attribute) + "=\"\xB0"
+                                                                "C\"");
+
+    this->expectRefused(bytes, 8,
+                        {QStringLiteral("row 2"), QString::fromLatin1(second.section),
+                         QString::fromLatin1(second.columns.back().attribute)});
+}
+
+// A value that begins with U+FEFF is content, not a byte-order mark: it survives the load.
+TYPED_TEST(TableDocumentContract, KeepsALeadingFeffCharacter)
+{
+    TypeParam document;
+    GridTable *first = Traits<TypeParam>::tables(document).front();
+    for (int column = 1; column <= first->lastColumn(); ++column)
+        first->setCell(1, column, QStringLiteral("1"));
+    const QString text = QString(QChar(0xFEFF)) + QStringLiteral("note");
+    first->setCell(1, first->lastColumn(), text);
+    ASSERT_TRUE(document.save(this->m_path).ok());
+
+    Result<TypeParam> loaded = TypeParam::load(this->m_path);
+
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+    EXPECT_EQ(Traits<TypeParam>::tables(*loaded).front()->cell(1, first->lastColumn()), text);
+}
