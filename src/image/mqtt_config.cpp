@@ -33,9 +33,7 @@ std::optional<qint32> toInt32(const QString &text)
 // A text saved in another encoding would reach the device changed, so it stops the compile.
 bool isUtf8(const char *bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(QByteArrayView(bytes)); // decoding happens here
-    return !decoder.hasError();
+    return decodeXmlValue(bytes).has_value();
 }
 
 // --- settings document ---------------------------------------------------------------
@@ -72,11 +70,10 @@ constexpr const char *kSettingsElements[] = {"MQTT_Enable_Single_Subscribe",
 
 // UTF-8 text as the document holds it: a leading U+FEFF is part of the text, not a
 // byte-order mark to drop.
+// Texts that are not UTF-8 stop the compile before they are read (isUtf8).
 QString documentText(const char *utf8)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(QByteArrayView(utf8));
+    return decodeXmlValue(utf8).value_or(QString());
 }
 
 std::optional<QString> elementText(const pugi::xml_node &root, const char *name)
