@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "common/atomic_file.h"
+#include "image/image_compiler.h"
 #include "image/image_dump.h"
 
 // Qt
@@ -15,7 +16,9 @@ int runDumpCommand(const QStringList &args)
         std::fputs("usage: dizazuredo-cli dump FILE\n", stderr);
         return 2;
     }
-    const Result<QByteArray> data = readWholeFile(args[0]);
+    // no device image is larger than the table area; a pipe or a device is never read
+    const Result<QByteArray> data =
+        readRegularFile(args[0], qint64(ImageCompiler::kTableImageSize));
     if (!data) {
         std::fprintf(stderr, "dizazuredo-cli dump: %s\n", qPrintable(data.error().message));
         return 1;

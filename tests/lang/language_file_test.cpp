@@ -11,6 +11,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -223,6 +224,24 @@ TEST(LanguageFile, MissingOrUnreadableFileChangesNothing)
     EXPECT_TRUE(applied(dir.filePath(QStringLiteral("Missing.lng"))) == StringTable());
     EXPECT_TRUE(applied(dir.filePath(QStringLiteral("Folder.lng"))) == StringTable());
     EXPECT_TRUE(applied(empty) == StringTable());
+}
+
+// Special files are never read: a pipe is not waited on and a link to a device is not read
+// without end; a file larger than any language file is left alone too.
+TEST(LanguageFile, SpecialOrHugeFileChangesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("Pipe.lng"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("Zero.lng"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString huge = writeFile(dir, QStringLiteral("Huge.lng"), QByteArray("STR12 = big\r\n"));
+    ASSERT_TRUE(QFile(huge).resize((qint64(16) << 20) + 1));
+
+    EXPECT_TRUE(applied(pipe) == StringTable());
+    EXPECT_TRUE(applied(zero) == StringTable());
+    EXPECT_TRUE(applied(huge) == StringTable());
 }
 
 // Damaged UTF-16: an unpaired surrogate becomes U+FFFD (so the text can be written as UTF-8

@@ -2,6 +2,7 @@
 #include "app/ui/title_panel.h"
 #include "fake_icmp_echo.h"
 #include "fake_program_runner.h"
+#include "image/image_compiler.h"
 #include "support/fake_message_sink.h"
 #include "support/fake_wait_clock.h"
 #include "update/ui/update_dialog.h"
@@ -10,6 +11,7 @@
 // Qt
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,11 @@ protected:
         context.settings.workspace = workspace.path();
         context.settings.masterFolder = workspace.filePath(QStringLiteral("MASTER"));
         context.settings.projectFolder = workspace.filePath(QStringLiteral("PROJECTS/Plant"));
+        // the pair that the compile before the dialog wrote
+        ASSERT_TRUE(QDir().mkpath(context.settings.projectFolder));
+        ASSERT_TRUE(ImageCompiler::Write_Image_Files(
+                        {QByteArray(2048, '\x01'), QByteArray(8, '\x02')}, binFolder())
+                        .ok());
 
         auto echoOwned = std::make_unique<FakeIcmpEcho>(*pingClock);
         echo = echoOwned.get();
@@ -55,6 +62,7 @@ protected:
     }
 
     QString jobPath() const { return workspace.filePath(QStringLiteral("Ethernet_Update.xml")); }
+    QString binFolder() const { return context.settings.projectFolder + QStringLiteral("/bin"); }
 
     QTemporaryDir workspace;
     FakeMessageSink messages;
@@ -171,6 +179,35 @@ TEST_F(UpdateDialog, NoAnswer_DeviceNotFound)
     EXPECT_TRUE(runner->started.isEmpty());
     EXPECT_EQ(context.settings.ipAddress, QStringLiteral("192.168.2.205"));
     EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
+}
+
+// A pair of images that do not belong together (a compile cut short left a new bank2.bin
+// beside the old bank1.bin) never reaches the updater: the message asks for a new compile,
+// no job is written and nothing is started. The firmware alone needs no images.
+TEST_F(UpdateDialog, MismatchedImages_Refused)
+{
+    QFile bank2(binFolder() + QStringLiteral("/bank2.bin"));
+    ASSERT_TRUE(bank2.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bank2.write("from another compile");
+    bank2.close();
+    dialog.FormShow();
+    typeAddress("10", "0", "0", "7");
+    echo->script = {{0, 24}, {0, 24}, {0, 24}, {0, 24}};
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().kind, FakeMessageSink::Kind::Error);
+    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("bank2.bin")))
+        << messages.shown.first().text.toStdString();
+    EXPECT_FALSE(QFile::exists(jobPath()));
+    EXPECT_TRUE(runner->started.isEmpty());
+
+    messages.shown.clear();
+    dialog.CB_Update_Options()->setCurrentIndex(int(UpdateOption::Firmware));
+    dialog.Btn_UpdateClick();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(runner->started.size(), 1);
 }
 
 // A name that cannot be resolved: "Error!!! Check the Ip Address".

@@ -7,6 +7,7 @@
 #include "app/ui/title_panel.h"
 #include "app/version_check.h"
 #include "app/version_timer.h"
+#include "common/atomic_file.h"
 #include "common/product.h"
 #include "lang/language_file.h"
 #include "platform/message_sink.h"
@@ -45,10 +46,12 @@ QLabel *plainLabel(QWidget *parent, const QString &name)
 // cannot be decoded.
 QPixmap flagPicture(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    // only a regular file of a sensible size: a pipe named like a flag must not hang the dialog
+    const Result<QByteArray> data = readRegularFile(path, ReadLimit::kFlagPicture);
+    if (!data)
         return QPixmap();
-    const QPixmap picture(path);
-    if (picture.isNull())
+    QPixmap picture;
+    if (!picture.loadFromData(*data))
         return picture;
     return picture.scaled(kFlagSize, kFlagSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

@@ -3,8 +3,10 @@
 #include "app/app_context.h"
 #include "app/ui/common_look.h"
 #include "app/ui/title_panel.h"
+#include "app/workspace.h"
 #include "common/product.h"
 #include "common/value_helpers.h"
+#include "image/image_compiler.h"
 #include "platform/icmp_echo.h"
 #include "platform/message_sink.h"
 #include "platform/program_runner.h"
@@ -249,6 +251,14 @@ void TFBoot::Btn_UpdateClick()
     settings.updateOption = m_options->currentIndex();
     settings.readBack = m_readBack->isChecked();
 
+    // The updater must never get a new image beside an old one (a compile cut short).
+    if (UpdateOption(m_options->currentIndex()) != UpdateOption::Firmware) {
+        const QString binFolder = joinPath(settings.projectFolder, QStringLiteral("bin"));
+        if (const Status pair = ImageCompiler::checkImagePair(binFolder); !pair) {
+            messages.error(pair.error().message);
+            return;
+        }
+    }
     if (const Status written = Compile_XML_Parameter_New_Boot(); !written) {
         messages.error(written.error().message);
         return;
