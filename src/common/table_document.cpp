@@ -111,6 +111,15 @@ int TableLayout::usedRows(const GridTable &table) const
     return last;
 }
 
+int TableLayout::firstDroppedRow(const GridTable &table) const
+{
+    const int last = std::min(dataRows, table.lastRow());
+    for (int row = usedRows(table) + 1; row <= last; ++row)
+        if (table.holdsData(row))
+            return row;
+    return 0;
+}
+
 QString trimmedCell(const QString &text)
 {
     qsizetype first = 0;

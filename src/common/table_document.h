@@ -43,6 +43,9 @@ struct TableLayout
     GridTable emptyTable() const;
     // The rows that are in use: those before the first row whose key cell is blank.
     int usedRows(const GridTable &table) const;
+    // The first row that holds data (GridTable::holdsData) after the rows in use, which a
+    // save would drop without a word; 0 when every row after them is empty.
+    int firstDroppedRow(const GridTable &table) const;
 };
 
 // A table document: its root element and its tables, in document order.
