@@ -24,6 +24,8 @@ constexpr Command kCommands[] = {
     {"update", runUpdateCommand,
      "update PROJECT_DIR --address A.B.C.D [--option firmware+configuration|firmware|"
      "configuration] [--no-read-back] [--workspace DIR]"},
+    {"test-connection", runTestConnectionCommand, "test-connection PROJECT_DIR [--timeout S]"},
+    {"check-certificates", runCheckCertificatesCommand, "check-certificates PROJECT_DIR"},
 };
 
 void printUsage()
