@@ -12,3 +12,5 @@ int runCompileCommand(const QStringList &args);
 int runDumpCommand(const QStringList &args);
 int runEdsCommand(const QStringList &args);
 int runUpdateCommand(const QStringList &args);
+int runExportTableCommand(const QStringList &args);
+int runImportTableCommand(const QStringList &args);
