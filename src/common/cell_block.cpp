@@ -90,8 +90,16 @@ CellBlock copyCellBlock(const GridTable &table, const QList<CellRange> &ranges)
     return block;
 }
 
-BlockPaste planBlockPaste(const GridTable &table, std::span<const TableColumn> columns, int row,
-                          int column, const CellBlock &block)
+CellAccepts layoutAccepts(std::span<const TableColumn> columns)
+{
+    return [columns](int column, const QString &text) {
+        return column < 1 || size_t(column) > columns.size() ||
+               columnAccepts(columns[size_t(column - 1)], text);
+    };
+}
+
+BlockPaste planBlockPaste(const GridTable &table, const CellAccepts &accepts, int row, int column,
+                          const CellBlock &block)
 {
     BlockPaste plan;
     // The visible data columns from the first target column on.
@@ -117,8 +125,7 @@ BlockPaste planBlockPaste(const GridTable &table, std::span<const TableColumn> c
                 return refuse(PasteProblem::PastLastColumn, targetRow,
                               targets.isEmpty() ? 0 : targets.last());
             const int targetColumn = targets[j];
-            const size_t at = size_t(targetColumn - 1);
-            if (at < columns.size() && !columnAccepts(columns[at], text))
+            if (accepts && !accepts(targetColumn, text))
                 return refuse(table.kind(targetColumn) == ColumnKind::CheckBox
                                   ? PasteProblem::CheckBoxValue
                                   : PasteProblem::PickListValue,

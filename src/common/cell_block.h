@@ -90,13 +90,19 @@ struct BlockPaste
     bool overwritesUsedCells = false;
 };
 
+// Whether grid column column may take text from a paste.
+using CellAccepts = std::function<bool(int column, const QString &text)>;
+
+// columnAccepts over a layout's columns: grid column c is columns[c - 1].
+CellAccepts layoutAccepts(std::span<const TableColumn> columns);
+
 // Pasting block with its first cell at (row, column): block row i goes to grid row row + i,
 // block column j to the j-th visible data column from column on (hidden columns are skipped,
 // as the user does not see them). A column below 1 starts at the first visible data column.
-// columns describes grid columns 1..last (a layout's columns). A block that does not fit or
-// holds a text a column cannot hold is refused as a whole; nothing is changed here.
-BlockPaste planBlockPaste(const GridTable &table, std::span<const TableColumn> columns, int row,
-                          int column, const CellBlock &block);
+// A block that does not fit, or holds a text that accepts refuses, is refused as a whole;
+// nothing is changed here.
+BlockPaste planBlockPaste(const GridTable &table, const CellAccepts &accepts, int row, int column,
+                          const CellBlock &block);
 
 // The message for a refused paste; columnName gives the header text of a grid column.
 QString pasteRefusalText(const PasteRefusal &refusal, const GridTable &table,

@@ -1,93 +1,93 @@
 #include "common/table_history.h"
 
-#include "common/row_operations.h"
-
 // standard
 #include <algorithm>
 
 namespace {
 
-bool isDataCell(const GridTable &table, int row, int column)
+// Rows first..last-1 of a table move to first+1..last; the old last row is overwritten.
+void moveRowsDown(GridTable &table, int first, int last)
 {
-    return row >= 1 && row <= table.lastRow() && column >= 1 && column <= table.lastColumn();
+    for (int row = last - 1; row >= first; --row)
+        table.setRowCells(row + 1, table.rowCells(row));
 }
 
-// Whether every data cell from row down to the last row is empty: moving such rows changes
-// nothing.
-bool emptyFrom(const GridTable &table, int row)
+// Rows first+1..last move to first..last-1; the old first row is overwritten.
+void moveRowsUp(GridTable &table, int first, int last)
 {
-    for (int r = row; r <= table.lastRow(); ++r)
-        for (int column = 1; column <= table.lastColumn(); ++column)
-            if (!table.cell(r, column).isEmpty())
-                return false;
-    return true;
+    for (int row = first; row < last; ++row)
+        table.setRowCells(row, table.rowCells(row + 1));
 }
 
 } // namespace
 
-bool TableHistory::setCells(GridTable &table, const QList<CellWrite> &writes)
+bool TableHistory::record(int firstRow, const QList<QStringList> &before,
+                          const QList<QStringList> &after)
 {
+    Q_ASSERT(before.size() == after.size());
+    const qsizetype count = std::min(before.size(), after.size());
+    // Only the changed rows matter: trim the equal ones at both ends.
+    qsizetype first = 0;
+    while (first < count && before[first] == after[first])
+        ++first;
+    if (first == count)
+        return false;
+    qsizetype last = count - 1;
+    while (before[last] == after[last])
+        --last;
+
     Step step;
-    for (const CellWrite &write : writes) {
-        if (!isDataCell(table, write.row, write.column))
-            continue;
-        QString before = table.cell(write.row, write.column);
-        if (before == write.text)
-            continue;
-        table.setCell(write.row, write.column, write.text);
-        step.cells.append({write.row, write.column, std::move(before), write.text});
+    step.firstRow = firstRow + int(first);
+    step.lastRow = firstRow + int(last);
+    bool down = last > first;
+    bool up = last > first;
+    for (qsizetype index = first; index < last && (down || up); ++index) {
+        down = down && after[index + 1] == before[index];
+        up = up && after[index] == before[index + 1];
     }
-    if (step.cells.isEmpty())
-        return false;
-    push(std::move(step));
-    return true;
-}
-
-bool TableHistory::insertRow(GridTable &table, int row, bool markFirstColumn)
-{
-    if (row < 1 || row > table.lastRow() || (!markFirstColumn && emptyFrom(table, row)))
-        return false;
-    Step step;
-    step.kind = StepKind::InsertRow;
-    step.row = row;
-    step.markFirstColumn = markFirstColumn;
-    step.savedRow = table.rowCells(table.lastRow());
-    apply(table, step, true);
-    push(std::move(step));
-    return true;
-}
-
-bool TableHistory::deleteRow(GridTable &table, int row)
-{
-    if (row < 1 || row > table.lastRow() || emptyFrom(table, row))
-        return false;
-    Step step;
-    step.kind = StepKind::DeleteRow;
-    step.row = row;
-    step.savedRow = table.rowCells(row);
-    apply(table, step, true);
-    push(std::move(step));
-    return true;
-}
-
-bool TableHistory::replace(GridTable &table, const GridTable &replacement)
-{
-    Q_ASSERT(table.rowCount() == replacement.rowCount() &&
-             table.columnCount() == replacement.columnCount());
-    Step step;
-    for (int row = 1; row <= table.lastRow(); ++row) {
-        for (int column = 1; column <= table.lastColumn(); ++column) {
-            const QString &after = replacement.cell(row, column);
-            QString before = table.cell(row, column);
-            if (before != after)
-                step.cells.append({row, column, std::move(before), after});
+    if (down) {
+        step.kind = StepKind::RowsDown;
+        step.leftRow = before[last];
+        step.cameRow = after[first];
+    } else if (up) {
+        step.kind = StepKind::RowsUp;
+        step.leftRow = before[first];
+        step.cameRow = after[last];
+    } else {
+        for (qsizetype index = first; index <= last; ++index) {
+            const QStringList &old = before[index];
+            const QStringList &now = after[index];
+            for (qsizetype cell = 0; cell < std::max(old.size(), now.size()); ++cell) {
+                const QString oldText = old.value(cell);
+                const QString newText = now.value(cell);
+                if (oldText != newText)
+                    step.cells.append({firstRow + int(index), int(cell) + 1, oldText, newText});
+            }
         }
     }
-    if (step.cells.isEmpty())
-        return false;
-    apply(table, step, true);
-    push(std::move(step));
+
+    m_steps.resize(m_done);
+    m_steps.append(std::move(step));
+    if (m_steps.size() > kMaxSteps)
+        m_steps.removeFirst();
+    m_done = m_steps.size();
     return true;
+}
+
+std::optional<std::pair<int, int>> TableHistory::undoRows() const
+{
+    if (!canUndo())
+        return std::nullopt;
+    const Step &step = m_steps[m_done - 1];
+    return std::pair{step.firstRow, step.lastRow};
+}
+
+std::optional<std::pair<int, int>> TableHistory::redoRows() const
+{
+    if (!canRedo())
+        return std::nullopt;
+    const Step &step = m_steps[m_done];
+    return std::pair{step.firstRow, step.lastRow};
 }
 
 std::optional<CellRange> TableHistory::undo(GridTable &table)
@@ -112,53 +112,52 @@ void TableHistory::clear()
     m_done = 0;
 }
 
-void TableHistory::push(Step step)
+qsizetype TableHistory::keptTexts() const
 {
-    m_steps.resize(m_done);
-    m_steps.append(std::move(step));
-    if (m_steps.size() > kMaxSteps)
-        m_steps.removeFirst();
-    m_done = m_steps.size();
+    qsizetype texts = 0;
+    for (const Step &step : m_steps)
+        texts += 2 * step.cells.size() + step.leftRow.size() + step.cameRow.size();
+    return texts;
 }
 
 CellRange TableHistory::apply(GridTable &table, const Step &step, bool forward)
 {
     switch (step.kind) {
     case StepKind::Cells: {
-        CellRange area{step.cells.first().row, step.cells.first().column, step.cells.first().row,
-                       step.cells.first().column};
+        CellRange area{step.firstRow, table.lastColumn(), step.lastRow, 1};
         const auto write = [&table, &area](const CellChange &change, const QString &text) {
             table.setCell(change.row, change.column, text);
-            area.top = std::min(area.top, change.row);
-            area.bottom = std::max(area.bottom, change.row);
             area.left = std::min(area.left, change.column);
             area.right = std::max(area.right, change.column);
         };
-        // Backwards in reverse order, so a cell written twice ends with its first old text.
-        if (forward)
+        if (forward) {
             for (const CellChange &change : step.cells)
                 write(change, change.after);
-        else
+        } else {
+            // in reverse, so a cell written twice ends with its first old text
             for (auto change = step.cells.crbegin(); change != step.cells.crend(); ++change)
                 write(*change, change->before);
+        }
         return area;
     }
-    case StepKind::InsertRow:
+    case StepKind::RowsDown:
         if (forward) {
-            Grid_Insert_Row(step.row, table, step.markFirstColumn);
+            moveRowsDown(table, step.firstRow, step.lastRow);
+            table.setRowCells(step.firstRow, step.cameRow);
         } else {
-            Grid_Delete_Row(table, step.row);
-            table.setRowCells(table.lastRow(), step.savedRow);
+            moveRowsUp(table, step.firstRow, step.lastRow);
+            table.setRowCells(step.lastRow, step.leftRow);
         }
         break;
-    case StepKind::DeleteRow:
+    case StepKind::RowsUp:
         if (forward) {
-            Grid_Delete_Row(table, step.row);
+            moveRowsUp(table, step.firstRow, step.lastRow);
+            table.setRowCells(step.lastRow, step.cameRow);
         } else {
-            Grid_Insert_Row(step.row, table, false);
-            table.setRowCells(step.row, step.savedRow);
+            moveRowsDown(table, step.firstRow, step.lastRow);
+            table.setRowCells(step.firstRow, step.leftRow);
         }
         break;
     }
-    return CellRange{step.row, 1, table.lastRow(), table.lastColumn()};
+    return CellRange{step.firstRow, 1, step.lastRow, table.lastColumn()};
 }

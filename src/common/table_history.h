@@ -11,31 +11,33 @@
 // standard
 #include <optional>
 
-// The undo and redo history of one table during one showing of its editor. Every change to
-// the table goes through it, one step per user action: a typed cell or a check box, a block
-// paste or delete, Insert Row and Delete Row, Paste Row, a CSV import. A step keeps only what
-// it changed (the cells with their old and new text, or for Insert Row and Delete Row the one
-// row that leaves the table), never a copy of the table, so a 1024-row table costs little per
-// step. A change that leaves every cell as it was makes no step. A new step drops the steps
-// that could be redone.
+// The undo and redo history of one table during one showing of its editor. Whoever edits the
+// table records each user action as one step: the data rows it could touch, as they were
+// before and as they are after (data columns 1..last of each row). A step keeps only what it
+// needs to go both ways, never a copy of the table:
+// - rows that moved down by one (Insert Row) or up by one (Delete Row) keep the one row that
+//   came in and the one that left, so a row button on a full 1024-row table costs two rows;
+// - anything else (typing, a check box, Paste Row, a block paste or delete, a CSV import)
+//   keeps the cells that changed with their old and new text.
+// A change that leaves every cell as it was makes no step; a new step drops the steps that
+// could be redone.
 class TableHistory
 {
 public:
     // Steps kept; the oldest goes when a new one would pass this.
     static constexpr int kMaxSteps = 1000;
 
-    // Writes the cells, later writes to the same cell winning.
-    bool setCells(GridTable &table, const QList<CellWrite> &writes);
-    // Grid_Insert_Row on table.
-    bool insertRow(GridTable &table, int row, bool markFirstColumn);
-    // Grid_Delete_Row on table.
-    bool deleteRow(GridTable &table, int row);
-    // Makes table equal to replacement, which has the same size; only the cells that differ
-    // are kept. For changes made elsewhere (Paste Row) and for a CSV import.
-    bool replace(GridTable &table, const GridTable &replacement);
+    // Keeps the change of data rows firstRow.. from before to after (the same number of rows,
+    // each of data columns 1..last) as one step. False when nothing changed.
+    bool record(int firstRow, const QList<QStringList> &before, const QList<QStringList> &after);
 
-    // Takes back the last step, or does again the last step taken back. Gives the cells that
-    // changed (for the view), nothing when there was no step.
+    // The data rows the step that undo or redo would apply touches; nothing when there is none.
+    // An editor that tells its views about changes row by row asks first, then applies.
+    std::optional<std::pair<int, int>> undoRows() const;
+    std::optional<std::pair<int, int>> redoRows() const;
+
+    // Takes back the last step, or does again the last step taken back, on table. Gives the
+    // cells that changed, nothing when there was no step.
     std::optional<CellRange> undo(GridTable &table);
     std::optional<CellRange> redo(GridTable &table);
 
@@ -45,6 +47,8 @@ public:
     int redoCount() const { return int(m_steps.size() - m_done); }
     // Forgets every step, as when the editor is shown again.
     void clear();
+    // The cell texts all steps keep, old and new: what the history costs.
+    qsizetype keptTexts() const;
 
 private:
     struct CellChange
@@ -57,20 +61,20 @@ private:
     enum class StepKind
     {
         Cells,
-        InsertRow,
-        DeleteRow
+        RowsDown, // rows first..last-1 moved to first+1..last; a new row came in at first
+        RowsUp    // rows first+1..last moved to first..last-1; a new row came in at last
     };
     struct Step
     {
         StepKind kind = StepKind::Cells;
+        int firstRow = 0;
+        int lastRow = 0;
         QList<CellChange> cells;
-        int row = 0;
-        bool markFirstColumn = false;
-        // InsertRow: the old last row, which the insert pushed out; DeleteRow: the deleted row.
-        QStringList savedRow;
+        // Row steps: the row that left (before) and the row that came in (after).
+        QStringList leftRow;
+        QStringList cameRow;
     };
 
-    void push(Step step);
     static CellRange apply(GridTable &table, const Step &step, bool forward);
 
     QList<Step> m_steps;

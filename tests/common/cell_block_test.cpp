@@ -176,7 +176,8 @@ TEST_P(BlockPasteRules, FitsOrIsRefusedAsAWhole)
     const PasteCase &c = GetParam();
     const GridTable table = sampleTable();
 
-    const BlockPaste plan = planBlockPaste(table, kColumns, c.row, c.column, c.block);
+    const BlockPaste plan =
+        planBlockPaste(table, layoutAccepts(kColumns), c.row, c.column, c.block);
 
     EXPECT_EQ(plan.refusal, c.refusal);
     EXPECT_EQ(plan.writes, c.writes);
@@ -218,13 +219,14 @@ TEST(BlockPasteRules, PublishTableColumns)
                          utf8("{$VALUE$}"), utf8("Y"), utf8("N"), utf8("Y"), utf8("100"),
                          utf8("m")}};
 
-    const BlockPaste plan = planBlockPaste(table, layout.columns, 1024, 1, row);
+    const BlockPaste plan = planBlockPaste(table, layoutAccepts(layout.columns), 1024, 1, row);
 
     ASSERT_FALSE(plan.refusal.has_value());
     ASSERT_EQ(plan.writes.size(), 12);
     EXPECT_EQ(plan.writes[6], (CellWrite{1024, MqttPublishColumn::Template, utf8("{$VALUE$}")}));
     EXPECT_EQ(plan.writes[11], (CellWrite{1024, MqttPublishColumn::Mnemonic, utf8("m")}));
-    EXPECT_EQ(planBlockPaste(table, layout.columns, 1, MqttPublishColumn::DataType, {{utf8("int")}})
+    EXPECT_EQ(planBlockPaste(table, layoutAccepts(layout.columns), 1, MqttPublishColumn::DataType,
+                             {{utf8("int")}})
                   .refusal->problem,
               PasteProblem::PickListValue);
 }
