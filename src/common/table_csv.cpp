@@ -89,6 +89,11 @@ Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout
         return Error{fail(fileName, QStringLiteral("the file is not UTF-8 text; save it from "
                                                    "the spreadsheet program as CSV UTF-8"))};
 
+    // A document value cannot hold a NUL character; it would cut the value short on saving.
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
+        return Error{failOnLine(fileName, int(text.left(nul).count(QLatin1Char('\n'))) + 1,
+                                QStringLiteral("a NUL character, which no table cell can hold"))};
+
     TableCsvImport result;
     result.separator = guessCsvSeparator(text);
     Result<DelimitedRecords> parsed = parseDelimited(text, result.separator, QuoteRule::Strict);

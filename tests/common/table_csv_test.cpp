@@ -189,6 +189,8 @@ struct RefusedCase
 const RefusedCase kRefused[] = {
     {"NotUtf8", QByteArray("Key,Flag,Note\r\nZ\xE4hler,,\r\n"),
      "the file is not UTF-8 text; save it from the spreadsheet program as CSV UTF-8"},
+    {"NulCharacter", QByteArray("Key,Flag,Note\r\na,,\r\nb\0,,\r\n", 26),
+     "line 3: a NUL character, which no table cell can hold"},
     {"NoHeader", QByteArray("\xEF\xBB\xBF"), "the file has no header row"},
     {"UnknownColumn", QByteArray("Key,Flags,Note\r\n"),
      "line 1: unknown column \"Flags\"; the table Things has the columns Key, Flag, Note"},
