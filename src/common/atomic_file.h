@@ -15,6 +15,9 @@ inline constexpr qint64 kDocument = qint64(64) << 20;
 inline constexpr qint64 kSettingsFile = qint64(1) << 20;
 // A language file: 5100 texts.
 inline constexpr qint64 kLanguageFile = qint64(16) << 20;
+// A certificate or key: even at two bytes a character a larger one would not fit the table
+// area of the device.
+inline constexpr qint64 kCertificate = qint64(2) * 0x80000;
 // A flag picture of the options dialog.
 inline constexpr qint64 kFlagPicture = qint64(4) << 20;
 } // namespace ReadLimit

@@ -513,7 +513,7 @@ Result<QString> MqttConfig::Load_Certificate(const QString &certificatesFolder,
     // Even at two bytes a character its text would not fit the table area. The size the
     // file system reports gives the clearer message; the read measures again, for files
     // that report less than they hold.
-    const qint64 largest = qint64(2 * 0x80000);
+    const qint64 largest = ReadLimit::kCertificate;
     if (info.isFile() && info.size() > largest)
         return Error{QStringLiteral("%1: the file is %2 bytes, %3 bytes more than the %4 bytes a "
                                     "certificate could ever take in the table area")
