@@ -484,4 +484,21 @@ TEST_F(UpdateDialog, LongCaptions_ShortenedWithTheWholeTextAsTooltip)
     EXPECT_EQ(dialog.Btn_Cancel()->toolTip(), QStringLiteral("Exit without to do the Update"));
 }
 
+// The title panel takes its width from the window only when it is shown: a description
+// longer than the window is shortened then, and stays inside.
+TEST_F(UpdateDialog, LongTitleDescription_ShortenedOnceShown)
+{
+    const QString description =
+        QStringLiteral("Ger\u00e4t \u00fcber den Ethernet-Anschluss des Umsetzers aktualisieren");
+    context.strings.setText(1003, description);
+
+    dialog.show();
+
+    QLabel *desc = dialog.P_Title()->L_SW_Desc();
+    EXPECT_TRUE(desc->text().endsWith(QChar(0x2026))) << qPrintable(desc->text());
+    EXPECT_LE(desc->x() + desc->fontMetrics().horizontalAdvance(desc->text()), dialog.width());
+    EXPECT_EQ(desc->toolTip(), description);
+    dialog.hide();
+}
+
 } // namespace

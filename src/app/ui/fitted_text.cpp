@@ -17,6 +17,14 @@ namespace {
 constexpr char kTextProperty[] = "fittedText";
 constexpr char kHintProperty[] = "fittedHint";
 constexpr char kWatchedProperty[] = "fittedWatched";
+constexpr char kSizedProperty[] = "fittedSized";
+
+// A control has its real size once it was resized on purpose or has been shown (a layout
+// or a fixed width sets the size of a hidden control without either).
+bool hasItsSize(const QWidget *control)
+{
+    return control->testAttribute(Qt::WA_Resized) || control->property(kSizedProperty).toBool();
+}
 
 // Fits the caption again when the room for it may have changed.
 class Refitter final : public QObject
@@ -50,7 +58,7 @@ void fit(QWidget *control)
     const QString whole = control->property(kTextProperty).toString();
     const QString hint = control->property(kHintProperty).toString();
     const QString shown =
-        control->testAttribute(Qt::WA_Resized)
+        hasItsSize(control)
             ? control->fontMetrics().elidedText(whole, Qt::ElideRight, FittedText::room(control))
             : whole;
     setShownText(control, shown);
@@ -64,6 +72,9 @@ bool Refitter::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Resize:
+        watched->setProperty(kSizedProperty, true);
+        fit(static_cast<QWidget *>(watched));
+        break;
     case QEvent::FontChange:
     case QEvent::StyleChange:
         fit(static_cast<QWidget *>(watched));

@@ -47,6 +47,7 @@ void TitlePanel::setDescription(const QString &description)
 
 void TitlePanel::resizeEvent(QResizeEvent *)
 {
+    m_sized = true;
     layOutLabels();
 }
 
@@ -54,7 +55,7 @@ void TitlePanel::layOutLabels()
 {
     // Both labels reach to the right end of the panel; a longer text is shortened there. A
     // panel that has no width yet (its window's layout has not run) shortens nothing.
-    const bool sized = testAttribute(Qt::WA_Resized);
+    const bool sized = m_sized || testAttribute(Qt::WA_Resized);
     for (QLabel *label : {m_code, m_desc}) {
         const int room = sized
                              ? width() - label->x() - kRightMargin

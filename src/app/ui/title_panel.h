@@ -32,6 +32,8 @@ private:
 
     void layOutLabels();
 
+    // Resized on purpose or shown: the width is the panel's real one.
+    bool m_sized = false;
     QLabel *m_code;
     QLabel *m_desc;
 };
