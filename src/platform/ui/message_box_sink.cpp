@@ -44,7 +44,7 @@ bool MessageBoxSink::question(const QString &text)
 
 MessageSink::Answer MessageBoxSink::questionYesNoCancel(const QString &text)
 {
-    switch (QMessageBox::question(owner(), QApplication::applicationDisplayName(), text,
+    switch (QMessageBox::question(owner(), title(), text,
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                   QMessageBox::Cancel)) {
     case QMessageBox::Yes:
