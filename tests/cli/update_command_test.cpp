@@ -125,7 +125,7 @@ TEST_F(UpdateCommand, UpdaterMissing_NonZeroNamingIt)
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
-    EXPECT_TRUE(result.err.contains("cannot be started")) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("The updater program was not found")) << result.err.constData();
     EXPECT_TRUE(result.err.contains(path("Ethernet_Update").toLocal8Bit()))
         << result.err.constData();
     EXPECT_TRUE(QFile::exists(path("Ethernet_Update.xml")));

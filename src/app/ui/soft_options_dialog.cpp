@@ -14,6 +14,7 @@
 #include "platform/url_opener.h"
 
 // Qt
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -388,7 +390,18 @@ void TFSoftOptions::CB_En_ConClick()
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
-    const bool newer = m_context.http && Check_Version(*m_context.http, m_context.makerSite);
+    bool newer = false;
+    {
+        // The query takes up to the client's time-out; the windows keep painting meanwhile
+        // but take no input, so the cursor says "wait" and the link line says why.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto idle = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        m_checkUpdateLink->setTextFormat(Qt::PlainText);
+        m_checkUpdateLink->setText(QStringLiteral("Checking for a newer version…"));
+        m_checkUpdateLink->show();
+        m_checkUpdateLink->repaint();
+        newer = m_context.http && Check_Version(*m_context.http, m_context.makerSite);
+    }
     if (newer) {
         m_checkUpdateLink->setTextFormat(Qt::RichText);
         m_checkUpdateLink->setText(linkHtml(downloadPageUrl(m_context.makerSite), str(314)));

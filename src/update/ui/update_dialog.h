@@ -76,6 +76,8 @@ public:
     QWidget *P_Button() const { return m_buttonPanel; }
     // The window that shows the updater's running time; null while no updater runs.
     QProgressDialog *progressWindow() const { return m_progress; }
+    // What a long wait is doing (the address check); hidden otherwise.
+    QLabel *L_Status() const { return m_status; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,6 +86,7 @@ protected:
 private:
     void layOut();
     void runUpdater();
+    void showStatus(const QString &text);
 
     AppContext &m_context;
     UpdateServices m_services;
@@ -99,6 +102,7 @@ private:
     QCheckBox *m_readBack;
     QPushButton *m_cancel;
     QPushButton *m_update;
+    QLabel *m_status;
     QProgressDialog *m_progress = nullptr;
     bool m_updating = false;
 };
