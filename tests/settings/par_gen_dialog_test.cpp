@@ -455,6 +455,33 @@ TEST_F(ParGenDialog, ConfirmedValueIsSaved)
             .replace("<MQTT_Server_URL/>", "<MQTT_Server_URL>broker.local</MQTT_Server_URL>"));
 }
 
+// Enter confirms like OK, Escape leaves like Cancel.
+TEST_F(ParGenDialog, EnterConfirmsEscapeCancels)
+{
+    ASSERT_TRUE(writeFile(parGenPath(), kDefaultDocument));
+    ASSERT_TRUE(dialog->FormShow());
+    dialog->show();
+    QTest::keyClicks(edit("E_NTP_Server_URL"), QStringLiteral("ntp.local"));
+
+    QTest::keyClick(edit("E_NTP_Server_URL"), Qt::Key_Escape);
+
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(readFile(parGenPath()), kDefaultDocument);
+
+    ASSERT_TRUE(dialog->FormShow());
+    dialog->show();
+    QTest::keyClicks(edit("E_NTP_Server_URL"), QStringLiteral("ntp.local"));
+
+    QTest::keyClick(edit("E_NTP_Server_URL"), Qt::Key_Return);
+
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(readFile(parGenPath()),
+              QByteArray(kDefaultDocument)
+                  .replace("<NTP_Server_URL/>", "<NTP_Server_URL>ntp.local</NTP_Server_URL>"));
+}
+
 // A damaged document is reported with its name, the dialog does not open over half-loaded
 // values, and the file stays as it was.
 TEST_F(ParGenDialog, DamagedDocumentKeepsTheDialogShut)
