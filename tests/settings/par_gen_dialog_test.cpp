@@ -325,6 +325,28 @@ TEST_F(ParGenDialog, FilledDocumentShowsInTheControls)
     EXPECT_EQ(edit("E_EthConn_Sec_DNS_IP4")->text(), QStringLiteral("010"));
 }
 
+// A value longer than its field's limit, from a document written elsewhere, is shown and
+// saved whole; typing is held to the limit.
+TEST_F(ParGenDialog, OverlongValueFromTheDocumentIsKept)
+{
+    const QByteArray name = "Gateway-Hall-3-North-Building-Line-7"; // 36 characters
+    const QByteArray document =
+        QByteArray(kDefaultDocument)
+            .replace("<Eth_Conn_Device_Name/>",
+                     "<Eth_Conn_Device_Name>" + name + "</Eth_Conn_Device_Name>");
+    ASSERT_TRUE(writeFile(parGenPath(), document));
+    ASSERT_TRUE(dialog->FormShow());
+
+    EXPECT_EQ(edit("E_EthConn_Device_Name")->text(), QString::fromLatin1(name));
+    dialog->Btn_OKClick();
+    EXPECT_EQ(readFile(parGenPath()), document);
+
+    ASSERT_TRUE(writeFile(parGenPath(), kDefaultDocument));
+    ASSERT_TRUE(dialog->FormShow());
+    QTest::keyClicks(edit("E_EthConn_Device_Name"), QString::fromLatin1(name));
+    EXPECT_EQ(edit("E_EthConn_Device_Name")->text(), QString::fromLatin1(name.left(31)));
+}
+
 // Passwords show masked; each toggle shows its text while it is pressed in, and every
 // showing starts masked again. The value is never touched.
 TEST_F(ParGenDialog, SecretsAreMaskedWithAToggle)
@@ -453,6 +475,25 @@ TEST_F(ParGenDialog, ConfirmedValueIsSaved)
         readFile(parGenPath()),
         QByteArray(kDefaultDocument)
             .replace("<MQTT_Server_URL/>", "<MQTT_Server_URL>broker.local</MQTT_Server_URL>"));
+}
+
+// A save that fails is reported and the dialog stays open with the values as typed.
+TEST_F(ParGenDialog, FailedSaveKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(writeFile(parGenPath(), kDefaultDocument));
+    ASSERT_TRUE(dialog->FormShow());
+    dialog->show();
+    ASSERT_TRUE(QDir(context.settings.projectFolder).removeRecursively());
+
+    dialog->Btn_OKClick();
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.at(0).kind, FakeMessageSink::Kind::Error);
+    EXPECT_TRUE(messages.shown.at(0).text.contains(QDir::toNativeSeparators(parGenPath())))
+        << messages.shown.at(0).text.toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(QFile::exists(parGenPath()));
+    dialog->hide();
 }
 
 // Enter confirms like OK, Escape leaves like Cancel.
