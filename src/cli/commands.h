@@ -14,3 +14,5 @@ int runEdsCommand(const QStringList &args);
 int runUpdateCommand(const QStringList &args);
 int runTestConnectionCommand(const QStringList &args);
 int runCheckCertificatesCommand(const QStringList &args);
+int runExportTableCommand(const QStringList &args);
+int runImportTableCommand(const QStringList &args);
