@@ -318,10 +318,14 @@ QString verifyCause(const TlsProbe &probe)
     case X509_V_ERR_CERT_NOT_YET_VALID:
         return QStringLiteral("%1 is not valid yet (%2): check the clocks.")
             .arg(which, probe.verifyDates);
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        return QStringLiteral("The broker's certificate chain ends in the authority %1, which "
+                              "is neither the configured server certificate nor the CA: the "
+                              "project has the wrong certificate for this broker.")
+            .arg(probe.verifySubject);
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
     case X509_V_ERR_CERT_SIGNATURE_FAILURE:
         return QStringLiteral("%1, issued by %2, is not signed by the configured server "
                               "certificate or CA: the project has the wrong certificate for "

@@ -92,3 +92,5 @@ TEST_F(SettingsDialogBroker, StatusLinesFollowTheBoxesAndNeverBlockOk)
 }
 
 } // namespace
+
+#include "settings/ui/category_panel.h"
