@@ -92,5 +92,3 @@ TEST_F(SettingsDialogBroker, StatusLinesFollowTheBoxesAndNeverBlockOk)
 }
 
 } // namespace
-
-#include "settings/ui/category_panel.h"
