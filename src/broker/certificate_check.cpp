@@ -189,7 +189,9 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
             case openssl::KeyProblem::None:
                 status.summary = key.encrypted ? QStringLiteral("opens with the password")
                                                : QStringLiteral("private key, not encrypted");
-                status.details.append(status.summary + QLatin1Char('.'));
+                status.details.append(key.encrypted
+                                          ? QStringLiteral("Opens with the Client Key Password.")
+                                          : QStringLiteral("Not encrypted: no password needed."));
                 break;
             case openssl::KeyProblem::NoKey:
                 finding(status, CertificateLevel::Error,

@@ -4,6 +4,9 @@
 #include "app/ui/button_panel.h"
 #include "app/ui/common_look.h"
 #include "app/ui/title_panel.h"
+#include "broker/connection_settings.h"
+#include "broker/ui/certificate_status_label.h"
+#include "broker/ui/connection_test_window.h"
 #include "common/product.h"
 #include "platform/message_sink.h"
 #include "settings/certificate_copy.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -42,6 +46,7 @@ constexpr int kFieldWidth = TFParGen::kFieldRight - kFieldLeft;
 constexpr int kSmallButtonWidth = 24;
 constexpr int kNarrowFieldWidth = kFieldWidth - kSmallButtonWidth - 4;
 constexpr int kSmallButtonLeft = TFParGen::kFieldRight - kSmallButtonWidth;
+constexpr int kTestButtonWidth = 130;
 // A check box that spans its row.
 constexpr int kCheckWidth = TFParGen::kFieldRight - kLabelLeft;
 // The four octets of a dotted address, each followed by a point except the last.
@@ -454,6 +459,17 @@ void TFParGen::certificateRow(CategoryPanel *panel, const QString &name, int cap
                    std::move(shown)});
 }
 
+void TFParGen::certificateStatusRow(CategoryPanel *panel, const QString &name, TlsRole role,
+                                    std::function<bool()> shown)
+{
+    auto *status = new CertificateStatusLabel(panel->body());
+    registerControl(status, QStringLiteral("L_") + name + QStringLiteral("_Status"));
+    m_certificateStatus[size_t(role)] = status;
+    panel->addRow({name + QStringLiteral("_Status"),
+                   {{status, RowItemKind::Field, kFieldLeft, kFieldWidth}},
+                   std::move(shown)});
+}
+
 void TFParGen::secretRow(CategoryPanel *panel, const QString &name, QLabel *label, QLineEdit *field,
                          std::function<bool()> shown)
 {
@@ -565,6 +581,16 @@ void TFParGen::createMQTT()
               makeEdit(p, QStringLiteral("E_MQTT_Password"), 452));
     box("MQTT_Single_Subsribe_for_Topics", 4269, 4270);
     entry("MQTT_ASync_Send_Time", 453, 454);
+    auto *test = new QPushButton(QStringLiteral("Test connection"), p->body());
+    registerControl(test, QStringLiteral("Btn_MQTT_Test_Connection"));
+    test->setAutoDefault(false);
+    test->setToolTip(QStringLiteral("Connects to the broker as the gateway will, with the values "
+                                    "shown here, and subscribes to the subscribe topics; "
+                                    "nothing is published"));
+    connect(test, &QPushButton::clicked, this, &TFParGen::Btn_TestConnectionClick);
+    p->addRow({QStringLiteral("MQTT_Test_Connection"),
+               {{test, RowItemKind::Field, kFieldLeft, kTestButtonWidth}},
+               {}});
     // Kept through load and save, never shown in this product.
     entry("MQTT_TopicDALIAns", 4234, 4235, never);
     QCheckBox *reprogram = box("MQTT_Enable_ReProgram", 4236, 4237, never);
@@ -602,16 +628,29 @@ void TFParGen::createTLS()
     QCheckBox *serverAuth = makeCheck(p, QStringLiteral("CB_TLS_En_Server_Auth"), 557, 558);
     checkRow(p, QStringLiteral("TLS_En_Server_Auth"), serverAuth, tls);
     certificateRow(p, QStringLiteral("TLS_Server_Cert"), 559, 560, server);
+    certificateStatusRow(p, QStringLiteral("TLS_Server_Cert"), TlsRole::ServerCertificate, server);
     QCheckBox *clientAuth = makeCheck(p, QStringLiteral("CB_TLS_En_Client_Auth"), 561, 562);
     checkRow(p, QStringLiteral("TLS_En_Client_Auth"), clientAuth, tls);
     certificateRow(p, QStringLiteral("TLS_CA_Cert"), 5246, 5247, client);
+    certificateStatusRow(p, QStringLiteral("TLS_CA_Cert"), TlsRole::CaCertificate, client);
     certificateRow(p, QStringLiteral("TLS_Client_Cert"), 563, 564, client);
+    certificateStatusRow(p, QStringLiteral("TLS_Client_Cert"), TlsRole::ClientCertificate, client);
     certificateRow(p, QStringLiteral("TLS_Client_Cert_Key"), 565, 566, client);
+    certificateStatusRow(p, QStringLiteral("TLS_Client_Cert_Key"), TlsRole::ClientKey, client);
     secretRow(p, QStringLiteral("TLS_Client_Cert_Key_Pass"),
               makeLabel(p, QStringLiteral("L_TLS_Client_Cert_Key_Pass"), 567),
               makeEdit(p, QStringLiteral("E_TLS_Client_Cert_Key_Pass"), 568), client);
     for (QCheckBox *trigger : {enable, serverAuth, clientAuth})
         connect(trigger, &QCheckBox::toggled, this, &TFParGen::On_Trigger);
+    // What the pre-flight looks at: the four files, the key's password, the broker's name.
+    for (const char *name :
+         {"E_TLS_Server_Cert", "E_TLS_CA_Cert", "E_TLS_Client_Cert", "E_TLS_Client_Cert_Key",
+          "E_TLS_Client_Cert_Key_Pass", "E_MQTT_Server"})
+        connect(static_cast<QLineEdit *>(control(QString::fromLatin1(name))),
+                &QLineEdit::textChanged, this, [this] {
+                    if (!m_loading)
+                        refreshCertificateStatus();
+                });
 }
 
 void TFParGen::createNTP()
@@ -860,6 +899,7 @@ void TFParGen::setSettings(const ParGenDocument &settings)
         }
     }
     m_loading = false;
+    refreshCertificateStatus();
     Move_GroupBoxs();
 }
 
@@ -1108,4 +1148,50 @@ void TFParGen::Btn_OnCertificate(QAbstractButton *sender)
         }
     }
     box->setText(placement.name);
+    refreshCertificateStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection test and certificate pre-flight
+
+void TFParGen::refreshCertificateStatus()
+{
+    // The topics play no part in the files' check.
+    const Result<ConnectionSettings> settings =
+        readConnectionSettings(currentSettings(), m_context.settings.documents.certificates, {});
+    if (!settings) {
+        for (CertificateStatusLabel *status : m_certificateStatus) {
+            CertificateStatus unreadable;
+            unreadable.level = CertificateLevel::Error;
+            unreadable.summary = QStringLiteral("cannot be read");
+            unreadable.details = {settings.error().message};
+            status->setStatus(unreadable);
+        }
+        return;
+    }
+    const CertificateReport report = checkCertificates(*settings, QDateTime::currentDateTimeUtc());
+    for (int i = 0; i < kTlsRoleCount; ++i)
+        m_certificateStatus[size_t(i)]->setStatus(report.files[size_t(i)]);
+}
+
+ConnectionTestWindow *TFParGen::testWindow() const
+{
+    return m_testWindow;
+}
+
+void TFParGen::Btn_TestConnectionClick()
+{
+    const DocumentPaths &paths = m_context.settings.documents;
+    Result<ConnectionSettings> settings =
+        readConnectionSettings(currentSettings(), paths.certificates, paths.mqttSetTopic);
+    if (!settings) {
+        m_context.messages->error(settings.error().message);
+        return;
+    }
+    if (m_testWindow)
+        m_testWindow->close();
+    m_testWindow = new ConnectionTestWindow(std::move(*settings), this);
+    m_testWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_testWindow->show();
+    m_testWindow->start();
 }
