@@ -1,10 +1,15 @@
 // Pasting 1024 rows of 6 columns (Topic to Position) into the empty publish table, as Ctrl+V
 // does it: clipboard text to block, the paste planned against the columns, the cells written
-// and the step kept for undo. Against it, loading the same 1024 rows from MQTT_Set_Topic.xml,
-// which is what opening the editor costs for the same data.
+// and the step kept for undo; once on the bare table, once through the editor's grid model
+// (which also re-checks the changed rows and tells its views). Against it, loading the same
+// 1024 rows from MQTT_Set_Topic.xml, which is what opening the editor costs for the same data.
 
 #include "common/cell_block.h"
+#include "common/grid_table_edits.h"
+#include "common/grid_table_model.h"
 #include "common/table_history.h"
+#include "lang/string_table.h"
+#include "mqtt/mqtt_topic_check.h"
 #include "mqtt/mqtt_topic_document.h"
 
 // Qt
@@ -22,8 +27,8 @@ CellBlock sixColumnRows()
     CellBlock block;
     for (int row = 1; row <= MqttTopicDocument::kTopicRows; ++row)
         block.append({QStringLiteral("plant/line%1/value").arg(row),
-                      row % 2 ? QStringLiteral("Y") : QStringLiteral("N"),
-                      QString::number(row % 3), QStringLiteral("Int"), QStringLiteral("2"),
+                      row % 2 ? QStringLiteral("Y") : QStringLiteral("N"), QString::number(row % 3),
+                      QStringLiteral("Int"), QStringLiteral("2"),
                       QString::number((row - 1) % 1440)});
     return block;
 }
@@ -60,6 +65,31 @@ void pasteIntoPublishTable(benchmark::State &state)
     }
 }
 BENCHMARK(pasteIntoPublishTable)->Unit(benchmark::kMillisecond);
+
+void pasteThroughGridModel(benchmark::State &state)
+{
+    const TableLayout &layout = MqttTopicDocument::publishLayout();
+    const StringTable strings;
+    const QString clipboard = cellBlockText(sixColumnRows());
+    for (auto _ : state) {
+        GridTableModel model(layout.emptyTable());
+        model.setPickItems(MqttPublishColumn::QoS,
+                           {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+        model.setPickItems(MqttPublishColumn::DataType,
+                           {QStringLiteral("Int"), QStringLiteral("SInt"), QStringLiteral("Float"),
+                            QStringLiteral("String"), QStringLiteral("Base64")});
+        model.setCheck(layout, mqttTopicRowCheck(0), strings);
+        GridTableHistory history(model);
+        const BlockPaste plan =
+            planBlockPaste(model.table(), modelAccepts(model), 1, 1, parseCellBlock(clipboard));
+        if (plan.refusal || !writeCells(model, plan.writes) || !history.canUndo()) {
+            state.SkipWithError("the paste did not land whole");
+            return;
+        }
+        benchmark::DoNotOptimize(model);
+    }
+}
+BENCHMARK(pasteThroughGridModel)->Unit(benchmark::kMillisecond);
 
 void loadSameRowsFromDocument(benchmark::State &state)
 {
