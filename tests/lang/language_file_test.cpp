@@ -385,6 +385,11 @@ struct OutsideCase
     const char *language; // "@" stands for the temporary folder
 };
 
+void PrintTo(const OutsideCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 constexpr OutsideCase kOutsideCases[] = {
     {"ParentFolder", "../Evil"},
     {"Subfolder", "sub/Evil"},
@@ -420,10 +425,10 @@ TEST_P(LanguageOutsideTheFolder, IsNeverRead)
     writeFile(dir, root.relativeFilePath(target), QByteArray("STR0 = Evil"));
     ASSERT_TRUE(QFileInfo(target).isFile()) << "the file the name leads to is there";
 
+    EXPECT_FALSE(isLanguageName(language));
     StringTable table;
     Load_Language(table, folder, language);
 
-    EXPECT_FALSE(isLanguageName(language));
     EXPECT_EQ(language, QStringLiteral("English"));
     EXPECT_EQ(table.text(0), QStringLiteral("Start"));
 }
