@@ -23,14 +23,23 @@ int runDumpCommand(const QStringList &args)
         std::fprintf(stderr, "dizazuredo-cli dump: %s\n", qPrintable(data.error().message));
         return 1;
     }
-    const Result<QStringList> lines = dumpDeviceImage(*data);
-    if (!lines) {
+    // Each line is written as it is made, so a large image is never held as text.
+    bool written = true;
+    const Status dumped = dumpDeviceImage(*data, [&written](const QString &line) {
+        const QByteArray bytes = line.toUtf8() + '\n';
+        if (written)
+            written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) ==
+                      size_t(bytes.size());
+    });
+    if (!dumped) {
         std::fprintf(stderr, "dizazuredo-cli dump: %s: %s\n",
                      qPrintable(QDir::toNativeSeparators(args[0])),
-                     qPrintable(lines.error().message));
+                     qPrintable(dumped.error().message));
         return 1;
     }
-    for (const QString &line : *lines)
-        std::printf("%s\n", line.toUtf8().constData());
+    if (!written || std::fflush(stdout) != 0) {
+        std::fputs("dizazuredo-cli dump: cannot write to standard output\n", stderr);
+        return 1;
+    }
     return 0;
 }

@@ -223,7 +223,7 @@ std::optional<Overrides> readLanguageFile(const QString &path)
         return std::nullopt;
     const QByteArrayView bytes(*content);
 
-    Overrides overrides(std::size_t(StringTable::kLanguageLimit));
+    Overrides overrides(static_cast<std::size_t>(StringTable::kLanguageLimit));
     const auto onLine = [&overrides](QStringView line) { readLine(line, overrides); };
     LineSplitter lines;
     const auto [encoding, markLength] = detectEncoding(bytes);
@@ -240,12 +240,33 @@ void applyOverrides(StringTable &table, const Overrides &overrides)
             table.setText(int(index), *overrides[index]);
 }
 
-QString languageFilePath(const QString &languageFolder, const QString &language)
+// The file of a language: directly in the language folder, never anywhere else.
+std::optional<QString> languageFilePath(const QString &languageFolder, const QString &language)
 {
+    if (!isLanguageName(language))
+        return std::nullopt;
     return QDir(languageFolder).filePath(language + QStringLiteral(".lng"));
 }
 
+std::optional<Overrides> readLanguage(const QString &languageFolder, const QString &language)
+{
+    const std::optional<QString> path = languageFilePath(languageFolder, language);
+    return path ? readLanguageFile(*path) : std::nullopt;
+}
+
 } // namespace
+
+bool isLanguageName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        // separators and drive marks of every platform, and characters no file name holds
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
 
 void Fill_Default_Strings(StringTable &table)
 {
@@ -261,11 +282,11 @@ void Apply_Language_File(StringTable &table, const QString &path)
 void Load_Language(StringTable &table, const QString &languageFolder, QString &language)
 {
     Fill_Default_Strings(table);
-    if (const auto own = readLanguageFile(languageFilePath(languageFolder, language))) {
+    if (const auto own = readLanguage(languageFolder, language)) {
         applyOverrides(table, *own);
         return;
     }
     language = QStringLiteral("English");
-    if (const auto english = readLanguageFile(languageFilePath(languageFolder, language)))
+    if (const auto english = readLanguage(languageFolder, language))
         applyOverrides(table, *english);
 }

@@ -292,8 +292,10 @@ TEST_F(UpdateDialog, Answered_JobWrittenAndUpdaterStarted)
     EXPECT_FALSE(context.settings.readBack);
     QFile job(jobPath());
     ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    // the job names the address that answered, without the leading zeros another reader
+    // might take for octal
     EXPECT_EQ(job.readAll(), updateJobBytes(makeUpdateJob(
-                                 QStringLiteral("10.0.000.7"), UpdateOption::Firmware, false,
+                                 QStringLiteral("10.0.0.7"), UpdateOption::Firmware, false,
                                  context.settings.masterFolder, context.settings.projectFolder)));
     EXPECT_EQ(runner->started, QStringList{workspace.filePath(QStringLiteral("Ethernet_Update"))});
 
@@ -303,6 +305,44 @@ TEST_F(UpdateDialog, Answered_JobWrittenAndUpdaterStarted)
     EXPECT_EQ(reopened.addressText(), QStringLiteral("10.0.000.7"));
     EXPECT_EQ(reopened.CB_Update_Options()->currentIndex(), 1);
     EXPECT_FALSE(reopened.CB_Update_Option_Read_Back()->isChecked());
+}
+
+// The fields stay editable while the check runs. A field changed meanwhile does not reach
+// the job: it holds the address that answered, and the remembered address is the one
+// checked.
+TEST_F(UpdateDialog, FieldChangedDuringCheck_JobHoldsWhatWasChecked)
+{
+    dialog.FormShow();
+    typeAddress("10", "0", "0", "7");
+    echo->script = {{100, 24}, {100, 24}};
+    pingClock->onWait = [&] { dialog.E_IP(4)->setText(QStringLiteral("99")); };
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(echo->requests.size(), 2);
+    EXPECT_EQ(echo->requests.first().address, kGateway);
+    QFile job(jobPath());
+    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(job.readAll().contains("<IP_Address_Dev>10.0.0.7</IP_Address_Dev>"));
+    EXPECT_EQ(context.settings.ipAddress, QStringLiteral("10.0.0.7"));
+}
+
+// Fields that the name service would read as an address in its own way ("0x7f" and "1" make
+// 0x7f.0.0.1, which it takes for 127.0.0.1) fail the check at once: nothing is sent or written.
+TEST_F(UpdateDialog, HexField_CheckTheAddress)
+{
+    dialog.FormShow();
+    typeAddress("0x7f", "0", "0", "1");
+    echo->names.insert(QStringLiteral("0x7f.0.0.1"), 0x7F000001);
+    echo->script = {{0, 24}, {0, 24}};
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().text, QStringLiteral("Error!!! Check the Ip Address"));
+    EXPECT_TRUE(echo->resolved.isEmpty());
+    EXPECT_TRUE(echo->requests.isEmpty());
+    EXPECT_FALSE(QFile::exists(jobPath()));
 }
 
 // While the updater runs, a modal window shows for how long, and it goes away afterwards.

@@ -210,17 +210,25 @@ QString TFBoot::addressText() const
 
 bool TFBoot::Send_Ping()
 {
+    // The fields stay editable while the check runs: what is remembered and written into the
+    // job is what was checked, not what the fields hold afterwards.
+    m_checkedText = addressText();
+    m_checkedAddress.reset();
     const AddressCheckResult result =
-        ::Send_Ping(addressText(), *m_services.echo, *m_services.pingClock);
+        ::Send_Ping(m_checkedText, *m_services.echo, *m_services.pingClock);
     ping_res = result.status;
+    if (result.answered)
+        m_checkedAddress = result.checkedAddress;
     return result.answered;
 }
 
 Status TFBoot::Compile_XML_Parameter_New_Boot()
 {
+    if (!m_checkedAddress)
+        return Error{QStringLiteral("No address has answered the check; no update job written")};
     const AppSettings &settings = m_context.settings;
     const UpdateJob job =
-        makeUpdateJob(addressText(), UpdateOption(m_options->currentIndex()),
+        makeUpdateJob(dottedDecimal(*m_checkedAddress), UpdateOption(m_options->currentIndex()),
                       m_readBack->isChecked(), settings.masterFolder, settings.projectFolder);
     return ::Compile_XML_Parameter_New_Boot(job, settings.workspace);
 }
@@ -265,7 +273,7 @@ void TFBoot::Btn_UpdateClick()
     }
 
     AppSettings &settings = m_context.settings;
-    settings.ipAddress = addressText();
+    settings.ipAddress = m_checkedText;
     settings.updateOption = m_options->currentIndex();
     settings.readBack = m_readBack->isChecked();
 

@@ -7,6 +7,7 @@
 
 // standard
 #include <memory>
+#include <optional>
 
 struct AppContext;
 class IcmpEcho;
@@ -59,7 +60,8 @@ public:
     void Btn_UpdateClick();
     // The address check on the four address fields.
     bool Send_Ping();
-    // Writes Ethernet_Update.xml into the workspace from the current controls.
+    // Writes Ethernet_Update.xml into the workspace: the address that answered the last
+    // check, the option and read-back flag of the controls. Fails when no check succeeded.
     Status Compile_XML_Parameter_New_Boot();
 
     // The address fields joined by ".", each as typed.
@@ -105,4 +107,6 @@ private:
     QLabel *m_status;
     QProgressDialog *m_progress = nullptr;
     bool m_updating = false;
+    QString m_checkedText;                   // the joined fields at the last check
+    std::optional<quint32> m_checkedAddress; // the address that answered it
 };
