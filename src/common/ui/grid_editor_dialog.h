@@ -182,7 +182,7 @@ protected:
         Result<Document> loaded = Document::load(path);
         if (!loaded)
             return loaded.error();
-        setTables(loaded->*m_tables[0], loaded->*m_tables[1]);
+        setTables((*loaded).*m_tables[0], (*loaded).*m_tables[1]);
         readExtras(*loaded);
         return Status::success();
     }
