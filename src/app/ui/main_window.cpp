@@ -18,9 +18,14 @@
 #include "app/version_timer.h"
 #include "app/workspace.h"
 #include "canopen/eds_writer.h"
+#include "canopen/ui/pdo_dialog.h"
+#include "canopen/ui/sdo_client_dialog.h"
+#include "canopen/ui/sdo_server_dialog.h"
 #include "common/product.h"
 #include "image/image_compiler.h"
 #include "lang/language_file.h"
+#include "mqtt/ui/mqtt_set_topic_dialog.h"
+#include "mqtt/ui/topic_template_dialog.h"
 #include "platform/qt_http_client.h"
 #include "platform/ui/desktop_url_opener.h"
 #include "platform/ui/message_box_sink.h"
@@ -263,7 +268,13 @@ void TFDizazuredoeFirmWare::createDialogs()
     m_softOptions = new TFSoftOptions(m_context, *m_timerUpdate, this);
     connect(m_softOptions, &TFSoftOptions::languageChanged, this,
             &TFDizazuredoeFirmWare::Change_Language);
+    m_setTopic = new TFMQTT_Set_Topic(m_context, this);
     m_boot = new TFBoot(m_context, this);
+    m_topicTemplate = new TFTopicTemplate(m_context, this);
+    m_setTopic->setTemplateDialog(m_topicTemplate);
+    m_pdoAccess = new TFSet_PDO_Access(m_context, this);
+    m_sdoClientAccess = new TFSet_SDO_Client_Access(m_context, this);
+    m_sdoServerAccess = new TFSet_SDO_Server_Access(m_context, this);
 }
 
 void TFDizazuredoeFirmWare::Restore_Last_Configuration()
@@ -322,6 +333,11 @@ void TFDizazuredoeFirmWare::Change_Language()
     m_openConf->Set_Lang();
     m_softOptions->Set_Lang();
     m_boot->Set_Lang();
+    m_setTopic->Set_Lang();
+    m_topicTemplate->Set_Lang();
+    m_pdoAccess->Set_Lang();
+    m_sdoClientAccess->Set_Lang();
+    m_sdoServerAccess->Set_Lang();
 }
 
 void TFDizazuredoeFirmWare::Btn_Click(QAbstractButton *sender)
@@ -397,10 +413,31 @@ void TFDizazuredoeFirmWare::Show_ParGen()
     m_parGen->execute();
 }
 
-void TFDizazuredoeFirmWare::Show_MQTT_Set_Topic() {}
-void TFDizazuredoeFirmWare::Show_PDO_Access() {}
-void TFDizazuredoeFirmWare::Show_SDO_Client_Access() {}
-void TFDizazuredoeFirmWare::Show_SDO_Server_Access() {}
+// A table editor opens only on a document it could read; a damaged one was reported by its
+// FormShow.
+void TFDizazuredoeFirmWare::Show_MQTT_Set_Topic()
+{
+    if (m_setTopic->FormShow())
+        m_setTopic->exec();
+}
+
+void TFDizazuredoeFirmWare::Show_PDO_Access()
+{
+    if (m_pdoAccess->FormShow())
+        m_pdoAccess->exec();
+}
+
+void TFDizazuredoeFirmWare::Show_SDO_Client_Access()
+{
+    if (m_sdoClientAccess->FormShow())
+        m_sdoClientAccess->exec();
+}
+
+void TFDizazuredoeFirmWare::Show_SDO_Server_Access()
+{
+    if (m_sdoServerAccess->FormShow())
+        m_sdoServerAccess->exec();
+}
 
 // The data sheet of the open configuration under a name the user picks in the project
 // folder; an existing file is replaced without asking.
