@@ -42,8 +42,8 @@ struct TableCsvImport
 // a UTF-8 byte-order mark, CR LF or LF line ends, blank lines and empty trailing records.
 // Columns are matched by header name, in any order; a column without a name and without
 // values is ignored. Errors name fileName and, where there is one, the line: text that is
-// not UTF-8, a NUL character, broken quoting, an unknown or repeated column, a missing column the document
-// requires, a record whose field count differs from the header's, more records than the
+// not UTF-8, a NUL character, broken quoting, an unknown or repeated column, a missing column the
+// document requires, a record whose field count differs from the header's, more records than the
 // table has rows. Cell texts are taken as they stand, blanks included.
 Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout &layout,
                                       const QString &fileName);
