@@ -23,7 +23,7 @@ namespace Fuzz {
 #define FUZZ_EXPECT(condition, what)                                                               \
     do {                                                                                           \
         if (!(condition)) {                                                                        \
-            std::fprintf(stderr, "fuzz: %s:%d: %s (%s)\n", __FILE__, __LINE__, what, #condition); \
+            std::fprintf(stderr, "fuzz: %s:%d: %s (%s)\n", __FILE__, __LINE__, what, #condition);  \
             std::abort();                                                                          \
         }                                                                                          \
     } while (false)

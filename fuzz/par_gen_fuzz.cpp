@@ -14,9 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const QList<ParGenCheckFailure> failures = allParGenFailures(*loaded);
-    FUZZ_EXPECT(Controllo_Dati(*loaded) == (failures.isEmpty()
-                                                ? std::optional<ParGenCheckFailure>()
-                                                : std::optional(failures.first())),
+    FUZZ_EXPECT(Controllo_Dati(*loaded) == (failures.isEmpty() ? std::optional<ParGenCheckFailure>()
+                                                               : std::optional(failures.first())),
                 "the data check stops at the first of all failures");
 
     const QString saved = Fuzz::scratch().filePath(QStringLiteral("saved.xml"));
