@@ -279,8 +279,21 @@ void PrintTo(const RoundTripCase &c, std::ostream *os)
 {
     *os << c.name;
 }
+// The filled document with every switch that hides rows turned off and both network panels
+// closed: the hidden rows keep their values.
+const QByteArray kFilledButHidden =
+    QByteArray(kFilledDocument)
+        .replace("<Select_Device>2<", "<Select_Device>0<")
+        .replace("<MQTT_WillFlag>1<", "<MQTT_WillFlag>0<")
+        .replace("<MQTT_PublishTopicConnection>1<", "<MQTT_PublishTopicConnection>0<")
+        .replace("<WiFi_Type>1<", "<WiFi_Type>0<")
+        .replace("<WiFi_Secure_Type>3<", "<WiFi_Secure_Type>0<")
+        .replace("<WiFi_EN_DHCP>1<", "<WiFi_EN_DHCP>0<")
+        .replace("<TLS_Enable>1<", "<TLS_Enable>0<")
+        .replace("<GSM_GPRS_ENABLE_SECOND_SIM>1<", "<GSM_GPRS_ENABLE_SECOND_SIM>0<");
 const RoundTripCase kRoundTripCases[] = {{"Defaults", &kDefaultDocument},
-                                         {"EveryPanelFilled", &kFilledDocument}};
+                                         {"EveryPanelFilled", &kFilledDocument},
+                                         {"HiddenRowsKeepTheirValues", &kFilledButHidden}};
 
 class RoundTrip : public DialogFixture, public ::testing::WithParamInterface<RoundTripCase>
 {
@@ -288,6 +301,8 @@ class RoundTrip : public DialogFixture, public ::testing::WithParamInterface<Rou
 
 TEST_P(RoundTrip, OkWithoutChangesWritesTheSameBytes)
 {
+    ASSERT_EQ(kFilledButHidden.count("0<"), kFilledDocument.count("0<") + 8)
+        << "every switch of the hidden variant is turned off";
     ASSERT_TRUE(writeFile(parGenPath(), *GetParam().document));
     ASSERT_TRUE(dialog->FormShow());
 
