@@ -17,7 +17,8 @@ void GridTableModel::setTable(const GridTable &table)
     beginResetModel();
     m_table = table;
     m_pickLists.resize(m_table.columnCount());
-    m_failures.fill(std::nullopt, m_table.rowCount());
+    m_failures.clear();
+    m_failures.resize(m_table.rowCount());
     m_usedRows = 0;
     endResetModel();
     recheckAll();
