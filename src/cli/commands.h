@@ -12,3 +12,7 @@ int runCompileCommand(const QStringList &args);
 int runDumpCommand(const QStringList &args);
 int runEdsCommand(const QStringList &args);
 int runUpdateCommand(const QStringList &args);
+int runTestConnectionCommand(const QStringList &args);
+int runCheckCertificatesCommand(const QStringList &args);
+int runExportTableCommand(const QStringList &args);
+int runImportTableCommand(const QStringList &args);

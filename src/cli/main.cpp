@@ -24,6 +24,12 @@ constexpr Command kCommands[] = {
     {"update", runUpdateCommand,
      "update PROJECT_DIR --address A.B.C.D [--option firmware+configuration|firmware|"
      "configuration] [--no-read-back] [--workspace DIR]"},
+    {"test-connection", runTestConnectionCommand, "test-connection PROJECT_DIR [--timeout S]"},
+    {"check-certificates", runCheckCertificatesCommand, "check-certificates PROJECT_DIR"},
+    {"export-table", runExportTableCommand,
+     "export-table PROJECT_DIR TABLE OUT.csv    (TABLE: publish, subscribe, sdo-server-read, "
+     "sdo-server-write, sdo-client-read, sdo-client-write, pdo-receive, pdo-transmit)"},
+    {"import-table", runImportTableCommand, "import-table PROJECT_DIR TABLE IN.csv"},
 };
 
 void printUsage()

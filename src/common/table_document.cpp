@@ -199,3 +199,17 @@ void buildTableDocument(pugi::xml_document &doc, const DocumentLayout &layout,
     if (writeMore)
         writeMore(root);
 }
+
+bool columnAccepts(const TableColumn &column, const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    if (column.kind == ColumnKind::CheckBox)
+        return text == QLatin1String("Y") || text == QLatin1String("N");
+    if (column.items.empty() || column.freeText)
+        return true;
+    for (const char *item : column.items)
+        if (text == QLatin1String(item))
+            return true;
+    return false;
+}

@@ -7,6 +7,8 @@
 #include "app/ui/button_icons.h"
 #include "app/ui/clickable_label.h"
 #include "app/ui/common_look.h"
+#include "app/ui/enter_key.h"
+#include "app/ui/fitted_text.h"
 #include "app/ui/new_project_dialog.h"
 #include "app/ui/open_conf_dialog.h"
 #include "app/ui/soft_options_dialog.h"
@@ -27,6 +29,7 @@
 #include "platform/qt_http_client.h"
 #include "platform/ui/desktop_url_opener.h"
 #include "platform/ui/message_box_sink.h"
+#include "settings/ui/par_gen_dialog.h"
 #include "update/ui/update_dialog.h"
 
 // Qt
@@ -50,6 +53,9 @@ constexpr int kStepButtonLeft = 80;
 constexpr int kFirstStepTop = 128;
 constexpr int kStepPitch = 44;
 constexpr int kButtonAboveLabel = 16;
+// The step labels end before the buttons; the configuration labels stay inside their frame.
+constexpr int kStepLabelWidth = kStepButtonLeft - kStepLabelLeft - 4;
+constexpr int kConfigurationLabelWidth = 348 - 2 * 6;
 
 constexpr int stepLabelTop(int step)
 {
@@ -65,6 +71,12 @@ void setLabelText(QLabel *label, const QString &text)
 {
     label->setText(text);
     label->adjustSize();
+}
+
+// A label of a fixed width, one line high; its text is fitted into it.
+void fixWidth(QLabel *label, int width)
+{
+    label->setFixedSize(width, label->fontMetrics().height());
 }
 
 } // namespace
@@ -164,6 +176,7 @@ void TFDizazuredoeFirmWare::createControls()
         button->setIcon(ButtonIcons::icon(picture));
         button->setIconSize(QSize(32, 32));
         button->setAutoRaise(true);
+        EnterKey::pressesButton(button);
         connect(button, &QToolButton::clicked, this, [this, button] { Btn_Click(button); });
         return button;
     };
@@ -179,11 +192,16 @@ void TFDizazuredoeFirmWare::createControls()
     m_shape2->setGeometry(kStepButtonLeft, 70, 348, 36);
     m_nameConf = CommonLook::label(this, "L_Name_Conf", kStepButtonLeft + 6, 73);
     m_nameConfL2 = CommonLook::label(this, "L_Name_Conf_L2", kStepButtonLeft + 6, 89, true);
+    fixWidth(m_begin, kStepLabelWidth);
+    fixWidth(m_nameConf, kConfigurationLabelWidth);
+    fixWidth(m_nameConfL2, kConfigurationLabelWidth);
 
     for (int step = 1; step <= 8; ++step) {
         const QByteArray name = "L_Step_" + QByteArray::number(step);
-        m_stepLabels.append(
-            CommonLook::label(this, name.constData(), kStepLabelLeft, stepLabelTop(step), true));
+        QLabel *label =
+            CommonLook::label(this, name.constData(), kStepLabelLeft, stepLabelTop(step), true);
+        fixWidth(label, kStepLabelWidth);
+        m_stepLabels.append(label);
     }
 
     const auto stepButton = [this](const char *name, int step, int left, Picture picture) {
@@ -243,6 +261,7 @@ void TFDizazuredoeFirmWare::createControls()
 void TFDizazuredoeFirmWare::createDialogs()
 {
     // Created once, in this order, and never destroyed before the main window.
+    m_parGen = new TFParGen(m_context, this);
     m_newProject = new TFNew_Project(m_context, this);
     m_openConf = new TFOpenConf(m_context, this);
     m_about = new TFAbout(m_context, this);
@@ -274,20 +293,20 @@ void TFDizazuredoeFirmWare::Show_Configuration_Labels()
     const StringTable &s = m_context.strings;
     const AppSettings &settings = m_context.settings;
     if (!settings.configurationName.isEmpty()) {
-        setLabelText(m_nameConf, s[11]);
-        setLabelText(m_nameConfL2, settings.configurationName);
+        FittedText::set(m_nameConf, s[11]);
+        FittedText::set(m_nameConfL2, settings.configurationName);
     } else {
-        setLabelText(m_nameConf, s[9]);
-        setLabelText(m_nameConfL2, s[10]);
+        FittedText::set(m_nameConf, s[9]);
+        FittedText::set(m_nameConfL2, s[10]);
     }
 }
 
 void TFDizazuredoeFirmWare::Set_Lang()
 {
     const StringTable &s = m_context.strings;
-    setLabelText(m_begin, s[0]);
+    FittedText::set(m_begin, s[0]);
     for (int step = 1; step <= 8; ++step)
-        setLabelText(m_stepLabels.at(step - 1), s[step]);
+        FittedText::set(m_stepLabels.at(step - 1), s[step]);
     m_info->setToolTip(s[12]);
     m_opz->setToolTip(s[13]);
     m_close->setToolTip(s[14]);
@@ -300,10 +319,8 @@ void TFDizazuredoeFirmWare::Set_Lang()
     } steps[] = {{m_new, 15, 22},          {m_open, 16, 23},      {m_prmGen, 20, 24},
                  {m_mqttSetTopic, 21, 25}, {m_sdoServer, 35, 36}, {m_sdoClient, 37, 38},
                  {m_pdo, 39, 40},          {m_eds, 41, 42},       {m_createBin, 17, 26}};
-    for (const auto &step : steps) {
-        step.button->setText(s[step.caption]);
-        step.button->setToolTip(s[step.hint]);
-    }
+    for (const auto &step : steps)
+        FittedText::set(step.button, s[step.caption], s[step.hint]);
 
     Show_Configuration_Labels();
 }
@@ -311,6 +328,7 @@ void TFDizazuredoeFirmWare::Set_Lang()
 void TFDizazuredoeFirmWare::Change_Language()
 {
     Set_Lang();
+    m_parGen->Set_Lang();
     m_newProject->Set_Lang();
     m_openConf->Set_Lang();
     m_softOptions->Set_Lang();
@@ -389,7 +407,12 @@ void TFDizazuredoeFirmWare::Show_Options()
     Set_Update_Timer(settings.enableInternet && settings.enableUpdate);
 }
 
-void TFDizazuredoeFirmWare::Show_ParGen() {}
+// A settings document that cannot be read is reported and the dialog stays shut.
+void TFDizazuredoeFirmWare::Show_ParGen()
+{
+    m_parGen->execute();
+}
+
 // A table editor opens only on a document it could read; a damaged one was reported by its
 // FormShow.
 void TFDizazuredoeFirmWare::Show_MQTT_Set_Topic()

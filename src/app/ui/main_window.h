@@ -19,6 +19,7 @@ class TFAbout;
 class TFBoot;
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
 class TFMQTT_Set_Topic;
 class TFSet_PDO_Access;
 class TFSet_SDO_Client_Access;
@@ -119,6 +120,7 @@ private:
     QFrame *m_shape1 = nullptr;
     VersionTimer *m_timerUpdate = nullptr;
 
+    TFParGen *m_parGen = nullptr;
     TFNew_Project *m_newProject = nullptr;
     TFOpenConf *m_openConf = nullptr;
     TFAbout *m_about = nullptr;
