@@ -96,7 +96,7 @@ TEST(WalkThrough, RowsTypedInTheEditorsReachTheTableArea)
     context.messages = &messages;
     context.settings.projectsFolder = workspace.filePath(QStringLiteral("PROJECTS"));
     ASSERT_TRUE(QDir().mkpath(context.settings.projectsFolder));
-    ASSERT_EQ(createProjectFolder(context.settings.projectsFolder, QStringLiteral("Plant")), 0);
+    ASSERT_TRUE(createProjectFolder(context.settings.projectsFolder, QStringLiteral("Plant")).ok());
     openConfiguration(context.settings, QStringLiteral("Plant"));
     ASSERT_TRUE(context.settings.isConfigurationOpen());
     // The communication settings come from their own step; here a document of defaults with a
