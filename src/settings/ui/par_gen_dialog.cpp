@@ -738,7 +738,7 @@ void TFParGen::createGSM()
 {
     CategoryPanel *p = panel(9);
     const auto second = [this] { return checked("CB_GSM_GPRS_En_Second_SIM"); };
-    const auto digits = [this](QLineEdit *pin) {
+    const auto digits = [](QLineEdit *pin) {
         pin->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pin));
         return pin;
