@@ -34,6 +34,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+// standard
+#include <algorithm>
+
 namespace {
 
 constexpr int kFieldLeft = CategoryPanel::kFieldLeft;
@@ -364,8 +367,10 @@ QLineEdit *TFParGen::makeEdit(CategoryPanel *panel, const QString &name, int hin
 {
     auto *edit = new QLineEdit(panel->body());
     registerControl(edit, name);
-    if (maxLength > 0)
+    if (maxLength > 0) {
         edit->setMaxLength(maxLength);
+        m_limits.insert(edit, maxLength);
+    }
     if (hint >= 0)
         m_hints.append({edit, hint});
     return edit;
@@ -864,9 +869,16 @@ void TFParGen::setSettings(const ParGenDocument &settings)
         QWidget *widget = m_elementControls.at(qsizetype(i));
         switch (element.form) {
         case ParGenForm::Text:
-        case ParGenForm::Octet:
-            static_cast<QLineEdit *>(widget)->setText(settings.*element.text);
+        case ParGenForm::Octet: {
+            auto *field = static_cast<QLineEdit *>(widget);
+            const QString &text = settings.*element.text;
+            // A longer value from the document is shown whole, so that OK does not cut it;
+            // typing stays within the field's limit.
+            if (const int limit = m_limits.value(field); limit > 0)
+                field->setMaxLength(std::max(limit, int(text.size())));
+            field->setText(text);
             break;
+        }
         case ParGenForm::Flag:
         case ParGenForm::NumericFlag:
             static_cast<QCheckBox *>(widget)->setChecked(settings.*element.flag);

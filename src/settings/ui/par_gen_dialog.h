@@ -92,7 +92,10 @@ public:
     // The file dialog of the browse buttons; tests put in their own.
     void setCertificateChooser(CertificateChooser chooser);
 
-    // The category panel at position 1 to 9, in display order.
+    // The category panel at position 1 to 9, in display order. A panel's rows are data
+    // (CategoryPanel::addRow, insertRowAfter, row): a row or a widget added to a row after
+    // creation is laid out by Move_GroupBoxs with the others, and a row can take the
+    // visibility rule of another (row(name)->shown).
     CategoryPanel *panel(int position) const { return m_panels[position - 1]; }
     CategoryPanel *CP_MQTT() const { return panel(4); }
     CategoryPanel *CP_TLS() const { return panel(6); }
@@ -181,6 +184,8 @@ private:
     // The octet fields that "." walks through, chain by chain.
     QList<QList<QLineEdit *>> m_chains;
     QHash<QAbstractButton *, QLineEdit *> m_certificateBoxes;
+    // The length limits of the entry fields that have one.
+    QHash<QLineEdit *, int> m_limits;
     QList<QToolButton *> m_showToggles;
     std::array<CertificateStatusLabel *, kTlsRoleCount> m_certificateStatus = {};
     QPointer<ConnectionTestWindow> m_testWindow;
