@@ -1,4 +1,5 @@
 #include "broker/certificate_check.h"
+#include "broker/openssl_support.h"
 #include "local_broker.h"
 
 // standard
@@ -118,15 +119,19 @@ INSTANTIATE_TEST_SUITE_P(GeneratedFiles, CertificateCheck, ::testing::ValuesIn(k
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Dates are judged against the day given: the sound client certificate is not yet valid a
-// day before it was made.
+// day before its first day.
 TEST(CertificateDates, NotYetValidBeforeItsFirstDay)
 {
     ASSERT_TRUE(sharedBroker().started()) << sharedBroker().problem().toStdString();
     TestProject project(sharedBroker());
     soundSet(project);
+    const ConnectionSettings settings = project.connection();
+    const std::vector<openssl::Certificate> client =
+        openssl::readPemCertificates(settings.clientCertificate.text);
+    ASSERT_EQ(client.size(), 1u);
 
     const CertificateReport report =
-        checkCertificates(project.connection(), QDateTime::currentDateTimeUtc().addDays(-2));
+        checkCertificates(settings, openssl::notBefore(client.front().get()).addDays(-1));
 
     const CertificateStatus &status = report.status(TlsRole::ClientCertificate);
     EXPECT_EQ(status.level, CertificateLevel::Error);

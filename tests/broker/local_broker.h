@@ -6,8 +6,10 @@
 #include "settings/par_gen_document.h"
 
 // Qt
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -20,7 +22,9 @@
 
 // A certificate authority, broker and client certificates, keys and a password file made
 // with the openssl tool and mosquitto_passwd, and a mosquitto broker that serves them on free
-// loopback ports. One per test program: generating keys is the slow part.
+// loopback ports. Generating keys is the slow part, so the files are made once in the build
+// folder and shared (under a lock) by every test process for a month; each process starts
+// its own broker.
 class LocalBroker
 {
 public:
@@ -34,8 +38,8 @@ public:
     quint16 maxQosPort = 0;  // plain, grants at most QoS 1
 
     // The folder of every generated file.
-    QString folder() const { return m_dir.path(); }
-    QString file(const QString &name) const { return m_dir.filePath(name); }
+    QString folder() const { return m_pki; }
+    QString file(const QString &name) const { return QDir(m_pki).filePath(name); }
     bool started() const { return m_started; }
     QString problem() const { return m_problem; }
 
@@ -61,7 +65,7 @@ private:
     bool run(const QString &program, const QStringList &args)
     {
         QProcess process;
-        process.setWorkingDirectory(m_dir.path());
+        process.setWorkingDirectory(m_pki);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, args);
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
@@ -110,6 +114,22 @@ private:
     {
         if (!m_dir.isValid())
             return false;
+        QLockFile lock(m_pki + QStringLiteral(".lock"));
+        lock.setStaleLockTime(120000);
+        if (!lock.lock()) {
+            m_problem = QStringLiteral("cannot lock ") + m_pki;
+            return false;
+        }
+        const QFileInfo ready(file(QStringLiteral("ready")));
+        if (ready.exists() && ready.lastModified().daysTo(QDateTime::currentDateTime()) < 30)
+            return true;
+        QDir(m_pki).removeRecursively();
+        QDir().mkpath(m_pki);
+        return generate() && write(QStringLiteral("ready"), "1\n");
+    }
+
+    bool generate()
+    {
         return write(QStringLiteral("ca.ext"), "basicConstraints=critical,CA:TRUE\n") &&
                write(QStringLiteral("server.ext"), "subjectAltName=DNS:localhost,IP:127.0.0.1\n") &&
                issue(QStringLiteral("ca"), QStringLiteral("TestCA"), {}, 3650,
@@ -158,14 +178,15 @@ private:
                 .arg(expiredPort)
                 .arg(file(QStringLiteral("expired.pem")), file(QStringLiteral("expired.key")));
         config += QStringLiteral("listener %1 127.0.0.1\nmax_qos 1\n").arg(maxQosPort);
-        return write(QStringLiteral("mosquitto.conf"), config.toUtf8());
+        QFile f(m_dir.filePath(QStringLiteral("mosquitto.conf")));
+        return f.open(QIODevice::WriteOnly) && f.write(config.toUtf8()) == config.toUtf8().size();
     }
 
     bool start()
     {
         m_broker.setProcessChannelMode(QProcess::MergedChannels);
         m_broker.start(QStringLiteral("mosquitto"),
-                       {QStringLiteral("-c"), file(QStringLiteral("mosquitto.conf"))});
+                       {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("mosquitto.conf"))});
         QByteArray output;
         while (!output.contains(" running")) {
             if (!m_broker.waitForReadyRead(10000)) {
@@ -178,7 +199,8 @@ private:
         return true;
     }
 
-    QTemporaryDir m_dir;
+    QString m_pki = QStringLiteral(DIZ_BROKER_PKI_DIR);
+    QTemporaryDir m_dir; // the broker's configuration
     QProcess m_broker;
     bool m_started = false;
     QString m_problem;
