@@ -42,10 +42,16 @@ std::optional<StringsOptions> parseOptions(const QStringList &args)
             return std::nullopt;
         }
         const QString &value = args[++i];
-        if (arg == QLatin1String("--workspace"))
+        if (arg == QLatin1String("--workspace")) {
             options.workspace = value;
-        else
+        } else if (isLanguageName(value)) {
             options.language = value;
+        } else {
+            printError(QStringLiteral("'%1' is not a language name: the name of a file in the "
+                                      "LANGUAGE folder, without .lng")
+                           .arg(value));
+            return std::nullopt;
+        }
     }
     return options;
 }

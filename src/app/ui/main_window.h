@@ -20,7 +20,12 @@ class TFBoot;
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
+class TFMQTT_Set_Topic;
+class TFSet_PDO_Access;
+class TFSet_SDO_Client_Access;
+class TFSet_SDO_Server_Access;
 class TFSoftOptions;
+class TFTopicTemplate;
 class TitlePanel;
 class VersionTimer;
 
@@ -121,4 +126,9 @@ private:
     TFAbout *m_about = nullptr;
     TFSoftOptions *m_softOptions = nullptr;
     TFBoot *m_boot = nullptr;
+    TFMQTT_Set_Topic *m_setTopic = nullptr;
+    TFTopicTemplate *m_topicTemplate = nullptr;
+    TFSet_PDO_Access *m_pdoAccess = nullptr;
+    TFSet_SDO_Client_Access *m_sdoClientAccess = nullptr;
+    TFSet_SDO_Server_Access *m_sdoServerAccess = nullptr;
 };
