@@ -315,4 +315,24 @@ TEST(GridEditActions, ImportReportsCheckFailuresAndRefusals)
     EXPECT_EQ(grid.model.table().cell(1, Dimension), text("3"));
 }
 
+// While a cell editor is open the keys are the editor's: Ctrl+V and Delete over an open pick
+// list leave the table alone.
+TEST(GridEditActions, KeysWaitWhileACellEditorIsOpen)
+{
+    PublishGrid grid;
+    grid.fillRow(1, "a");
+    const GridTable before = grid.model.table();
+    QApplication::clipboard()->setText(text("1\tFloat"));
+    grid.view.setCurrentCell(1, QoS);
+    grid.view.edit(grid.model.cellIndex(1, QoS));
+    ASSERT_TRUE(grid.view.isEditing());
+    ASSERT_NE(QApplication::focusWidget(), &grid.view);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+
+    EXPECT_EQ(grid.model.table(), before);
+    EXPECT_TRUE(grid.messages.shown.isEmpty());
+}
+
 } // namespace

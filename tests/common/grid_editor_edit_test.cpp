@@ -3,16 +3,20 @@
 // leaving nothing behind, a CSV import saved by OK.
 
 #include "app/app_context.h"
-#include "canopen/sdo_server_check.h"
 #include "canopen/sdo_server_document.h"
+#include "canopen/ui/pdo_dialog.h"
+#include "canopen/ui/sdo_client_dialog.h"
+#include "canopen/ui/sdo_server_dialog.h"
 #include "common/grid_table_model.h"
 #include "common/ui/grid_edit_actions.h"
 #include "common/ui/grid_editor_dialog.h"
+#include "mqtt/ui/mqtt_set_topic_dialog.h"
 #include "support/fake_message_sink.h"
 
 // Qt
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -22,7 +26,10 @@
 #include <QToolButton>
 
 // standard
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -33,45 +40,14 @@ QString text(const char *value)
     return QString::fromUtf8(value);
 }
 
-constexpr int kReadHeaders[] = {2516, 2517, 2518, 2519, 2520, 2521, 2522, 2523, 2524};
-constexpr int kWriteHeaders[] = {2525, 2526, 2527, 2528, 2529, 2530, 2531, 2532, 2533};
-constexpr int kReadHints[] = {2534, 2535, 2536, 2537, 2538, 2539, 2540, 2541};
-constexpr int kWriteHints[] = {2542, 2543, 2544, 2545, 2546, 2547, 2548, 2549};
-
-const GridEditorDescription kDescription{
-    "TFSet_SDO_Server_Access",
-    2500,
-    2565,
-    QSize(749, 337),
-    {GridPageDescription{"TS_SDO_Read", "sga", 2514, kReadHeaders, kReadHints},
-     GridPageDescription{"TS_SDO_Write", "sgb", 2515, kWriteHeaders, kWriteHints}}};
-
-// The SDO server tables on the shared editor, its document in a temporary folder.
-class ServerEditor : public DocumentEditor<SdoServerDocument>
-{
-public:
-    ServerEditor(AppContext &context, QString path)
-        : DocumentEditor(context, kDescription,
-                         {&SdoServerDocument::read, &SdoServerDocument::write}, sdoServerRowCheck,
-                         nullptr),
-          m_path(std::move(path))
-    {
-        FormCreate();
-    }
-
-protected:
-    QString documentPath() const override { return m_path; }
-
-private:
-    QString m_path;
-};
-
 struct Editor
 {
     Editor()
     {
         EXPECT_TRUE(dir.isValid());
         context.messages = &messages;
+        context.settings.projectFolder = dir.path();
+        context.settings.documents.sdoServer = path();
         SdoServerDocument document;
         document.read.setRowCells(
             1, {text("0x2000"), text("0"), text("1"), text("0"), {}, {}, {}, text("first")});
@@ -95,7 +71,7 @@ struct Editor
     QTemporaryDir dir;
     FakeMessageSink messages;
     AppContext context;
-    ServerEditor dialog{context, path()};
+    TFSet_SDO_Server_Access dialog{context};
 };
 
 // Insert Row, typing, a block paste, Delete Row (its question as before) and Paste Row are one
@@ -206,5 +182,58 @@ TEST(GridEditorEditing, ImportedTableIsSavedByOk)
                          "Address_B4=\"\" Mnemonic=\"Z\xC3\xA4hler; 1,5\"/></SDO_Read>"
                          "<SDO_Write/></SDO_Server_CANopen><!--SW_VERSION = 1.001-->"));
 }
+
+struct EditorCase
+{
+    const char *name;
+    std::function<std::unique_ptr<GridEditorDialog>(AppContext &)> make;
+};
+
+const EditorCase kEditors[] = {
+    {"MqttTopics", [](AppContext &c) { return std::make_unique<TFMQTT_Set_Topic>(c); }},
+    {"SdoServer", [](AppContext &c) { return std::make_unique<TFSet_SDO_Server_Access>(c); }},
+    {"SdoClient", [](AppContext &c) { return std::make_unique<TFSet_SDO_Client_Access>(c); }},
+    {"Pdo", [](AppContext &c) { return std::make_unique<TFSet_PDO_Access>(c); }},
+};
+
+class EveryTableEditor : public ::testing::TestWithParam<EditorCase>
+{
+};
+
+// The four editors get the editing once, from the shared editor: on each page the keys reach
+// the grid's actions, a paste is one step that Ctrl+Z takes back, and the Edit menu is there.
+TEST_P(EveryTableEditor, PastesAndUndoesOnBothPages)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FakeMessageSink messages;
+    AppContext context;
+    context.messages = &messages;
+    context.settings.projectFolder = dir.path();
+    const std::unique_ptr<GridEditorDialog> dialog = GetParam().make(context);
+    ASSERT_TRUE(dialog->FormShow());
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ASSERT_NE(dialog->editMenuButton(), nullptr);
+
+    for (int page = 0; page < GridEditorDialog::kPageCount; ++page) {
+        dialog->pages()->setCurrentIndex(page);
+        GridView *grid = dialog->grid(page);
+        grid->setFocus();
+        grid->setCurrentCell(2, 1);
+        QApplication::clipboard()->setText(text("one\ntwo\n"));
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dialog->table(page).cell(3, 1), text("two")) << "page " << page;
+
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(dialog->table(page).cell(2, 1), QString()) << "page " << page;
+        EXPECT_EQ(dialog->table(page).cell(3, 1), QString()) << "page " << page;
+    }
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(text("|")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EveryTableEditor, ::testing::ValuesIn(kEditors),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

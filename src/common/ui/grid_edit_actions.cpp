@@ -46,11 +46,19 @@ GridEditActions::GridEditActions(GridView &view, GridTableModel &model, const Ta
     m_export = makeAction(this, QStringLiteral("Export Table to CSV..."), {});
     m_import = makeAction(this, QStringLiteral("Import Table from CSV..."), {});
 
-    connect(m_undo, &QAction::triggered, this, [this] { undo(); });
-    connect(m_redo, &QAction::triggered, this, [this] { redo(); });
-    connect(m_copy, &QAction::triggered, this, [this] { copySelection(); });
-    connect(m_paste, &QAction::triggered, this, [this] { paste(); });
-    connect(m_delete, &QAction::triggered, this, [this] { deleteSelection(); });
+    // While a cell editor is open the keys belong to it: a pick list that does not take them
+    // itself must not see its table change under it.
+    const auto unlessEditing = [this](auto action) {
+        return [this, action] {
+            if (!m_view.isEditing())
+                action();
+        };
+    };
+    connect(m_undo, &QAction::triggered, this, unlessEditing([this] { undo(); }));
+    connect(m_redo, &QAction::triggered, this, unlessEditing([this] { redo(); }));
+    connect(m_copy, &QAction::triggered, this, unlessEditing([this] { copySelection(); }));
+    connect(m_paste, &QAction::triggered, this, unlessEditing([this] { paste(); }));
+    connect(m_delete, &QAction::triggered, this, unlessEditing([this] { deleteSelection(); }));
     connect(m_export, &QAction::triggered, this, [this] { exportCsv(); });
     connect(m_import, &QAction::triggered, this, [this] { importCsv(); });
     connect(&m_history, &GridTableHistory::changed, this, &GridEditActions::updateActions);
