@@ -8,13 +8,14 @@
 // standard
 #include <cstdio>
 
+namespace {
+
+constexpr CliArgument kArguments[] = {{"FILE", "A bank1.bin or bank2.bin."}};
+
 // Prints what a bank1.bin or bank2.bin holds, one field a line.
-int runDumpCommand(const QStringList &args)
+int runDumpCommand(const CliCall &call)
 {
-    if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
-        std::fputs("usage: dizazuredo-cli dump FILE\n", stderr);
-        return 2;
-    }
+    const QStringList args{call.argument(0)};
     const Result<QByteArray> data = readWholeFile(args[0]);
     if (!data) {
         std::fprintf(stderr, "dizazuredo-cli dump: %s\n", qPrintable(data.error().message));
@@ -30,4 +31,15 @@ int runDumpCommand(const QStringList &args)
     for (const QString &line : *lines)
         std::printf("%s\n", line.toUtf8().constData());
     return 0;
+}
+
+} // namespace
+
+CliCommand dumpCommand()
+{
+    return {"dump",
+            "Prints what a device image holds, one field a line.",
+            kArguments,
+            {},
+            runDumpCommand};
 }
