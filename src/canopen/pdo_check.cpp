@@ -59,3 +59,9 @@ QList<TableCheckFailure> listFailures(const PdoDocument &document)
 {
     return check(document, CheckScope::EveryRow);
 }
+
+TableRowCheck pdoRowCheck(int table)
+{
+    return table == 0 ? cellRulesRowCheck(0, kErrorRow, kReceiveRules)
+                      : cellRulesRowCheck(1, kErrorRow, kTransmitRules);
+}

@@ -60,3 +60,9 @@ QList<TableCheckFailure> listFailures(const SdoClientDocument &document)
 {
     return check(document, CheckScope::EveryRow);
 }
+
+TableRowCheck sdoClientRowCheck(int table)
+{
+    return table == 0 ? cellRulesRowCheck(0, kErrorRow, kReadRules)
+                      : cellRulesRowCheck(1, kErrorRow, kWriteRules);
+}

@@ -16,3 +16,7 @@ std::optional<TableCheckFailure> Controllo_dati(const SdoClientDocument &documen
 
 // The same rules, listing the first failing rule of every failing row of both tables.
 QList<TableCheckFailure> listFailures(const SdoClientDocument &document);
+
+// The check of the rows of one table (0 the first, 1 the second) with the column each failure
+// points at, for marking refused cells while the user types.
+TableRowCheck sdoClientRowCheck(int table);

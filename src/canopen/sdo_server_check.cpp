@@ -52,3 +52,9 @@ QList<TableCheckFailure> listFailures(const SdoServerDocument &document)
 {
     return check(document, CheckScope::EveryRow);
 }
+
+TableRowCheck sdoServerRowCheck(int table)
+{
+    return table == 0 ? cellRulesRowCheck(0, kErrorRow, kReadRules)
+                      : cellRulesRowCheck(1, kErrorRow, kWriteRules);
+}

@@ -1,8 +1,5 @@
 #include "cli/command_line.h"
 
-// Qt
-#include <QCoreApplication>
-
 // standard
 #include <cstdio>
 
@@ -27,17 +24,18 @@ QString commandList(std::span<const CliCommand> commands)
     return text;
 }
 
-// Qt's help starts with "Usage:"; our messages start in lower case.
-QString helpOf(const QCommandLineParser &parser)
+// Qt's help with our own first line: "usage: dizazuredo-cli NAME ARGUMENTS [options]", so the
+// usage reads the way the command is typed.
+QString helpOf(const QCommandLineParser &parser, const CliCommand &command)
 {
-    QString text = parser.helpText();
-    if (text.startsWith(QLatin1String("Usage:")))
-        text[0] = QLatin1Char('u');
-    // Qt names the program as it was called, often with its folder.
-    const QString called = QCoreApplication::arguments().value(0);
-    if (!called.isEmpty())
-        text.replace(text.indexOf(called), called.size(), QStringLiteral("dizazuredo-cli"));
-    return text;
+    QString usage = QStringLiteral("usage: dizazuredo-cli ") + QLatin1String(command.name);
+    for (const CliArgument &argument : command.arguments)
+        usage += argument.optional ? QStringLiteral(" [%1]").arg(QLatin1String(argument.name))
+                                   : QLatin1Char(' ') + QLatin1String(argument.name);
+    usage += QStringLiteral(" [options]");
+    const QString qtHelp = parser.helpText();
+    const qsizetype firstLineEnd = qtHelp.indexOf(QLatin1Char('\n'));
+    return usage + (firstLineEnd < 0 ? QStringLiteral("\n") : qtHelp.mid(firstLineEnd));
 }
 
 } // namespace
@@ -51,7 +49,7 @@ void CliCall::printError(const QString &message) const
 int CliCall::usageError(const QString &message) const
 {
     printError(message);
-    printTo(stderr, helpOf(m_parser));
+    printTo(stderr, m_help);
     return kUsage;
 }
 
@@ -108,11 +106,11 @@ int runCommandLine(std::span<const CliCommand> commands, QStringList args)
     const bool parsed = parser.parse(args);
     QStringList positional = parser.positionalArguments();
     positional.removeFirst();
-    const CliCall call(command->name, parser, positional);
+    const CliCall call(command->name, parser, positional, helpOf(parser, *command));
     if (!parsed)
         return call.usageError(parser.errorText());
     if (parser.isSet(help)) {
-        printTo(stdout, helpOf(parser));
+        printTo(stdout, helpOf(parser, *command));
         return 0;
     }
     for (const CliOption &option : command->options)

@@ -29,8 +29,10 @@ struct CliOption
 class CliCall
 {
 public:
-    CliCall(const char *command, const QCommandLineParser &parser, QStringList positional)
-        : m_command(command), m_parser(parser), m_positional(std::move(positional))
+    CliCall(const char *command, const QCommandLineParser &parser, QStringList positional,
+            QString help)
+        : m_command(command), m_parser(parser), m_positional(std::move(positional)),
+          m_help(std::move(help))
     {
     }
 
@@ -49,6 +51,7 @@ private:
     const char *m_command;
     const QCommandLineParser &m_parser;
     QStringList m_positional;
+    QString m_help;
 };
 
 // One command of dizazuredo-cli: its name, one line for the command list, its positional

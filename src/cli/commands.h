@@ -12,3 +12,7 @@ CliCommand compileCommand();
 CliCommand dumpCommand();
 CliCommand edsCommand();
 CliCommand updateCommand();
+CliCommand testConnectionCommand();
+CliCommand checkCertificatesCommand();
+CliCommand exportTableCommand();
+CliCommand importTableCommand();

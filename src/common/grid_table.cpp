@@ -37,6 +37,14 @@ void GridTable::clearRow(int row)
         setCell(row, column, QString());
 }
 
+bool GridTable::holdsData(int row) const
+{
+    for (int column = 1; column < columnCount(); ++column)
+        if (kind(column) != ColumnKind::CheckBox && !cell(row, column).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 void GridTable::clearData()
 {
     for (int row = 1; row < m_rowCount; ++row)

@@ -41,6 +41,10 @@ public:
     void setRowCells(int row, const QStringList &cells);
     void clearRow(int row);
 
+    // A row holds data when one of its data cells other than a check box holds more than
+    // blanks (check boxes alone do not make a row used).
+    bool holdsData(int row) const;
+
     // Empties every data cell; headers and row labels stay.
     void clearData();
 

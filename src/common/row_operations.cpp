@@ -15,16 +15,6 @@ bool isVisibleDataColumn(const GridTable &grid, int column)
     return column >= 1 && column <= grid.lastColumn() && grid.kind(column) != ColumnKind::Hidden;
 }
 
-// A row is in use when a cell other than a check box holds more than blanks.
-bool rowInUse(const GridTable &grid, int row)
-{
-    for (int column = 1; column <= grid.lastColumn(); ++column)
-        if (grid.kind(column) != ColumnKind::CheckBox &&
-            !grid.cell(row, column).trimmed().isEmpty())
-            return true;
-    return false;
-}
-
 } // namespace
 
 void Grid_Delete_Row(GridTable &grid, int row)
@@ -67,7 +57,7 @@ bool Grid_Paste_Row(GridTable &grid, int row, bool copiedHere, const QStringList
     }
     if (!isDataRow(grid, row))
         return false;
-    if (rowInUse(grid, row) && !messages.question(strings.text(kPasteOverwriteQuestion)))
+    if (grid.holdsData(row) && !messages.question(strings.text(kPasteOverwriteQuestion)))
         return false;
     grid.setRowCells(row, clipboard);
     return true;

@@ -58,3 +58,21 @@ std::optional<TableCheckFailure> checkCellRules(const GridTable &table, int row,
     }
     return std::nullopt;
 }
+
+int cellRuleColumn(std::span<const CellRule> rules, int messageText)
+{
+    for (const CellRule &rule : rules)
+        if (rule.messageText == messageText)
+            return rule.column;
+    return 0;
+}
+
+TableRowCheck cellRulesRowCheck(int tableIndex, int rowText, std::span<const CellRule> rules)
+{
+    return {[=](const GridTable &table, int row) {
+                return checkCellRules(table, row, tableIndex, rowText, rules);
+            },
+            [=](const TableCheckFailure &failure) {
+                return cellRuleColumn(rules, failure.messageText);
+            }};
+}

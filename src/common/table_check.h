@@ -50,6 +50,14 @@ enum class CheckScope
 bool checkTableRows(const TableLayout &layout, const GridTable &table, const RowCheck &check,
                     CheckScope scope, QList<TableCheckFailure> &failures);
 
+// The check of one table's rows as the table editors use it while the user types: the row
+// check and the grid column that a failure of that check points at.
+struct TableRowCheck
+{
+    RowCheck check;
+    std::function<int(const TableCheckFailure &)> column;
+};
+
 // One table of a document with the check of its rows.
 struct TableRun
 {
@@ -85,3 +93,9 @@ struct CellRule
 // string; numbers are read as the table editors read them (-1 when not a number).
 std::optional<TableCheckFailure> checkCellRules(const GridTable &table, int row, int tableIndex,
                                                 int rowText, std::span<const CellRule> rules);
+
+// The column of the rule of rules whose message is messageText; 0 when none has it.
+int cellRuleColumn(std::span<const CellRule> rules, int messageText);
+
+// A row check over rules (as checkCellRules) together with the column of each failure.
+TableRowCheck cellRulesRowCheck(int tableIndex, int rowText, std::span<const CellRule> rules);

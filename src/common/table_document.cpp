@@ -111,6 +111,15 @@ int TableLayout::usedRows(const GridTable &table) const
     return last;
 }
 
+int TableLayout::firstDroppedRow(const GridTable &table) const
+{
+    const int last = std::min(dataRows, table.lastRow());
+    for (int row = usedRows(table) + 1; row <= last; ++row)
+        if (table.holdsData(row))
+            return row;
+    return 0;
+}
+
 QString trimmedCell(const QString &text)
 {
     qsizetype first = 0;
@@ -195,4 +204,18 @@ void buildTableDocument(pugi::xml_document &doc, const DocumentLayout &layout,
     }
     if (writeMore)
         writeMore(root);
+}
+
+bool columnAccepts(const TableColumn &column, const QString &text)
+{
+    if (text.isEmpty())
+        return true;
+    if (column.kind == ColumnKind::CheckBox)
+        return text == QLatin1String("Y") || text == QLatin1String("N");
+    if (column.items.empty() || column.freeText)
+        return true;
+    for (const char *item : column.items)
+        if (text == QLatin1String(item))
+            return true;
+    return false;
 }

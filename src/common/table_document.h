@@ -27,7 +27,16 @@ struct TableColumn
     const char *attribute;
     ColumnKind kind;
     WhenMissing whenMissing;
+    // The items a pick list offers; with freeText the list only suggests and any text may be
+    // typed (the Template column), otherwise a cell holds one of the items or nothing.
+    std::span<const char *const> items = {};
+    bool freeText = false;
 };
+
+// Whether a cell of column may be given text from outside the editor (a paste): a check box
+// holds "Y", "N" or nothing, a pick list without free text one of its items or nothing, any
+// other column any text.
+bool columnAccepts(const TableColumn &column, const QString &text);
 
 // One table of a document: the section element holding its rows, the number of data rows of
 // its grid, the column whose blank cell ends the table, and its columns after the row-label
@@ -43,6 +52,9 @@ struct TableLayout
     GridTable emptyTable() const;
     // The rows that are in use: those before the first row whose key cell is blank.
     int usedRows(const GridTable &table) const;
+    // The first row that holds data (GridTable::holdsData) after the rows in use, which a
+    // save would drop without a word; 0 when every row after them is empty.
+    int firstDroppedRow(const GridTable &table) const;
 };
 
 // A table document: its root element and its tables, in document order.

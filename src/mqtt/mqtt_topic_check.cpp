@@ -90,6 +90,23 @@ QList<TableCheckFailure> check(const MqttTopicDocument &document, CheckScope sco
         scope);
 }
 
+// The column a failing rule of one table points at.
+int failureColumn(const TopicTexts &texts, const TableCheckFailure &failure, int dataTypeColumn,
+                  int dimensionColumn, int positionColumn, int templateColumn)
+{
+    const int message = failure.messageText;
+    if (message == texts.dataTypeMissing)
+        return dataTypeColumn;
+    if (message == texts.intDimension || message == texts.floatDimension ||
+        message == texts.otherDimension)
+        return dimensionColumn;
+    if (message == texts.position)
+        return positionColumn;
+    if (message == texts.templateKeywords)
+        return templateColumn;
+    return 0;
+}
+
 } // namespace
 
 bool Error_In_Topic_Template(const QString &text)
@@ -105,4 +122,21 @@ std::optional<TableCheckFailure> Controllo_dati(const MqttTopicDocument &documen
 QList<TableCheckFailure> listFailures(const MqttTopicDocument &document)
 {
     return check(document, CheckScope::EveryRow);
+}
+
+TableRowCheck mqttTopicRowCheck(int table)
+{
+    if (table == 0)
+        return {checkPublishRow, [](const TableCheckFailure &failure) {
+                    using namespace MqttPublishColumn;
+                    if (failure.messageText == kPublishTimer)
+                        return int(Time);
+                    return failureColumn(kPublishTexts, failure, DataType, Dimension, Position,
+                                         Template);
+                }};
+    return {checkSubscribeRow, [](const TableCheckFailure &failure) {
+                using namespace MqttSubscribeColumn;
+                return failureColumn(kSubscribeTexts, failure, DataType, Dimension, Position,
+                                     Template);
+            }};
 }

@@ -21,3 +21,7 @@ std::optional<TableCheckFailure> Controllo_dati(const MqttTopicDocument &documen
 
 // The same rules, listing the first failing rule of every failing row of both tables.
 QList<TableCheckFailure> listFailures(const MqttTopicDocument &document);
+
+// The check of the rows of one table (0 publish, 1 subscribe) with the column each failure
+// points at, for marking refused cells while the user types.
+TableRowCheck mqttTopicRowCheck(int table);

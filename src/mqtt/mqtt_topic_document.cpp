@@ -10,19 +10,43 @@ namespace {
 using enum ColumnKind;
 using enum WhenMissing;
 
+// The items of the pick lists; the Template list only suggests its keyword.
+constexpr const char *kQoSItems[] = {"0", "1", "2"};
+constexpr const char *kDataTypeItems[] = {"Int", "SInt", "Float", "String", "Base64"};
+constexpr const char *kEthTypeItems[] = {"TCP", "UDP"};
+constexpr const char *kTemplateItems[] = {"$VALUE$"};
+
 constexpr TableColumn kPublishColumns[] = {
-    {"Topic", Text, Fails},        {"Retained", CheckBox, Fails}, {"QoS", PickList, Fails},
-    {"DataType", PickList, Empty}, {"Dimension", Text, Empty},    {"Position", Text, Empty},
-    {"IPAddress", Hidden, Empty},  {"FormatHex", Hidden, No},     {"InputTemplate", Hidden, Empty},
-    {"Template", PickList, Empty}, {"OnChange", CheckBox, No},    {"OnCMD", CheckBox, No},
-    {"OnTimer", CheckBox, No},     {"Time", Text, Empty},         {"Mnemonic", Text, Fails},
+    {"Topic", Text, Fails},
+    {"Retained", CheckBox, Fails},
+    {"QoS", PickList, Fails, kQoSItems},
+    {"DataType", PickList, Empty, kDataTypeItems},
+    {"Dimension", Text, Empty},
+    {"Position", Text, Empty},
+    {"IPAddress", Hidden, Empty},
+    {"FormatHex", Hidden, No},
+    {"InputTemplate", Hidden, Empty},
+    {"Template", PickList, Empty, kTemplateItems, true},
+    {"OnChange", CheckBox, No},
+    {"OnCMD", CheckBox, No},
+    {"OnTimer", CheckBox, No},
+    {"Time", Text, Empty},
+    {"Mnemonic", Text, Fails},
 };
 
 constexpr TableColumn kSubscribeColumns[] = {
-    {"Topic", Text, Fails},           {"Retained", Hidden, Fails}, {"QoS", PickList, Fails},
-    {"DataType", PickList, Empty},    {"Dimension", Text, Empty},  {"Position", Text, Empty},
-    {"IPAddress", Hidden, Empty},     {"Port", Hidden, Empty},     {"EthType", Hidden, Empty},
-    {"InputTemplate", Hidden, Empty}, {"FormatHex", Hidden, No},   {"Template", PickList, Empty},
+    {"Topic", Text, Fails},
+    {"Retained", Hidden, Fails},
+    {"QoS", PickList, Fails, kQoSItems},
+    {"DataType", PickList, Empty, kDataTypeItems},
+    {"Dimension", Text, Empty},
+    {"Position", Text, Empty},
+    {"IPAddress", Hidden, Empty},
+    {"Port", Hidden, Empty},
+    {"EthType", Hidden, Empty, kEthTypeItems},
+    {"InputTemplate", Hidden, Empty},
+    {"FormatHex", Hidden, No},
+    {"Template", PickList, Empty, kTemplateItems, true},
     {"Mnemonic", Text, Fails},
 };
 

@@ -18,4 +18,17 @@ public:
     virtual void information(const QString &text) = 0;
     // Confirmation icon, Yes and No; true for Yes.
     virtual bool question(const QString &text) = 0;
+
+    enum class Answer
+    {
+        Yes,
+        No,
+        Cancel
+    };
+    // Confirmation icon, Yes, No and Cancel. Where a sink offers no Cancel, the question is
+    // asked with Yes and No.
+    virtual Answer questionYesNoCancel(const QString &text)
+    {
+        return question(text) ? Answer::Yes : Answer::No;
+    }
 };

@@ -3,6 +3,7 @@
 #include "app/ui/open_conf_dialog.h"
 #include "app_test_support.h"
 #include "lang/language_file.h"
+#include "settings/ui/par_gen_dialog.h"
 #include "support/fake_message_sink.h"
 
 // Qt
@@ -19,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace AppTest;
 
@@ -238,7 +240,13 @@ TEST_F(MainWindowTest, RememberedConfigurationIsRestored)
     EXPECT_EQ(labelText("L_Name_Conf"), kString11);
     EXPECT_EQ(labelText("L_Name_Conf_L2"), QStringLiteral("Plant1"));
 
+    bool shown = false;
+    onNextDialog<TFParGen>([&shown](TFParGen &dialog) {
+        shown = true;
+        dialog.reject();
+    });
     click("Btn_Prm_Gen");
+    EXPECT_TRUE(shown);
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
@@ -385,7 +393,13 @@ TEST_F(MainWindowTest, NewConfigurationOpensIt)
     EXPECT_EQ(window.context().settings.configurationName, QStringLiteral("Plant1"));
     EXPECT_EQ(entries(projects()), QStringList{QStringLiteral("Plant1")});
     EXPECT_EQ(entries(path(QStringLiteral("PROJECTS/Plant1"))), QStringList{QStringLiteral("bin")});
+    // "Set Communication" shows the settings of a new configuration.
+    ParGenDocument defaults;
+    defaults.MQTT_ASync_Send_Time = QStringLiteral("10");
+    std::optional<ParGenDocument> shown;
+    onNextDialog<TFParGen>([&shown](TFParGen &dialog) { shown = dialog.currentSettings(); });
     click("Btn_Prm_Gen");
+    EXPECT_EQ(shown, defaults);
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 

@@ -22,6 +22,7 @@
 #include "platform/qt_http_client.h"
 #include "platform/ui/desktop_url_opener.h"
 #include "platform/ui/message_box_sink.h"
+#include "settings/ui/par_gen_dialog.h"
 #include "update/ui/update_dialog.h"
 
 // Qt
@@ -238,6 +239,7 @@ void TFDizazuredoeFirmWare::createControls()
 void TFDizazuredoeFirmWare::createDialogs()
 {
     // Created once, in this order, and never destroyed before the main window.
+    m_parGen = new TFParGen(m_context, this);
     m_newProject = new TFNew_Project(m_context, this);
     m_openConf = new TFOpenConf(m_context, this);
     m_about = new TFAbout(m_context, this);
@@ -300,6 +302,7 @@ void TFDizazuredoeFirmWare::Set_Lang()
 void TFDizazuredoeFirmWare::Change_Language()
 {
     Set_Lang();
+    m_parGen->Set_Lang();
     m_newProject->Set_Lang();
     m_openConf->Set_Lang();
     m_softOptions->Set_Lang();
@@ -373,7 +376,12 @@ void TFDizazuredoeFirmWare::Show_Options()
     Set_Update_Timer(settings.enableInternet && settings.enableUpdate);
 }
 
-void TFDizazuredoeFirmWare::Show_ParGen() {}
+// A settings document that cannot be read is reported and the dialog stays shut.
+void TFDizazuredoeFirmWare::Show_ParGen()
+{
+    m_parGen->execute();
+}
+
 void TFDizazuredoeFirmWare::Show_MQTT_Set_Topic() {}
 void TFDizazuredoeFirmWare::Show_PDO_Access() {}
 void TFDizazuredoeFirmWare::Show_SDO_Client_Access() {}

@@ -19,6 +19,7 @@ class TFAbout;
 class TFBoot;
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
 class TFSoftOptions;
 class TitlePanel;
 class VersionTimer;
@@ -114,6 +115,7 @@ private:
     QFrame *m_shape1 = nullptr;
     VersionTimer *m_timerUpdate = nullptr;
 
+    TFParGen *m_parGen = nullptr;
     TFNew_Project *m_newProject = nullptr;
     TFOpenConf *m_openConf = nullptr;
     TFAbout *m_about = nullptr;

@@ -30,3 +30,17 @@ bool MessageBoxSink::question(const QString &text)
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
+
+MessageSink::Answer MessageBoxSink::questionYesNoCancel(const QString &text)
+{
+    switch (QMessageBox::question(owner(), QApplication::applicationDisplayName(), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}

@@ -14,6 +14,7 @@ public:
     void warning(const QString &text) override;
     void information(const QString &text) override;
     bool question(const QString &text) override;
+    Answer questionYesNoCancel(const QString &text) override;
 
 private:
     QWidget *owner() const;

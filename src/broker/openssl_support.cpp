@@ -1,0 +1,217 @@
+#include "broker/openssl_support.h"
+
+// Qt
+#include <QStringList>
+
+// standard
+#include <algorithm>
+#include <cstring>
+#include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+namespace openssl {
+
+namespace {
+
+struct BioFree
+{
+    void operator()(BIO *p) const { BIO_free(p); }
+};
+using Bio = std::unique_ptr<BIO, BioFree>;
+
+Bio memoryBio(const QByteArray &bytes)
+{
+    return Bio(BIO_new_mem_buf(bytes.constData(), int(bytes.size())));
+}
+
+QDateTime toDateTime(const ASN1_TIME *time)
+{
+    struct tm parts = {};
+    if (!time || ASN1_TIME_to_tm(time, &parts) != 1)
+        return {};
+    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
+                     QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), Qt::UTC);
+}
+
+struct PasswordBox
+{
+    QByteArray password;
+    bool asked = false;
+};
+
+int passwordCallback(char *buffer, int size, int, void *data)
+{
+    auto *box = static_cast<PasswordBox *>(data);
+    box->asked = true;
+    const int length = int(std::min<qsizetype>(box->password.size(), size));
+    std::memcpy(buffer, box->password.constData(), size_t(length));
+    return length;
+}
+
+} // namespace
+
+std::vector<Certificate> readPemCertificates(const QByteArray &pem)
+{
+    std::vector<Certificate> result;
+    const Bio bio = memoryBio(pem);
+    while (X509 *certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
+        result.emplace_back(certificate);
+    ERR_clear_error(); // the end of the text reads as an error
+    return result;
+}
+
+bool looksLikePem(const QByteArray &bytes)
+{
+    return bytes.contains("-----BEGIN");
+}
+
+bool isDerCertificate(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const Certificate certificate(d2i_X509(nullptr, &p, long(bytes.size())));
+    ERR_clear_error();
+    return certificate != nullptr;
+}
+
+bool isDerKey(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    Key key(d2i_AutoPrivateKey(nullptr, &p, long(bytes.size())));
+    ERR_clear_error();
+    if (key)
+        return true;
+    // an encrypted PKCS#8 key in DER form
+    p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    X509_SIG *sealed = d2i_X509_SIG(nullptr, &p, long(bytes.size()));
+    ERR_clear_error();
+    X509_SIG_free(sealed);
+    return sealed != nullptr;
+}
+
+KeyReading readPemKey(const QByteArray &pem, const QByteArray &password)
+{
+    KeyReading reading;
+    reading.encrypted = pem.contains("ENCRYPTED");
+    PasswordBox box{password};
+    const Bio bio = memoryBio(pem);
+    reading.key.reset(PEM_read_bio_PrivateKey(bio.get(), nullptr, passwordCallback, &box));
+    if (reading.key) {
+        ERR_clear_error();
+        return reading;
+    }
+    reading.rawError = takeErrors();
+    if (!pem.contains("PRIVATE KEY-----"))
+        reading.problem = KeyProblem::NoKey;
+    else if (reading.encrypted && password.isEmpty())
+        reading.problem = KeyProblem::NeedsPassword;
+    else if (reading.encrypted || box.asked)
+        reading.problem = KeyProblem::WrongPassword;
+    else
+        reading.problem = KeyProblem::NoKey;
+    return reading;
+}
+
+QString nameText(const X509_NAME *name)
+{
+    if (!name)
+        return {};
+    const Bio bio(BIO_new(BIO_s_mem()));
+    X509_NAME_print_ex(bio.get(), name, 0, XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(bio.get(), &data);
+    QString text = QString::fromUtf8(data, size);
+    text.replace(QLatin1String(" = "), QLatin1String("="));
+    return text;
+}
+
+QString subjectText(const X509 *certificate)
+{
+    return nameText(X509_get_subject_name(certificate));
+}
+
+QString issuerText(const X509 *certificate)
+{
+    return nameText(X509_get_issuer_name(certificate));
+}
+
+QDateTime notBefore(const X509 *certificate)
+{
+    return toDateTime(X509_get0_notBefore(certificate));
+}
+
+QDateTime notAfter(const X509 *certificate)
+{
+    return toDateTime(X509_get0_notAfter(certificate));
+}
+
+bool isCa(X509 *certificate)
+{
+    return X509_check_ca(certificate) != 0;
+}
+
+QString namesText(X509 *certificate)
+{
+    QStringList names;
+    auto *alternatives = static_cast<GENERAL_NAMES *>(
+        X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr));
+    for (int i = 0; alternatives && i < sk_GENERAL_NAME_num(alternatives); ++i) {
+        const GENERAL_NAME *name = sk_GENERAL_NAME_value(alternatives, i);
+        if (name->type == GEN_DNS) {
+            const ASN1_IA5STRING *dns = name->d.dNSName;
+            names.append(
+                QString::fromLatin1(reinterpret_cast<const char *>(dns->data), dns->length));
+        } else if (name->type == GEN_IPADD) {
+            const ASN1_OCTET_STRING *ip = name->d.iPAddress;
+            if (ip->length == 4)
+                names.append(QStringLiteral("%1.%2.%3.%4")
+                                 .arg(ip->data[0])
+                                 .arg(ip->data[1])
+                                 .arg(ip->data[2])
+                                 .arg(ip->data[3]));
+            else
+                names.append(QStringLiteral("(IPv6 address)"));
+        }
+    }
+    GENERAL_NAMES_free(alternatives);
+    if (names.isEmpty()) {
+        const X509_NAME *subject = X509_get_subject_name(certificate);
+        const int at = X509_NAME_get_index_by_NID(subject, NID_commonName, -1);
+        if (at >= 0) {
+            const ASN1_STRING *cn = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, at));
+            names.append(QString::fromUtf8(
+                reinterpret_cast<const char *>(ASN1_STRING_get0_data(cn)), ASN1_STRING_length(cn)));
+        }
+    }
+    return names.join(QLatin1String(", "));
+}
+
+bool matchesHost(X509 *certificate, const QByteArray &host)
+{
+    if (X509_check_ip_asc(certificate, host.constData(), 0) == 1)
+        return true;
+    const bool match =
+        X509_check_host(certificate, host.constData(), size_t(host.size()), 0, nullptr) == 1;
+    ERR_clear_error();
+    return match;
+}
+
+QString verifyErrorText(long code)
+{
+    return QString::fromUtf8(X509_verify_cert_error_string(code));
+}
+
+QString takeErrors()
+{
+    QStringList texts;
+    while (const unsigned long code = ERR_get_error()) {
+        char buffer[256];
+        ERR_error_string_n(code, buffer, sizeof buffer);
+        texts.append(QString::fromUtf8(buffer));
+    }
+    return texts.join(QLatin1String("; "));
+}
+
+} // namespace openssl

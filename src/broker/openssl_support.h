@@ -1,0 +1,83 @@
+#pragma once
+
+// Qt
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// standard
+#include <memory>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <vector>
+
+// Small owning wrappers and readers around OpenSSL, shared by the certificate pre-flight and
+// the connection test. Nothing here touches files: callers hand in bytes.
+namespace openssl {
+
+struct X509Free
+{
+    void operator()(X509 *p) const { X509_free(p); }
+};
+struct KeyFree
+{
+    void operator()(EVP_PKEY *p) const { EVP_PKEY_free(p); }
+};
+struct StoreFree
+{
+    void operator()(X509_STORE *p) const { X509_STORE_free(p); }
+};
+struct SslCtxFree
+{
+    void operator()(SSL_CTX *p) const { SSL_CTX_free(p); }
+};
+using Certificate = std::unique_ptr<X509, X509Free>;
+using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
+using Store = std::unique_ptr<X509_STORE, StoreFree>;
+using Context = std::unique_ptr<SSL_CTX, SslCtxFree>;
+
+// Every certificate of a PEM text, in order; empty when there is none.
+std::vector<Certificate> readPemCertificates(const QByteArray &pem);
+
+// True when the bytes hold a PEM block ("-----BEGIN").
+bool looksLikePem(const QByteArray &bytes);
+// True when the bytes parse as one binary DER certificate, or a DER private key.
+bool isDerCertificate(const QByteArray &bytes);
+bool isDerKey(const QByteArray &bytes);
+
+// Why a private key could not be read from PEM text.
+enum class KeyProblem
+{
+    None,
+    NoKey,         // no private key block in the text
+    NeedsPassword, // encrypted, and no password was given
+    WrongPassword, // encrypted, and the password does not open it
+};
+struct KeyReading
+{
+    Key key;
+    KeyProblem problem = KeyProblem::None;
+    bool encrypted = false;
+    QString rawError; // OpenSSL's own text, for the curious
+};
+KeyReading readPemKey(const QByteArray &pem, const QByteArray &password);
+
+// "CN=gw1, O=Plant" in the usual one-line form.
+QString nameText(const X509_NAME *name);
+QString subjectText(const X509 *certificate);
+QString issuerText(const X509 *certificate);
+QDateTime notBefore(const X509 *certificate);
+QDateTime notAfter(const X509 *certificate);
+bool isCa(X509 *certificate);
+// The DNS names and IP addresses the certificate is made out to (subjectAltName), or its CN.
+QString namesText(X509 *certificate);
+// True when host (a name or a dotted/colon IP address) matches the certificate's names.
+bool matchesHost(X509 *certificate, const QByteArray &host);
+
+// The text of X509_verify_cert_error_string.
+QString verifyErrorText(long code);
+// Takes every queued OpenSSL error of this thread and returns them joined by "; ".
+QString takeErrors();
+
+} // namespace openssl

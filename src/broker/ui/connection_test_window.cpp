@@ -1,0 +1,229 @@
+#include "broker/ui/connection_test_window.h"
+
+#include "app/ui/common_look.h"
+
+// Qt
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column
+{
+    StepColumn,
+    TimeColumn,
+    ResultColumn
+};
+
+QIcon outcomeIcon(const QStyle *style, const ConnectionStep &step)
+{
+    switch (step.outcome) {
+    case StepOutcome::Passed:
+        return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case StepOutcome::Warning:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case StepOutcome::Failed:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case StepOutcome::Cancelled:
+        return style->standardIcon(QStyle::SP_BrowserStop);
+    case StepOutcome::NotUsed:
+    case StepOutcome::Skipped:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget *parent)
+    : QDialog(parent), m_settings(std::move(settings))
+{
+    setObjectName(QStringLiteral("ConnectionTestWindow"));
+    setWindowTitle(QStringLiteral("Test connection"));
+    CommonLook::apply(this);
+    resize(720, 400);
+
+    auto *layout = new QVBoxLayout(this);
+    m_heading = new QLabel(this);
+    m_heading->setTextFormat(Qt::PlainText);
+    m_heading->setWordWrap(true);
+    m_heading->setText(
+        QStringLiteral("Broker %1 port %2%3, client ID %4. Nothing is published; a gateway "
+                       "connected now with the same client ID is disconnected while the test "
+                       "runs.")
+            .arg(QString::fromUtf8(m_settings.host))
+            .arg(m_settings.port)
+            .arg(m_settings.tls ? QStringLiteral(" with TLS") : QString())
+            .arg(m_settings.clientId.isEmpty() ? QStringLiteral("(empty)")
+                                               : QString::fromUtf8(m_settings.clientId)));
+    layout->addWidget(m_heading);
+
+    m_steps = new QTreeWidget(this);
+    m_steps->setObjectName(QStringLiteral("Steps"));
+    m_steps->setColumnCount(3);
+    m_steps->setHeaderLabels(
+        {QStringLiteral("Step"), QStringLiteral("Time"), QStringLiteral("Result")});
+    m_steps->setRootIsDecorated(false);
+    m_steps->setWordWrap(true);
+    m_steps->header()->setStretchLastSection(true);
+    m_steps->setColumnWidth(StepColumn, 150);
+    m_steps->setColumnWidth(TimeColumn, 70);
+    for (int k = 0; k < kConnectionStepCount; ++k)
+        new QTreeWidgetItem(m_steps, {connectionStepName(ConnectionStepKind(k))});
+    layout->addWidget(m_steps, 1);
+
+    auto *bottom = new QHBoxLayout;
+    m_busy = new QProgressBar(this);
+    m_busy->setRange(0, 0); // a busy indicator without a known end
+    m_busy->setTextVisible(false);
+    m_busy->setMaximumWidth(120);
+    m_outcome = new QLabel(this);
+    m_outcome->setTextFormat(Qt::PlainText);
+    m_again = new QPushButton(QStringLiteral("Test again"), this);
+    m_again->setObjectName(QStringLiteral("Btn_Again"));
+    m_again->setAutoDefault(false);
+    m_close = new QPushButton(QStringLiteral("Cancel"), this);
+    m_close->setObjectName(QStringLiteral("Btn_Close"));
+    m_close->setDefault(true);
+    bottom->addWidget(m_busy);
+    bottom->addWidget(m_outcome, 1);
+    bottom->addWidget(m_again);
+    bottom->addWidget(m_close);
+    layout->addLayout(bottom);
+
+    connect(m_again, &QPushButton::clicked, this, &ConnectionTestWindow::start);
+    connect(m_close, &QPushButton::clicked, this, &ConnectionTestWindow::reject);
+}
+
+ConnectionTestWindow::~ConnectionTestWindow()
+{
+    if (m_test)
+        m_test->cancel();
+    joinWorker();
+}
+
+void ConnectionTestWindow::joinWorker()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void ConnectionTestWindow::start()
+{
+    if (m_running)
+        return;
+    joinWorker();
+    m_running = true;
+    m_report = {};
+    for (int k = 0; k < kConnectionStepCount; ++k) {
+        QTreeWidgetItem *item = m_steps->topLevelItem(k);
+        qDeleteAll(item->takeChildren());
+        item->setIcon(StepColumn, {});
+        item->setText(TimeColumn, {});
+        item->setText(ResultColumn, {});
+    }
+    m_busy->setVisible(true);
+    m_outcome->setText(QStringLiteral("Testing..."));
+    m_again->setEnabled(false);
+    m_close->setText(QStringLiteral("Cancel"));
+
+    m_test = std::make_unique<BrokerConnectionTest>(m_settings);
+    m_test->setTimeLimit(m_limit);
+    BrokerConnectionTest *test = m_test.get();
+    // The observer runs on the worker thread; every change of the window is posted to the
+    // window's own thread, and dropped should the window be gone by then.
+    m_worker = std::thread([this, test] {
+        BrokerConnectionTest::Observer observer;
+        observer.started = [this](ConnectionStepKind kind) {
+            QMetaObject::invokeMethod(
+                this, [this, kind] { stepStarted(kind); }, Qt::QueuedConnection);
+        };
+        observer.finished = [this](const ConnectionStep &step) {
+            QMetaObject::invokeMethod(
+                this, [this, step] { stepFinished(step); }, Qt::QueuedConnection);
+        };
+        const ConnectionTestReport report = test->run(observer);
+        QMetaObject::invokeMethod(
+            this, [this, report] { runEnded(report); }, Qt::QueuedConnection);
+    });
+}
+
+QString ConnectionTestWindow::resultText(ConnectionStepKind kind) const
+{
+    const QTreeWidgetItem *item = m_steps->topLevelItem(int(kind));
+    QStringList lines{item->text(ResultColumn)};
+    for (int i = 0; i < item->childCount(); ++i)
+        lines.append(item->child(i)->text(ResultColumn));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ConnectionTestWindow::stepStarted(ConnectionStepKind kind)
+{
+    QTreeWidgetItem *item = m_steps->topLevelItem(int(kind));
+    item->setIcon(StepColumn, style()->standardIcon(QStyle::SP_BrowserReload));
+    item->setText(ResultColumn, QStringLiteral("running..."));
+    m_steps->scrollToItem(item);
+}
+
+void ConnectionTestWindow::stepFinished(const ConnectionStep &step)
+{
+    QTreeWidgetItem *item = m_steps->topLevelItem(int(step.kind));
+    item->setIcon(StepColumn, outcomeIcon(style(), step));
+    const bool ran = step.outcome != StepOutcome::NotUsed && step.outcome != StepOutcome::Skipped;
+    item->setText(TimeColumn, ran ? QStringLiteral("%1 ms").arg(step.milliseconds) : QString());
+    item->setText(ResultColumn, step.summary);
+    QStringList lines;
+    if (!step.cause.isEmpty())
+        lines.append(step.cause);
+    lines += step.notes;
+    if (!step.rawError.isEmpty())
+        lines.append(QStringLiteral("Library: ") + step.rawError);
+    for (const QString &line : lines) {
+        auto *child = new QTreeWidgetItem(item);
+        child->setText(ResultColumn, line);
+        child->setToolTip(ResultColumn, line);
+    }
+    item->setToolTip(ResultColumn, lines.isEmpty() ? step.summary : lines.join(QLatin1Char('\n')));
+    const bool troubled = step.outcome == StepOutcome::Failed ||
+                          step.outcome == StepOutcome::Warning ||
+                          step.outcome == StepOutcome::Cancelled;
+    m_steps->setRootIsDecorated(true);
+    item->setExpanded(troubled);
+}
+
+void ConnectionTestWindow::runEnded(const ConnectionTestReport &report)
+{
+    joinWorker();
+    m_report = report;
+    m_running = false;
+    m_busy->setVisible(false);
+    bool warned = false;
+    for (const ConnectionStep &step : report.steps)
+        warned = warned || step.outcome == StepOutcome::Warning;
+    if (report.passed())
+        m_outcome->setText(
+            warned ? QStringLiteral("Passed with warnings in %1 ms").arg(report.milliseconds)
+                   : QStringLiteral("Passed in %1 ms").arg(report.milliseconds));
+    else
+        m_outcome->setText(QStringLiteral("Failed after %1 ms").arg(report.milliseconds));
+    m_again->setEnabled(true);
+    m_close->setText(QStringLiteral("Close"));
+    emit testEnded();
+}
+
+void ConnectionTestWindow::reject()
+{
+    if (m_running && m_test) {
+        // Cancel first; the worker ends within a fraction of a second.
+        m_test->cancel();
+        joinWorker();
+        m_running = false;
+    }
+    QDialog::reject();
+}

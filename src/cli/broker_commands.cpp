@@ -1,0 +1,142 @@
+#include "broker/certificate_check.h"
+#include "broker/connection_settings.h"
+#include "broker/connection_test.h"
+#include "cli/commands.h"
+#include "image/image_compiler.h"
+#include "settings/par_gen_document.h"
+
+// Qt
+#include <QDateTime>
+#include <QFileInfo>
+
+// standard
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// Exit statuses: every step or file passed (warnings allowed), something failed, the
+// project could not be read or the command was called wrongly.
+constexpr int kPassed = 0;
+constexpr int kFailed = 1;
+constexpr int kUnreadable = 2;
+
+void printLine(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+void printError(const char *command, const QString &message)
+{
+    std::fprintf(stderr, "dizazuredo-cli %s: %s\n", command, message.toLocal8Bit().constData());
+}
+
+// The connection settings of the saved configuration in projectFolder.
+std::optional<ConnectionSettings> loadProject(const char *command, const QString &projectFolder)
+{
+    if (!QFileInfo(projectFolder).isDir()) {
+        printError(command, QStringLiteral("%1 is not a folder").arg(projectFolder));
+        return std::nullopt;
+    }
+    const DocumentPaths paths = ImageCompiler::pathsInProject(projectFolder);
+    if (!QFileInfo::exists(paths.parGen)) {
+        printError(
+            command,
+            QStringLiteral("%1 does not exist: there are no settings to test").arg(paths.parGen));
+        return std::nullopt;
+    }
+    const Result<ParGenDocument> settings = ParGenDocument::load(paths.parGen);
+    if (!settings) {
+        printError(command, settings.error().message);
+        return std::nullopt;
+    }
+    Result<ConnectionSettings> connection =
+        readConnectionSettings(*settings, paths.certificates, paths.mqttSetTopic);
+    if (!connection) {
+        printError(command, connection.error().message);
+        return std::nullopt;
+    }
+    return std::move(*connection);
+}
+
+constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."}};
+constexpr CliOption kTestOptions[] = {
+    {"timeout", "SECONDS", "The time limit of the whole test, 0.1 to 3600 seconds."},
+};
+
+int runTestConnectionCommand(const CliCall &call)
+{
+    const char *command = "test-connection";
+    const QString projectFolder = call.argument(0);
+    double timeout = double(BrokerConnectionTest::kDefaultTimeLimit.count()) / 1000.0;
+    if (call.isSet("timeout")) {
+        bool ok = false;
+        timeout = call.value("timeout").toDouble(&ok);
+        if (!ok || timeout <= 0.0 || timeout > 3600.0)
+            return call.usageError(
+                QStringLiteral("--timeout needs a number of seconds from 0.1 to 3600"));
+    }
+    const std::optional<ConnectionSettings> settings = loadProject(command, projectFolder);
+    if (!settings)
+        return kUnreadable;
+
+    printLine(QStringLiteral("Testing %1 port %2%3 (time limit %4 s); nothing is published.")
+                  .arg(QString::fromUtf8(settings->host))
+                  .arg(settings->port)
+                  .arg(settings->tls ? QStringLiteral(" with TLS") : QString())
+                  .arg(timeout));
+    BrokerConnectionTest test(*settings);
+    test.setTimeLimit(std::chrono::milliseconds(qint64(timeout * 1000.0)));
+    BrokerConnectionTest::Observer observer;
+    observer.finished = [](const ConnectionStep &step) {
+        for (const QString &line : formatConnectionStep(step))
+            printLine(line);
+    };
+    const ConnectionTestReport report = test.run(observer);
+    printLine(QStringLiteral("%1 in %2 ms")
+                  .arg(report.passed() ? QStringLiteral("Connection test passed")
+                                       : QStringLiteral("Connection test FAILED"))
+                  .arg(report.milliseconds));
+    return report.passed() ? kPassed : kFailed;
+}
+
+int runCheckCertificatesCommand(const CliCall &call)
+{
+    const char *command = "check-certificates";
+    const std::optional<ConnectionSettings> settings = loadProject(command, call.argument(0));
+    if (!settings)
+        return kUnreadable;
+    const CertificateReport report = checkCertificates(*settings, QDateTime::currentDateTimeUtc());
+    static const char *const kMarks[] = {"--", "OK", "WARN", "FAIL"};
+    for (const CertificateStatus &file : report.files) {
+        QString line = QStringLiteral("[%1] %2")
+                           .arg(QLatin1String(kMarks[int(file.level)]), -4)
+                           .arg(tlsRoleName(file.role), -18);
+        if (!file.fileName.isEmpty())
+            line += file.fileName + QStringLiteral(": ");
+        printLine(line + file.summary);
+        for (const QString &detail : file.details)
+            printLine(QStringLiteral("       ") + detail);
+    }
+    if (!settings->tls)
+        printLine(QStringLiteral("TLS is off: the gateway does not use these files now."));
+    return report.worst() == CertificateLevel::Error ? kFailed : kPassed;
+}
+
+} // namespace
+
+CliCommand testConnectionCommand()
+{
+    return {"test-connection", "Connects to the configuration's broker and reports each step.",
+            kArguments, kTestOptions, runTestConnectionCommand};
+}
+
+CliCommand checkCertificatesCommand()
+{
+    return {"check-certificates",
+            "Checks the TLS files of a configuration.",
+            kArguments,
+            {},
+            runCheckCertificatesCommand};
+}

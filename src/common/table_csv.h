@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/grid_table.h"
+#include "common/result.h"
+#include "common/table_document.h"
+
+// Qt
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+// standard
+#include <optional>
+
+// One table as a CSV file for spreadsheet programs: a header row with the attribute names of
+// the document in column order, hidden columns included, then one record per data row from
+// row 1 to the last row holding any text. Comma separated, CR LF line ends, UTF-8 with a
+// byte-order mark (without it spreadsheet programs read the file in the local code page).
+// Fields holding a comma, a semicolon, a quote or a line break are quoted, so the file also
+// reads the same in programs that split at semicolons.
+QByteArray exportTableCsv(const TableLayout &layout, const GridTable &table);
+
+// exportTableCsv written to path atomically; the error names the file.
+Status writeTableCsvFile(const QString &path, const TableLayout &layout, const GridTable &table);
+
+// A table read from a CSV file.
+struct TableCsvImport
+{
+    // A full table of the layout: the records from row 1, every other row empty.
+    GridTable table;
+    // The data records read.
+    int rows = 0;
+    // Columns of the layout the file does not have; their cells got what the document gives a
+    // missing attribute (empty, or "N" for some check boxes).
+    QStringList missingColumns;
+    QChar separator;
+};
+
+// Reads a CSV file's bytes into a table of layout. Accepts what spreadsheet programs write:
+// comma or semicolon separators (taken from the header row), quoted fields with line breaks,
+// a UTF-8 byte-order mark, CR LF or LF line ends, blank lines and empty trailing records.
+// Columns are matched by header name, in any order; a column without a name and without
+// values is ignored. Errors name fileName and, where there is one, the line: text that is
+// not UTF-8, a NUL character, broken quoting, an unknown or repeated column, a missing column the document
+// requires, a record whose field count differs from the header's, more records than the
+// table has rows. Cell texts are taken as they stand, blanks included.
+Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout &layout,
+                                      const QString &fileName);
+
+// Reads the file at path and imports it; the file is only read.
+Result<TableCsvImport> readTableCsvFile(const QString &path, const TableLayout &layout);
+
+// The first data row that a save would drop although it holds text: a row after the first row
+// whose key cell is blank (the document ends the table there). Nothing when no text is lost.
+std::optional<int> firstRowDroppedOnSave(const TableLayout &layout, const GridTable &table);

@@ -1,0 +1,175 @@
+#include "common/ui/grid_delegate.h"
+
+#include "common/grid_table.h"
+#include "common/grid_table_model.h"
+#include "common/ui/grid_view.h"
+
+// Qt
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// The text a cell held when its editor opened; only a different text is written back.
+constexpr const char *kOpenedText = "gridOpenedText";
+
+ColumnKind kindOf(const QModelIndex &index)
+{
+    return ColumnKind(index.data(GridRole::Kind).toInt());
+}
+
+bool isEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+GridDelegate::GridDelegate(GridView *view) : QStyledItemDelegate(view), m_view(view) {}
+
+QColor GridDelegate::refusedTint()
+{
+    return QColor(255, 204, 204);
+}
+
+QRect GridDelegate::checkBoxRect(const QStyleOptionViewItem &option, const QWidget *widget)
+{
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget),
+                     style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget));
+    return QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect);
+}
+
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
+{
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    if (!index.data(GridRole::CheckMessage).toString().isEmpty())
+        cell.backgroundBrush = refusedTint();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+
+    if (kindOf(index) != ColumnKind::CheckBox) {
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        return;
+    }
+    // The cell's background and selection, then the box in the middle of the cell.
+    const Qt::CheckState state = cell.checkState;
+    cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    cell.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    QStyleOptionViewItem box(cell);
+    box.rect = checkBoxRect(option, widget);
+    box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
+    box.state |= state == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+}
+
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    if (kindOf(index) != ColumnKind::PickList)
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto *combo = new QComboBox(parent);
+    combo->setFrame(false);
+    combo->addItems(index.data(GridRole::PickItems).toStringList());
+    if (index.data(GridRole::FreeText).toBool()) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    }
+    return combo;
+}
+
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    editor->setProperty(kOpenedText, text);
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    if (combo->isEditable()) {
+        combo->setCurrentIndex(-1);
+        combo->setEditText(text);
+        return;
+    }
+    int item = combo->findText(text, Qt::MatchExactly);
+    // A value the list does not offer (from a document written elsewhere) stays selectable,
+    // so that leaving the cell keeps it.
+    if (item < 0 && !text.isEmpty()) {
+        combo->addItem(text);
+        item = combo->count() - 1;
+    }
+    combo->setCurrentIndex(item);
+}
+
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                const QModelIndex &index) const
+{
+    QString text;
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        text = combo->currentText();
+    else if (auto *line = qobject_cast<QLineEdit *>(editor))
+        text = line->text();
+    else
+        return QStyledItemDelegate::setModelData(editor, model, index);
+    if (text != editor->property(kOpenedText).toString())
+        model->setData(index, text, Qt::EditRole);
+}
+
+bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                               const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (kindOf(index) != ColumnKind::CheckBox)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const Qt::ItemFlags flags = model->flags(index);
+    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled))
+        return false;
+
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton ||
+            !checkBoxRect(option, option.widget).contains(mouse->position().toPoint()))
+            return false;
+        // The second click of a double click is a release of its own.
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Select)
+            return false;
+        break;
+    }
+    default:
+        return false;
+    }
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+bool GridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // With "jump field" on, Enter in an open editor keeps the text and moves on.
+    if (isEnter(event) && m_view->options().enterNextField) {
+        if (auto *editor = qobject_cast<QWidget *>(object)) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            m_view->enterKey();
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "common/grid_table.h"
+#include "common/result.h"
+#include "common/row_operations.h"
+#include "common/table_check.h"
+#include "common/table_document.h"
+#include "common/ui/grid_view.h"
+
+// Qt
+#include <QDialog>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// standard
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <span>
+
+struct AppContext;
+class GridTableModel;
+class QHBoxLayout;
+class QPushButton;
+class QTabWidget;
+class TitlePanel;
+
+// A pick-list column of a grid and the items it offers.
+struct GridPickList
+{
+    int column;
+    std::initializer_list<const char *> items;
+    bool freeText = false; // an editable drop-down (the template cells)
+};
+
+// One page of a table editor: its tab, its grid and the string-table texts of the grid.
+struct GridPageDescription
+{
+    const char *pageName; // TS_...
+    const char *gridName; // ACG_... or sga / sgb
+    int pageText;         // the tab caption
+    // The header texts of grid columns 0 (the row numbers) to last.
+    std::span<const int> headerTexts;
+    // The hint texts of grid columns 1 to last; 0 where a column has none.
+    std::span<const int> hintTexts;
+    std::span<const GridPickList> pickLists = {};
+};
+
+// What tells one table editor from another: names, texts and sizes. The texts of an editor
+// form a block of the string table: the caption at block, the title at block + 1, the buttons
+// OK, Cancel, Delete Row, Insert Row, Copy Row and Paste Row at block + 2 to block + 7 and
+// their hints at block + 8 to block + 13.
+struct GridEditorDescription
+{
+    const char *objectName;
+    int textBlock;
+    int deleteQuestion; // "Are you sure to delete the Row number "
+    QSize clientSize;
+    std::array<GridPageDescription, 2> pages;
+};
+
+// The editor pattern shared by the four table dialogs: two tables on two tab pages, the four
+// row buttons acting on the grid of the active page, OK and Cancel.
+//
+// FormShow() reloads the document on every showing; a damaged document is reported by name
+// and the dialog is not opened. Btn_OKClick() runs the document's check (the first failure
+// in an error box, the dialog stays open), asks before dropping rows that follow a blank key
+// cell, saves atomically and closes; a failed save is reported and the dialog stays open.
+// Cancel discards the edits, since the next showing reloads the document.
+class GridEditorDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPageCount = 2;
+
+    // Loads the document into the tables, activates the first page and clears the
+    // copied-here flags. False, after reporting the failure, when the document is damaged;
+    // the tables are then left empty and the dialog must not be shown.
+    bool FormShow();
+    void Btn_OKClick();
+    // The string table applied to captions, hints, tab texts and grid headers.
+    void Set_Lang();
+
+    // The row buttons, on the grid of the active page and its current row.
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+
+    GridView *grid(int page) const { return m_grids.at(page); }
+    GridTableModel *model(int page) const { return m_models.at(page); }
+    // The cells of the table of page as the dialog holds them now.
+    const GridTable &table(int page) const;
+    QTabWidget *pages() const { return m_pages; }
+    int activePage() const;
+    const CopiedHereFlags &copiedHere() const { return m_copied; }
+
+protected:
+    GridEditorDialog(AppContext &context, const GridEditorDescription &description,
+                     QWidget *parent);
+
+    // Builds the widgets; called by the concrete dialog once its own members exist.
+    void FormCreate();
+
+    // The document behind the dialog.
+    virtual const TableLayout &tableLayout(int page) const = 0;
+    virtual TableRowCheck rowCheck(int page) const = 0;
+    virtual QString documentPath() const = 0;
+    // Reads the document at path into the tables (setTables) and the other controls.
+    virtual Status loadDocument(const QString &path) = 0;
+    virtual std::optional<TableCheckFailure> checkDocument() const = 0;
+    virtual Status saveDocument(const QString &path) const = 0;
+
+    // Hooks of editors with more than tables.
+    virtual void addControls(QHBoxLayout *buttonRow);
+    virtual void setLangExtras();
+    virtual void dataCellDoubleClicked(int page, int row, int column);
+
+    void setTables(const GridTable &first, const GridTable &second);
+    AppContext &context() const { return m_context; }
+    QString str(int index) const;
+
+private:
+    QWidget *createPage(int page);
+    bool askForDroppedRows();
+    void showFailure(const TableCheckFailure &failure);
+
+    AppContext &m_context;
+    const GridEditorDescription &m_description;
+    CopiedHereFlags m_copied;
+
+    TitlePanel *m_title = nullptr;
+    QTabWidget *m_pages = nullptr;
+    std::array<QWidget *, kPageCount> m_pageWidgets{};
+    std::array<GridView *, kPageCount> m_grids{};
+    std::array<GridTableModel *, kPageCount> m_models{};
+    QPushButton *m_delRow = nullptr;
+    QPushButton *m_insRow = nullptr;
+    QPushButton *m_copyRow = nullptr;
+    QPushButton *m_pasteRow = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
+// The editor of one table document type: its two tables are the members tables of Document,
+// its check the Controllo_dati of Document and its rows' checks rowCheck(page).
+template <class Document> class DocumentEditor : public GridEditorDialog
+{
+public:
+    using Tables = std::array<GridTable Document::*, kPageCount>;
+
+    // The document as the dialog holds it now.
+    Document document() const
+    {
+        Document value;
+        value.*m_tables[0] = table(0);
+        value.*m_tables[1] = table(1);
+        writeExtras(value);
+        return value;
+    }
+
+protected:
+    DocumentEditor(AppContext &context, const GridEditorDescription &description, Tables tables,
+                   TableRowCheck (*rowCheck)(int), QWidget *parent)
+        : GridEditorDialog(context, description, parent), m_tables(tables), m_rowCheck(rowCheck)
+    {
+    }
+
+    // The values of the document outside its tables.
+    virtual void readExtras(const Document &) {}
+    virtual void writeExtras(Document &) const {}
+
+    const TableLayout &tableLayout(int page) const override
+    {
+        return *Document::layout().tables[size_t(page)];
+    }
+    TableRowCheck rowCheck(int page) const override { return m_rowCheck(page); }
+    Status loadDocument(const QString &path) override
+    {
+        Result<Document> loaded = Document::load(path);
+        if (!loaded)
+            return loaded.error();
+        setTables(loaded->*m_tables[0], loaded->*m_tables[1]);
+        readExtras(*loaded);
+        return Status::success();
+    }
+    std::optional<TableCheckFailure> checkDocument() const override
+    {
+        return Controllo_dati(document());
+    }
+    Status saveDocument(const QString &path) const override { return document().save(path); }
+
+private:
+    Tables m_tables;
+    TableRowCheck (*m_rowCheck)(int);
+};

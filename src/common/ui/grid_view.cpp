@@ -1,0 +1,194 @@
+#include "common/ui/grid_view.h"
+
+#include "common/grid_table_model.h"
+#include "common/row_operations.h"
+#include "common/ui/grid_delegate.h"
+
+// Qt
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+namespace {
+
+// The header row of a grid: a double click sizes a column only when the option says so, also
+// on the border between two sections, where a plain header would always size.
+class GridHeader : public QHeaderView
+{
+public:
+    explicit GridHeader(GridView *view) : QHeaderView(Qt::Horizontal, view), m_view(view) {}
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        const int section = logicalIndexAt(event->position().toPoint());
+        if (section >= 0)
+            m_view->headerDoubleClicked(section + 1);
+        event->accept();
+    }
+
+private:
+    GridView *m_view;
+};
+
+bool isEnterKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+GridView::GridView(QWidget *parent) : QTableView(parent)
+{
+    setItemDelegate(new GridDelegate(this));
+    setHorizontalHeader(new GridHeader(this));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    setTabKeyNavigation(true);
+
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsMovable(false);
+    QHeaderView *numbers = verticalHeader();
+    numbers->setSectionResizeMode(QHeaderView::Fixed);
+    numbers->setDefaultSectionSize(fontMetrics().height() + 8);
+    numbers->setDefaultAlignment(Qt::AlignCenter);
+    numbers->setHighlightSections(false);
+
+    // The corner above the row numbers holds the header of the row-number column; it selects
+    // nothing.
+    setCornerButtonEnabled(false);
+    m_corner = findChild<QAbstractButton *>();
+    if (m_corner)
+        m_corner->installEventFilter(this);
+}
+
+void GridView::setRowNumberHeader(const QString &text)
+{
+    m_rowNumberHeader = text;
+    if (m_corner)
+        m_corner->update();
+}
+
+bool GridView::eventFilter(QObject *object, QEvent *event)
+{
+    if (object != m_corner || event->type() != QEvent::Paint)
+        return QTableView::eventFilter(object, event);
+    QPainter painter(m_corner);
+    QStyleOptionHeader option;
+    option.initFrom(m_corner);
+    option.rect = m_corner->rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = m_rowNumberHeader;
+    option.textAlignment = Qt::AlignCenter;
+    style()->drawControl(QStyle::CE_Header, &option, &painter, m_corner);
+    return true;
+}
+
+void GridView::setGridModel(GridTableModel *model)
+{
+    m_model = model;
+    setModel(model);
+    hideHiddenColumns();
+    connect(model, &QAbstractItemModel::modelReset, this, &GridView::hideHiddenColumns);
+}
+
+void GridView::hideHiddenColumns()
+{
+    if (!m_model)
+        return;
+    const GridTable &table = m_model->table();
+    for (int column = 1; column <= table.lastColumn(); ++column)
+        setColumnHidden(column - 1, table.kind(column) == ColumnKind::Hidden);
+}
+
+void GridView::setOptionsSource(std::function<GridOptions()> source)
+{
+    m_options = std::move(source);
+}
+
+GridOptions GridView::options() const
+{
+    return m_options ? m_options() : GridOptions{};
+}
+
+void GridView::takeDoubleClick(int column)
+{
+    m_doubleClickColumns.insert(column);
+}
+
+int GridView::currentGridRow() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? GridTableModel::gridRow(index) : 0;
+}
+
+int GridView::currentGridColumn() const
+{
+    const QModelIndex index = currentIndex();
+    return index.isValid() ? GridTableModel::gridColumn(index) : 0;
+}
+
+void GridView::setCurrentCell(int row, int column)
+{
+    if (!m_model)
+        return;
+    const QModelIndex index = m_model->cellIndex(row, column);
+    if (!index.isValid())
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+bool GridView::enterKey()
+{
+    if (!m_model)
+        return false;
+    const int row = currentGridRow();
+    const int column = currentGridColumn();
+    const EnterNextField next =
+        Grid_Enter_Next_Field(m_model->table(), row, column, QChar(13), options().enterNextField);
+    if (next.consumed && (next.row != row || next.column != column))
+        setCurrentCell(next.row, next.column);
+    return next.consumed;
+}
+
+void GridView::headerDoubleClicked(int column)
+{
+    if (!m_model)
+        return;
+    if (const std::optional<int> sized =
+            Grid_Header_Auto_Size(m_model->table(), 0, column, options().headerAutoSize))
+        resizeColumnToContents(*sized - 1);
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    if (isEnterKey(event) && state() != QAbstractItemView::EditingState && enterKey()) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // A data cell is not a header cell: the shared handling sizes nothing here.
+    QTableView::mouseDoubleClickEvent(event);
+    if (index.isValid() && event->button() == Qt::LeftButton)
+        emit cellDoubleClicked(GridTableModel::gridRow(index), GridTableModel::gridColumn(index));
+}
+
+bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger == QAbstractItemView::DoubleClicked && index.isValid() &&
+        m_doubleClickColumns.contains(GridTableModel::gridColumn(index)))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}

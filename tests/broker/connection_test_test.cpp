@@ -1,0 +1,219 @@
+#include "broker/connection_test.h"
+#include "local_broker.h"
+
+// Qt
+#include <QTcpServer>
+
+// standard
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+
+const LocalBroker &broker()
+{
+    return sharedBroker();
+}
+
+// A TCP listener whose connections are accepted by the kernel but never answered.
+class SilentListener
+{
+public:
+    SilentListener()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        listen(m_socket, 4);
+        socklen_t size = sizeof address;
+        getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size);
+        port = ntohs(address.sin_port);
+    }
+    ~SilentListener() { close(m_socket); }
+    quint16 port = 0;
+
+private:
+    int m_socket = -1;
+};
+
+struct Expected
+{
+    ConnectionStepKind step;
+    StepOutcome outcome;
+    const char *words; // in the cause or a note of that step
+    bool timedOut = false;
+};
+
+struct ConnectionCase
+{
+    const char *name;
+    void (*arrange)(TestProject &project);
+    Expected expected;
+    bool passes; // the whole report
+};
+
+const ConnectionCase kCases[] = {
+    {"PlainTcpWithWillAndTopics",
+     [](TestProject &p) {
+         p.subscriptions = {{QStringLiteral("plant/setpoint"), QStringLiteral("1")},
+                            {QStringLiteral("plant/+/command"), QStringLiteral("2")}};
+     },
+     {ConnectionStepKind::Subscribe, StepOutcome::Passed, ""},
+     true},
+    {"TlsWithServerAndClientAuthentication",
+     [](TestProject &p) {
+         p.useTls(broker().tlsPort);
+         p.useClientCertificate();
+         p.subscriptions = {{QStringLiteral("plant/setpoint"), QStringLiteral("1")}};
+     },
+     {ConnectionStepKind::TlsHandshake, StepOutcome::Passed, "Client certificate client.pem"},
+     true},
+    {"WrongPassword",
+     [](TestProject &p) { p.settings.MQTT_Password = QStringLiteral("wrong"); },
+     {ConnectionStepKind::MqttConnect, StepOutcome::Failed, "The broker"},
+     false},
+    {"WrongCa",
+     [](TestProject &p) {
+         p.useTls(broker().tlsPort, QStringLiteral("otherca.pem"));
+         p.useClientCertificate();
+         p.settings.TLS_Client_CA_Certificate = p.certificate(QStringLiteral("otherca.pem"));
+     },
+     {ConnectionStepKind::TlsHandshake, StepOutcome::Failed, "is not signed by the configured"},
+     false},
+    {"ClientCertificateRequiredButMissing",
+     [](TestProject &p) { p.useTls(broker().tlsPort); },
+     {ConnectionStepKind::MqttConnect, StepOutcome::Failed, "client certificate"},
+     false},
+    {"ExpiredServerCertificate",
+     [](TestProject &p) { p.useTls(broker().expiredPort); },
+     {ConnectionStepKind::TlsHandshake, StepOutcome::Failed, "has expired"},
+     false},
+    {"NothingListening",
+     [](TestProject &p) { p.settings.MQTT_Server_Port = QString::number(LocalBroker::freePort()); },
+     {ConnectionStepKind::TcpConnect, StepOutcome::Failed, "Nothing accepts connections"},
+     false},
+    {"LowerQosGranted",
+     [](TestProject &p) {
+         p.settings.MQTT_Server_Port = QString::number(broker().maxQosPort);
+         p.subscriptions = {{QStringLiteral("plant/setpoint"), QStringLiteral("2")},
+                            {QStringLiteral("plant/mode"), QStringLiteral("0")}};
+     },
+     {ConnectionStepKind::Subscribe, StepOutcome::Warning,
+      "\"plant/setpoint\" granted QoS 1 instead of 2"},
+     true},
+    {"UnknownHostName",
+     [](TestProject &p) { p.settings.MQTT_Server_URL = QStringLiteral("no-such-broker.invalid"); },
+     {ConnectionStepKind::NameLookup, StepOutcome::Failed, "no-such-broker.invalid"},
+     false},
+};
+
+class ConnectionTest : public ::testing::TestWithParam<ConnectionCase>
+{
+};
+
+QString everything(const ConnectionStep &step)
+{
+    return formatConnectionStep(step).join(QLatin1Char('\n'));
+}
+
+// Each case runs the whole test against the local broker and looks at the step that tells
+// the story; the steps after a failure are reported as not run, never as passed.
+TEST_P(ConnectionTest, ReportsEachStepAsTheBrokerAnswers)
+{
+    ASSERT_TRUE(broker().started()) << broker().problem().toStdString();
+    const ConnectionCase &c = GetParam();
+    TestProject project(broker());
+    c.arrange(project);
+    BrokerConnectionTest test(project.connection());
+    test.setTimeLimit(std::chrono::seconds(5));
+
+    QList<ConnectionStepKind> started;
+    BrokerConnectionTest::Observer observer;
+    observer.started = [&](ConnectionStepKind kind) { started.append(kind); };
+    const ConnectionTestReport report = test.run(observer);
+
+    ASSERT_EQ(report.steps.size(), kConnectionStepCount);
+    EXPECT_EQ(started.size(), kConnectionStepCount);
+    const ConnectionStep &step = report.steps[int(c.expected.step)];
+    const QString text = everything(step);
+    EXPECT_EQ(step.outcome, c.expected.outcome) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected.words))) << text.toStdString();
+    EXPECT_EQ(report.passed(), c.passes);
+    if (step.outcome == StepOutcome::Failed) {
+        EXPECT_FALSE(step.cause.isEmpty());
+        for (int k = int(c.expected.step) + 1; k < kConnectionStepCount; ++k)
+            EXPECT_EQ(report.steps[k].outcome, StepOutcome::Skipped) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalBroker, ConnectionTest, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A listener that takes the connection and never says a word must end in a clear time-out
+// of the CONNECT step, not in a hang.
+TEST(ConnectionTestLimits, SilentListenerTimesOut)
+{
+    ASSERT_TRUE(broker().started()) << broker().problem().toStdString();
+    SilentListener listener;
+    TestProject project(broker());
+    project.settings.MQTT_Server_Port = QString::number(listener.port);
+    BrokerConnectionTest test(project.connection());
+    test.setTimeLimit(std::chrono::milliseconds(800));
+
+    const ConnectionTestReport report = test.run();
+
+    const ConnectionStep &step = report.steps[int(ConnectionStepKind::MqttConnect)];
+    EXPECT_EQ(step.outcome, StepOutcome::Failed);
+    EXPECT_TRUE(step.timedOut);
+    EXPECT_TRUE(step.cause.contains(QLatin1String("sent no CONNACK")))
+        << everything(step).toStdString();
+    EXPECT_TRUE(step.cause.contains(QLatin1String("0.8 s")));
+    EXPECT_FALSE(report.passed());
+}
+
+// Cancel takes effect at the next step: here it is pressed as the TCP connection stands, so
+// the TLS handshake is cancelled and nothing after it runs.
+TEST(ConnectionTestLimits, CancelStopsAtTheRunningStep)
+{
+    ASSERT_TRUE(broker().started()) << broker().problem().toStdString();
+    TestProject project(broker());
+    project.useTls(broker().tlsPort);
+    project.useClientCertificate();
+    BrokerConnectionTest test(project.connection());
+    BrokerConnectionTest::Observer observer;
+    observer.finished = [&](const ConnectionStep &step) {
+        if (step.kind == ConnectionStepKind::TcpConnect)
+            test.cancel();
+    };
+
+    const ConnectionTestReport report = test.run(observer);
+
+    EXPECT_EQ(report.steps[int(ConnectionStepKind::TcpConnect)].outcome, StepOutcome::Passed);
+    EXPECT_EQ(report.steps[int(ConnectionStepKind::TlsHandshake)].outcome, StepOutcome::Cancelled);
+    EXPECT_EQ(report.steps[int(ConnectionStepKind::Disconnect)].outcome, StepOutcome::Skipped);
+    EXPECT_FALSE(report.passed());
+}
+
+// Nothing is ever published: the connection message the gateway sends on connecting is
+// named and left out, and the run ends with DISCONNECT, so the broker drops the will.
+TEST(ConnectionTestLimits, PublishesNothing)
+{
+    ASSERT_TRUE(broker().started()) << broker().problem().toStdString();
+    TestProject project(broker());
+    project.settings.MQTT_PublishTopicConnection = true;
+    project.settings.MQTT_Connection_Topic_Name = QStringLiteral("plant/gateway/online");
+    project.settings.MQTT_Connection_Message = QStringLiteral("1");
+    BrokerConnectionTest test(project.connection());
+
+    const ConnectionTestReport report = test.run();
+
+    ASSERT_TRUE(report.passed());
+    const ConnectionStep &connect = report.steps[int(ConnectionStepKind::MqttConnect)];
+    EXPECT_TRUE(connect.notes.join(QLatin1Char(' ')).contains(QLatin1String("not published")));
+    EXPECT_EQ(report.steps[int(ConnectionStepKind::Disconnect)].outcome, StepOutcome::Passed);
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "canopen/pdo_document.h"
+#include "canopen/sdo_client_document.h"
+#include "canopen/sdo_server_document.h"
+#include "common/table_csv.h"
+#include "mqtt/mqtt_topic_check.h"
+#include "mqtt/mqtt_topic_document.h"
+
+// Qt
+#include <QFile>
+#include <QTemporaryDir>
+
+// standard
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using enum ColumnKind;
+using enum WhenMissing;
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString dataFile(const char *name)
+{
+    return QStringLiteral(DIZ_TEST_DATA_DIR "/common/") + QString::fromLatin1(name);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A small table of each kind of column: Key required, Flag a check box that reads "N" when
+// missing, Note hidden and empty when missing.
+constexpr TableColumn kColumns[] = {
+    {"Key", Text, Fails},
+    {"Flag", CheckBox, No},
+    {"Note", Hidden, Empty},
+};
+constexpr TableLayout kLayout{"Things", 3, 1, kColumns};
+
+// The bytes a spreadsheet program gets: BOM, header row, one record per row up to the last row
+// holding text (the gap in row 2 travels along), CR LF, quotes only where a field needs them.
+TEST(TableCsvExport, WritesHeaderAndRowsUpToTheLastUsedOne)
+{
+    GridTable table = kLayout.emptyTable();
+    table.setRowCells(1, {utf8("a,1"), utf8("Y"), utf8("line\r\nbreak")});
+    table.setRowCells(3, {utf8("\xc3\xbc;"), QString(), utf8("\"q\"")});
+
+    const QByteArray csv = exportTableCsv(kLayout, table);
+
+    EXPECT_EQ(csv, QByteArray("\xEF\xBB\xBF"
+                              "Key,Flag,Note\r\n"
+                              "\"a,1\",Y,\"line\r\nbreak\"\r\n"
+                              ",,\r\n"
+                              "\"\xC3\xBC;\",,\"\"\"q\"\"\"\r\n"));
+}
+
+// An empty table still names its columns, so a spreadsheet user can fill it in.
+TEST(TableCsvExport, EmptyTableGivesTheHeaderRowOnly)
+{
+    EXPECT_EQ(exportTableCsv(kLayout, kLayout.emptyTable()),
+              QByteArray("\xEF\xBB\xBFKey,Flag,Note\r\n"));
+}
+
+// Each table of a document through CSV and back, then saved: the bytes of the original.
+template <typename Document>
+QByteArray roundTrip(const QString &path, std::initializer_list<GridTable Document::*> tables,
+                     std::initializer_list<const TableLayout *> layouts)
+{
+    Result<Document> document = Document::load(path);
+    EXPECT_TRUE(document.ok()) << document.error().message.toStdString();
+    if (!document)
+        return {};
+    auto layout = layouts.begin();
+    for (GridTable Document::*table : tables) {
+        const QByteArray csv = exportTableCsv(**layout, (*document).*table);
+        // Precondition: the fixture fills every table, so the trip is not vacuous.
+        EXPECT_GT(csv.count('\n'), 1) << (*layout)->section;
+        // Back into a table that differs, so the import has to do the work.
+        ((*document).*table).setCell(1, 1, QStringLiteral("changed"));
+        const Result<TableCsvImport> back =
+            importTableCsv(csv, **layout, QStringLiteral("trip.csv"));
+        EXPECT_TRUE(back.ok()) << back.error().message.toStdString();
+        if (back) {
+            EXPECT_TRUE(back->missingColumns.isEmpty());
+            (*document).*table = back->table;
+        }
+        ++layout;
+    }
+    return document->toXml();
+}
+
+struct RoundTripCase
+{
+    const char *name;
+    const char *file;
+    QByteArray (*trip)(const QString &path);
+};
+
+const RoundTripCase kRoundTrips[] = {
+    {"Topics", "MQTT_Set_Topic.xml",
+     [](const QString &path) {
+         return roundTrip<MqttTopicDocument>(
+             path, {&MqttTopicDocument::publish, &MqttTopicDocument::subscribe},
+             {&MqttTopicDocument::publishLayout(), &MqttTopicDocument::subscribeLayout()});
+     }},
+    {"SdoServer", "SDO_Server_CANopen.xml",
+     [](const QString &path) {
+         return roundTrip<SdoServerDocument>(
+             path, {&SdoServerDocument::read, &SdoServerDocument::write},
+             {&SdoServerDocument::readLayout(), &SdoServerDocument::writeLayout()});
+     }},
+    {"SdoClient", "SDO_Client_CANopen.xml",
+     [](const QString &path) {
+         return roundTrip<SdoClientDocument>(
+             path, {&SdoClientDocument::read, &SdoClientDocument::write},
+             {&SdoClientDocument::readLayout(), &SdoClientDocument::writeLayout()});
+     }},
+    {"Pdo", "PDO_CANopen.xml",
+     [](const QString &path) {
+         return roundTrip<PdoDocument>(
+             path, {&PdoDocument::receive, &PdoDocument::transmit},
+             {&PdoDocument::receiveLayout(), &PdoDocument::transmitLayout()});
+     }},
+};
+
+class TableCsvRoundTrip : public ::testing::TestWithParam<RoundTripCase>
+{
+};
+
+// The fixtures hold templates with CR LF and LF, commas, quotes, semicolons, tabs, blanks at
+// both ends, a leading U+FEFF and text beyond Latin-1, in hidden columns too. Export then
+// import of every table must give back the document byte for byte.
+TEST_P(TableCsvRoundTrip, GivesBackTheSameDocument)
+{
+    const QString path = dataFile(GetParam().file);
+    const QByteArray original = readFile(path);
+    ASSERT_FALSE(original.isEmpty()) << path.toStdString();
+
+    EXPECT_EQ(GetParam().trip(path).toStdString(), original.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, TableCsvRoundTrip, ::testing::ValuesIn(kRoundTrips),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A file as a spreadsheet program saves it as "CSV UTF-8" with regional settings that use the
+// decimal comma: semicolons, a byte-order mark, CR LF, quoted fields (one with a line break
+// the program wrote as LF), columns in its own order, three hidden columns left out, an
+// unnamed empty column at the end and a formatted empty row.
+TEST(TableCsvImport, ReadsASpreadsheetFileWithDecimalCommaSettings)
+{
+    const Result<TableCsvImport> imported =
+        readTableCsvFile(dataFile("publish_semicolon_bom.csv"), MqttTopicDocument::publishLayout());
+
+    ASSERT_TRUE(imported.ok()) << imported.error().message.toStdString();
+    EXPECT_EQ(imported->separator, u';');
+    EXPECT_EQ(imported->rows, 2);
+    EXPECT_EQ(imported->missingColumns,
+              QStringList({utf8("IPAddress"), utf8("FormatHex"), utf8("InputTemplate")}));
+    MqttTopicDocument document;
+    document.publish = imported->table;
+    EXPECT_EQ(document.publish.rowCells(1),
+              QStringList({utf8("plant/hall 3/temp"), utf8("N"), utf8("1"), utf8("Float"),
+                           utf8("4"), utf8("0"), QString(), utf8("N"), QString(),
+                           utf8("{\"t\": $VALUE$,\n\"unit\": \"\xc2\xb0"
+                                "C\"}"),
+                           utf8("Y"), utf8("N"), utf8("Y"), utf8("1000"),
+                           utf8("Temperatur 21,5 \xc2\xb0"
+                                "C")}));
+    EXPECT_EQ(document.publish.cell(2, MqttPublishColumn::Mnemonic),
+              utf8("Druck; Mittelwert 0,5 bar"));
+    EXPECT_EQ(document.publish.rowCells(3),
+              MqttTopicDocument::publishLayout().emptyTable().rowCells(3));
+    EXPECT_FALSE(Controllo_dati(document).has_value());
+}
+
+struct RefusedCase
+{
+    const char *name;
+    QByteArray bytes;
+    const char *message; // what follows "in.csv: "
+};
+
+const RefusedCase kRefused[] = {
+    {"NotUtf8", QByteArray("Key,Flag,Note\r\nZ\xE4hler,,\r\n"),
+     "the file is not UTF-8 text; save it from the spreadsheet program as CSV UTF-8"},
+    {"NulCharacter", QByteArray("Key,Flag,Note\r\na,,\r\nb\0,,\r\n", 26),
+     "line 3: a NUL character, which no table cell can hold"},
+    {"NoHeader", QByteArray("\xEF\xBB\xBF"), "the file has no header row"},
+    {"UnknownColumn", QByteArray("Key,Flags,Note\r\n"),
+     "line 1: unknown column \"Flags\"; the table Things has the columns Key, Flag, Note"},
+    {"RepeatedColumn", QByteArray("Key;Note;Note\r\n"),
+     "line 1: the column \"Note\" appears twice"},
+    {"RequiredColumnMissing", QByteArray("Flag,Note\r\n"),
+     "the column \"Key\" is missing; the table Things needs it"},
+    {"FieldCountDiffers", QByteArray("Key,Flag,Note\r\na,Y,x\r\n\"b\r\nc\",N\r\n"),
+     "line 3: the record has 2 fields, the header row 3"},
+    {"TooManyRows", QByteArray("Key,Flag,Note\r\na,,\r\nb,,\r\nc,,\r\nd,,\r\n"),
+     "line 5: the file holds 4 rows; the table Things has 3"},
+    {"BrokenQuote", QByteArray("Key,Flag,Note\r\n\"a\"b,,\r\n"),
+     "line 2: text after the closing quote of a field"},
+    {"UnnamedColumnWithValues", QByteArray("Key,Flag,Note,\r\na,,,\r\nb,,,oops\r\n"),
+     "line 3: column 4 has no name in the header row but holds values"},
+};
+
+class TableCsvRefused : public ::testing::TestWithParam<RefusedCase>
+{
+};
+
+// Whatever is wrong, the message names the file and, where it can, the line.
+TEST_P(TableCsvRefused, NamesFileAndFault)
+{
+    const Result<TableCsvImport> imported =
+        importTableCsv(GetParam().bytes, kLayout, QStringLiteral("in.csv"));
+
+    ASSERT_FALSE(imported.ok());
+    EXPECT_EQ(imported.error().message.toStdString(), std::string("in.csv: ") + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, TableCsvRefused, ::testing::ValuesIn(kRefused),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Blank lines, a file ending without a line break, blank trailing records and exactly as many
+// rows as the table has are all fine; cells keep their blanks.
+TEST(TableCsvImport, AcceptsAFullTableWithoutFinalLineBreak)
+{
+    const Result<TableCsvImport> imported = importTableCsv(
+        QByteArray("Note,Key\n\n x ,a\nz,b\r\n,c\r\n,"), kLayout, QStringLiteral("in.csv"));
+
+    ASSERT_TRUE(imported.ok()) << imported.error().message.toStdString();
+    EXPECT_EQ(imported->rows, 3);
+    EXPECT_EQ(imported->missingColumns, QStringList{utf8("Flag")});
+    EXPECT_EQ(imported->table.rowCells(1), QStringList({utf8("a"), utf8("N"), utf8(" x ")}));
+    EXPECT_EQ(imported->table.rowCells(3), QStringList({utf8("c"), utf8("N"), QString()}));
+}
+
+// A file that cannot be read is named; a folder is not taken for a file.
+TEST(TableCsvImport, ReportsFilesThatCannotBeRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const Result<TableCsvImport> missing =
+        readTableCsvFile(dir.filePath(QStringLiteral("none.csv")), kLayout);
+    const Result<TableCsvImport> folder = readTableCsvFile(dir.path(), kLayout);
+
+    ASSERT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().message.contains(QStringLiteral("none.csv")));
+    ASSERT_FALSE(folder.ok());
+    EXPECT_TRUE(folder.error().message.endsWith(QStringLiteral("not a file")));
+}
+
+// Rows after the first blank key are not saved by the document; they are named before a
+// command-line import writes anything.
+TEST(TableCsvImport, FindsRowsASaveWouldDrop)
+{
+    GridTable table = kLayout.emptyTable();
+    table.setRowCells(1, {utf8("a"), utf8("N"), QString()});
+    table.setRowCells(2, {utf8("  "), utf8("N"), QString()});
+    EXPECT_EQ(firstRowDroppedOnSave(kLayout, table), 2);
+
+    table.setRowCells(2, {utf8("  "), QString(), utf8(" ")});
+    EXPECT_EQ(firstRowDroppedOnSave(kLayout, table), std::nullopt);
+
+    table.setCell(3, 3, utf8("note"));
+    EXPECT_EQ(firstRowDroppedOnSave(kLayout, table), 3);
+}
+
+} // namespace
