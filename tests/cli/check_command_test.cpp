@@ -395,7 +395,7 @@ TEST_F(CheckCommand, HelpDescribesTheCommand)
     const CliRun result = run({QStringLiteral("--help")});
 
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.out.startsWith("usage: dizazuredo-cli [options] check PROJECT_DIR"))
+    EXPECT_TRUE(result.out.startsWith("usage: dizazuredo-cli check PROJECT_DIR [options]\n"))
         << result.out.toStdString();
     EXPECT_TRUE(result.out.contains("--json"));
     EXPECT_TRUE(result.out.contains("3 warnings only"));

@@ -22,6 +22,7 @@
 #include "platform/qt_http_client.h"
 #include "platform/ui/desktop_url_opener.h"
 #include "platform/ui/message_box_sink.h"
+#include "project/ui/project_check_window.h"
 #include "settings/ui/par_gen_dialog.h"
 #include "update/ui/update_dialog.h"
 
@@ -33,6 +34,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -166,6 +170,9 @@ void TFDizazuredoeFirmWare::createControls()
     m_info = pictureButton("Btn_Info", 516, Picture::Information);
     m_opz = pictureButton("Btn_Opz", 574, Picture::Options);
     m_close = pictureButton("Btn_Close", 632, Picture::Close);
+    // The project check sits beside the information button, outside the eight steps.
+    m_check = pictureButton("Btn_Project_Check", 458, Picture::Information);
+    m_check->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
     m_begin = CommonLook::label(this, "L_Begin", kStepLabelLeft, 84, true);
     m_shape2 = new QFrame(this);
@@ -282,6 +289,8 @@ void TFDizazuredoeFirmWare::Set_Lang()
     m_info->setToolTip(s[12]);
     m_opz->setToolTip(s[13]);
     m_close->setToolTip(s[14]);
+    m_check->setToolTip(QStringLiteral("Project Check: every problem of the configuration and "
+                                       "the map of its data array"));
 
     const struct
     {
@@ -327,6 +336,8 @@ void TFDizazuredoeFirmWare::Btn_Click(QAbstractButton *sender)
         m_context.messages->error(m_context.strings[18]);
         return;
     }
+    if (sender == m_check)
+        return Show_Project_Check();
     if (sender == m_prmGen)
         return Show_ParGen();
     if (sender == m_mqttSetTopic)
@@ -380,6 +391,39 @@ void TFDizazuredoeFirmWare::Show_Options()
 void TFDizazuredoeFirmWare::Show_ParGen()
 {
     m_parGen->execute();
+}
+
+void TFDizazuredoeFirmWare::Show_Project_Check()
+{
+    if (!m_projectCheck)
+        m_projectCheck = new ProjectCheckWindow(
+            m_context.strings, [this](const EditorPlace &place) { Open_Editor_At(place); }, this);
+    m_projectCheck->Check_Project(m_context.settings.projectFolder);
+    m_projectCheck->exec();
+}
+
+// The editor of the place's document. The settings dialog puts its field in view and gives it
+// the focus; the table editors open as their step buttons open them.
+void TFDizazuredoeFirmWare::Open_Editor_At(const EditorPlace &place)
+{
+    switch (place.document) {
+    case ProjectFile::ParGen:
+        if (QWidget *control = m_parGen->elementControl(place.field))
+            // Runs once the dialog's own loop has started, so the field is shown by then.
+            QTimer::singleShot(0, control, [this, control] {
+                m_parGen->CPG()->ensureWidgetVisible(control);
+                control->setFocus(Qt::OtherFocusReason);
+            });
+        return Show_ParGen();
+    case ProjectFile::MqttSetTopic:
+        return Show_MQTT_Set_Topic();
+    case ProjectFile::SdoServer:
+        return Show_SDO_Server_Access();
+    case ProjectFile::SdoClient:
+        return Show_SDO_Client_Access();
+    case ProjectFile::Pdo:
+        return Show_PDO_Access();
+    }
 }
 
 void TFDizazuredoeFirmWare::Show_MQTT_Set_Topic() {}

@@ -20,6 +20,8 @@ class TFBoot;
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
+class ProjectCheckWindow;
+struct EditorPlace;
 class TFSoftOptions;
 class TitlePanel;
 class VersionTimer;
@@ -84,6 +86,10 @@ private:
     void Show_SDO_Server_Access();
     void Build_EDS_File();
     void Update_Device();
+    // The Project Check window of the open configuration; a double click there opens the
+    // editor of a finding or byte through Open_Editor_At.
+    void Show_Project_Check();
+    void Open_Editor_At(const EditorPlace &place);
 
     AppContext m_context;
     std::unique_ptr<MessageSink> m_ownMessages;
@@ -101,6 +107,7 @@ private:
     QToolButton *m_info = nullptr;
     QToolButton *m_opz = nullptr;
     QToolButton *m_close = nullptr;
+    QToolButton *m_check = nullptr;
     StepButton *m_new = nullptr;
     StepButton *m_open = nullptr;
     StepButton *m_prmGen = nullptr;
@@ -116,6 +123,7 @@ private:
     VersionTimer *m_timerUpdate = nullptr;
 
     TFParGen *m_parGen = nullptr;
+    ProjectCheckWindow *m_projectCheck = nullptr;
     TFNew_Project *m_newProject = nullptr;
     TFOpenConf *m_openConf = nullptr;
     TFAbout *m_about = nullptr;
