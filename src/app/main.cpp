@@ -1,18 +1,16 @@
-#include "app/maker_site.h"
+#include "app/program_options.h"
+#include "app/ui/application_setup.h"
 #include "app/ui/main_window.h"
 #include "app/workspace.h"
-#include "common/product.h"
 
 // Qt
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
 
 // standard
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -41,48 +39,36 @@ protected:
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Dizazuredo"));
-    QApplication::setApplicationDisplayName(Product::code());
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Configurator of the 52318 CANopen / MQTT "
-                                                    "converter."));
-    parser.addHelpOption();
-    const QCommandLineOption workspaceOption(
-        QStringLiteral("workspace"),
-        QStringLiteral("Use DIR as the workspace instead of the program's folder."),
-        QStringLiteral("DIR"));
-    parser.addOption(workspaceOption);
-    const QCommandLineOption makerUrlOption(
-        QStringLiteral("maker-url"),
-        QStringLiteral("Use the scheme and host of URL for the maker's version service and web "
-                       "pages (for tests)."),
-        QStringLiteral("URL"));
-    parser.addOption(makerUrlOption);
-    QCommandLineOption quitAfterShow(QStringLiteral("quit-after-show"));
-    quitAfterShow.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(quitAfterShow);
-    parser.process(app);
-
-    std::optional<QUrl> makerSite = makerSiteDefault();
-    if (parser.isSet(makerUrlOption)) {
-        makerSite = parseMakerSite(parser.value(makerUrlOption));
-        if (!makerSite) {
-            std::fprintf(stderr,
-                         "dizazuredo: --maker-url needs an http or https address with a "
-                         "host, not \"%s\"\n",
-                         qUtf8Printable(parser.value(makerUrlOption)));
-            return 2;
-        }
+    // The command line is read before QApplication exists: --help, --version and a wrong
+    // option need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const ProgramOptions options = parseProgramOptions(arguments);
+    switch (options.action) {
+    case ProgramOptions::Action::Help:
+        std::fputs(qUtf8Printable(programUsage()), stdout);
+        return 0;
+    case ProgramOptions::Action::Version:
+        std::fputs(qUtf8Printable(programVersion()), stdout);
+        return 0;
+    case ProgramOptions::Action::Refuse:
+        std::fprintf(stderr, "dizazuredo: %s\n\n%s", qUtf8Printable(options.refusal),
+                     qUtf8Printable(programUsage()));
+        return 2;
+    case ProgramOptions::Action::Run:
+        break;
     }
 
+    QApplication app(argc, argv);
+    setUpApplication();
+
     const QString workspace =
-        workspaceFolder(parser.value(workspaceOption), QCoreApplication::applicationDirPath());
+        workspaceFolder(options.workspace, QCoreApplication::applicationDirPath());
     TFDizazuredoeFirmWare window(workspace);
-    window.context().makerSite = *makerSite;
+    window.context().makerSite = options.makerSite;
     QuitWhenExposed quitWhenExposed;
-    if (parser.isSet(quitAfterShow)) {
+    if (options.quitAfterShow) {
         window.winId(); // creates the native window to watch
         window.windowHandle()->installEventFilter(&quitWhenExposed);
     }

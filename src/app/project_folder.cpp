@@ -4,7 +4,12 @@
 
 // Qt
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+// standard
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -34,6 +39,28 @@ bool isWindowsDeviceName(const QString &name)
     return false;
 }
 
+// Creates one folder whose parent exists. Empty on success, else the system's reason.
+QString makeFolder(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const std::filesystem::path native(path.toStdWString());
+#else
+    const std::filesystem::path native(QFile::encodeName(path).toStdString());
+#endif
+    std::error_code error;
+    if (std::filesystem::create_directory(native, error))
+        return QString();
+    if (!error) // something of that name is there already
+        error = std::make_error_code(std::errc::file_exists);
+    return QString::fromLocal8Bit(error.message());
+}
+
+QString cannotCreate(const QString &folder, const QString &reason)
+{
+    return QStringLiteral("The folder %1 cannot be created: %2")
+        .arg(QDir::toNativeSeparators(folder), reason);
+}
+
 } // namespace
 
 bool isPortableFolderName(const QString &name)
@@ -54,20 +81,25 @@ bool isPlainEntryName(const QString &name)
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-int createProjectFolder(const QString &projectsFolder, const QString &name)
+ProjectFolderCreation createProjectFolder(const QString &projectsFolder, const QString &name)
 {
     if (name.isEmpty())
-        return ProjectRefusal::kEmpty;
+        return {ProjectRefusal::kEmpty, QString()};
     if (!isPortableFolderName(name))
-        return ProjectRefusal::kCannotCreate;
+        return {ProjectRefusal::kNotValid, QString()};
     const QString folder = joinPath(projectsFolder, name);
     if (QFileInfo(folder).isDir())
-        return ProjectRefusal::kExists;
+        return {ProjectRefusal::kExists, QString()};
     // One level only: a missing PROJECTS is not created here.
-    if (!QDir().mkdir(folder))
-        return ProjectRefusal::kCannotCreate;
-    QDir().mkpath(joinPath(folder, QStringLiteral("bin")));
-    return ProjectRefusal::kNone;
+    if (const QString reason = makeFolder(folder); !reason.isEmpty())
+        return {ProjectRefusal::kNone, cannotCreate(folder, reason)};
+    const QString bin = joinPath(folder, QStringLiteral("bin"));
+    if (const QString reason = makeFolder(bin); !reason.isEmpty()) {
+        // A configuration without its bin folder is not made: the new, empty folder goes.
+        QDir().rmdir(folder);
+        return {ProjectRefusal::kNone, cannotCreate(bin, reason)};
+    }
+    return {};
 }
 
 QStringList Load_Existing_Configuration(const QString &projectsFolder)
@@ -79,6 +111,8 @@ QStringList Load_Existing_Configuration(const QString &projectsFolder)
 
 int Search_Open_Conf(const QStringList &names, const QString &name)
 {
+    if (const qsizetype exact = names.indexOf(name); exact >= 0)
+        return int(exact);
     const QString wanted = name.toUpper();
     for (qsizetype i = 0; i < names.size(); ++i)
         if (names.at(i).toUpper() == wanted)

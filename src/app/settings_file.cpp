@@ -56,7 +56,7 @@ Status loadSettingsFile(const QString &path, AppSettings &settings)
         return Status::success();
 
     pugi::xml_document doc;
-    const Status loaded = loadXmlFile(path, doc);
+    const Status loaded = loadXmlFile(path, doc, kDocumentParseOptions, ReadLimit::kSettingsFile);
     if (!loaded)
         return loaded;
 

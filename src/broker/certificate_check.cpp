@@ -1,9 +1,9 @@
 #include "broker/certificate_check.h"
 
 #include "broker/openssl_support.h"
+#include "common/atomic_file.h"
 
-// Qt
-#include <QFile>
+// OpenSSL
 #include <openssl/err.h>
 #include <openssl/x509_vfy.h>
 
@@ -46,10 +46,10 @@ void finding(CertificateStatus &status, CertificateLevel level, const QString &t
 // The file's bytes as they lie on disk, for telling PEM from DER.
 QByteArray rawBytes(const TlsFile &file)
 {
-    QFile f(file.path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(4 * 1024 * 1024);
+    // the same rule as the compile: a regular file of the folder itself, of bounded size
+    const Result<QByteArray> bytes =
+        readRegularFile(file.path, ReadLimit::kCertificate, LinkPolicy::Refuse);
+    return bytes ? *bytes : QByteArray();
 }
 
 // Present and PEM, or a finding that says what is wrong; false stops the other checks.
@@ -189,7 +189,9 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
             case openssl::KeyProblem::None:
                 status.summary = key.encrypted ? QStringLiteral("opens with the password")
                                                : QStringLiteral("private key, not encrypted");
-                status.details.append(status.summary + QLatin1Char('.'));
+                status.details.append(key.encrypted
+                                          ? QStringLiteral("Opens with the Client Key Password.")
+                                          : QStringLiteral("Not encrypted: no password needed."));
                 break;
             case openssl::KeyProblem::NoKey:
                 finding(status, CertificateLevel::Error,

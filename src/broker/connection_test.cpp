@@ -168,6 +168,8 @@ struct TlsProbe
     QString verifyIssuer;
     QString verifyDates;
     int alert = -1; // the last fatal alert the broker sent (its TLS code)
+    bool handshakeDone = false;
+    QString protocol; // version and cipher, once the handshake is done
 };
 
 int verifyCallback(int ok, X509_STORE_CTX *store)
@@ -201,6 +203,11 @@ void infoCallback(const SSL *constSsl, int where, int value)
         SSL_set_tlsext_host_name(const_cast<SSL *>(constSsl), probe->serverName.constData());
     if ((where & SSL_CB_READ_ALERT) && (value >> 8) == SSL3_AL_FATAL)
         probe->alert = value & 0xFF;
+    if (where & SSL_CB_HANDSHAKE_DONE) {
+        probe->handshakeDone = true;
+        probe->protocol = QString::fromUtf8(SSL_get_version(constSsl)) + QStringLiteral(", ") +
+                          QString::fromUtf8(SSL_get_cipher_name(constSsl));
+    }
 }
 
 struct TlsSetup
@@ -311,10 +318,14 @@ QString verifyCause(const TlsProbe &probe)
     case X509_V_ERR_CERT_NOT_YET_VALID:
         return QStringLiteral("%1 is not valid yet (%2): check the clocks.")
             .arg(which, probe.verifyDates);
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        return QStringLiteral("The broker's certificate chain ends in the authority %1, which "
+                              "is neither the configured server certificate nor the CA: the "
+                              "project has the wrong certificate for this broker.")
+            .arg(probe.verifySubject);
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
     case X509_V_ERR_CERT_SIGNATURE_FAILURE:
         return QStringLiteral("%1, issued by %2, is not signed by the configured server "
                               "certificate or CA: the project has the wrong certificate for "
@@ -430,6 +441,9 @@ struct BrokerConnectionTest::Run
     TlsProbe probe;
     TlsSetup tls;
     QStringList log;
+    // The library may run the start of the TLS handshake, and even send CONNECT, before
+    // mosquitto_connect_async returns; a TLS failure there belongs to the later steps.
+    int earlyRc = MOSQ_ERR_SUCCESS;
     bool connackSeen = false;
     int connackCode = -1;
     bool sessionPresent = false;
@@ -531,7 +545,12 @@ struct BrokerConnectionTest::Run
     }
 
     // One round of the library's network loop; its result code.
-    int pump() { return mosquitto_loop(mosq, std::max(1, sliceMs()), 1); }
+    int pump()
+    {
+        if (earlyRc != MOSQ_ERR_SUCCESS)
+            return earlyRc;
+        return mosquitto_loop(mosq, std::max(1, sliceMs()), 1);
+    }
 
     QString lastLog() const
     {
@@ -672,7 +691,8 @@ bool BrokerConnectionTest::Run::lookUp(QByteArray &address)
 
 bool BrokerConnectionTest::Run::connectTcp(const QByteArray &address, QString &connectProblem)
 {
-    begin(ConnectionStepKind::TcpConnect);
+    // The client and its TLS context are made before the step's clock starts: they are local
+    // work, not part of the connection.
     initialiseLibrary();
 
     // An empty client ID can only go with Clean Session; the library refuses to send the
@@ -683,6 +703,9 @@ bool BrokerConnectionTest::Run::connectTcp(const QByteArray &address, QString &c
                          QStringLiteral(" Here the Client ID is empty and Clean Session is off.");
     mosq =
         mosquitto_new(emptyId ? nullptr : s.clientId.constData(), s.cleanSession || emptyId, this);
+    if (mosq && s.tls)
+        tls = buildTls(s, probe);
+    begin(ConnectionStepKind::TcpConnect);
     if (!mosq) {
         end(StepOutcome::Failed, QStringLiteral("not started"),
             QStringLiteral("The MQTT library could not start a client."),
@@ -691,6 +714,9 @@ bool BrokerConnectionTest::Run::connectTcp(const QByteArray &address, QString &c
     }
     install();
     mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // Without it a small packet after the TLS handshake can wait for a delayed ACK, and the
+    // broker would look slower than it is.
+    mosquitto_int_option(mosq, MOSQ_OPT_TCP_NODELAY, 1);
     if (!s.username.isEmpty() || !s.password.isEmpty()) {
         const int rc =
             mosquitto_username_pw_set(mosq, s.username.isEmpty() ? nullptr : s.username.constData(),
@@ -712,7 +738,6 @@ bool BrokerConnectionTest::Run::connectTcp(const QByteArray &address, QString &c
                                  .arg(mosquittoError(rc));
     }
     if (s.tls) {
-        tls = buildTls(s, probe);
         if (tls.context) {
             probe.serverName = QHostAddress(fromUtf8(s.host)).isNull() ? s.host : QByteArray();
             mosquitto_int_option(mosq, MOSQ_OPT_SSL_CTX_WITH_DEFAULTS, 0);
@@ -727,8 +752,18 @@ bool BrokerConnectionTest::Run::connectTcp(const QByteArray &address, QString &c
     const int keepAlive = s.keepAlive > 0 && s.keepAlive < 5 ? 5 : s.keepAlive;
     errno = 0;
     const int rc = mosquitto_connect_async(mosq, address.constData(), s.port, keepAlive);
+    const int error = errno;
+    const QString connectedTo =
+        QStringLiteral("connected to %1:%2").arg(fromUtf8(address)).arg(s.port);
+    if (rc != MOSQ_ERR_SUCCESS && s.tls &&
+        (rc == MOSQ_ERR_TLS || (rc == MOSQ_ERR_ERRNO && error == EPROTO) || probe.alert >= 0 ||
+         probe.verifyError != X509_V_OK)) {
+        // TLS records went both ways, so the TCP connection stood.
+        earlyRc = rc;
+        end(StepOutcome::Passed, connectedTo);
+        return true;
+    }
     if (rc != MOSQ_ERR_SUCCESS) {
-        const int error = errno;
         end(StepOutcome::Failed, QStringLiteral("no connection"),
             rc == MOSQ_ERR_ERRNO ? socketCause(error, address, s.port)
                                  : QStringLiteral("The connection could not be started."),
@@ -747,13 +782,14 @@ bool BrokerConnectionTest::Run::connectTcp(const QByteArray &address, QString &c
         if (n > 0)
             break;
     }
-    int error = 0;
-    socklen_t size = sizeof error;
-    getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &size);
-    if (error != 0) {
+    int socketError = 0;
+    socklen_t size = sizeof socketError;
+    getsockopt(sock, SOL_SOCKET, SO_ERROR, &socketError, &size);
+    if (socketError != 0) {
         end(StepOutcome::Failed,
             QStringLiteral("no connection to %1:%2").arg(fromUtf8(address)).arg(s.port),
-            socketCause(error, address, s.port), QString::fromLocal8Bit(std::strerror(error)));
+            socketCause(socketError, address, s.port),
+            QString::fromLocal8Bit(std::strerror(socketError)));
         return false;
     }
     end(StepOutcome::Passed,
@@ -781,7 +817,7 @@ bool BrokerConnectionTest::Run::handshake()
             return false;
         const int rc = pump();
         ssl = static_cast<SSL *>(mosquitto_ssl_get(mosq));
-        if (ssl && SSL_is_init_finished(ssl))
+        if ((ssl && SSL_is_init_finished(ssl)) || probe.handshakeDone)
             break;
         if (rc != MOSQ_ERR_SUCCESS || disconnectSeen) {
             QString cause;
@@ -802,9 +838,8 @@ bool BrokerConnectionTest::Run::handshake()
             return false;
         }
     }
-    QString summary = QString::fromUtf8(SSL_get_version(ssl)) + QStringLiteral(", ") +
-                      QString::fromUtf8(SSL_get_cipher_name(ssl));
-    X509 *peer = SSL_get1_peer_certificate(ssl);
+    const QString summary = probe.protocol;
+    X509 *peer = ssl ? SSL_get1_peer_certificate(ssl) : nullptr;
     const openssl::Certificate peerOwner(peer);
     if (peer)
         current.notes.append(QStringLiteral("Broker certificate: %1, issued by %2")
@@ -851,9 +886,14 @@ bool BrokerConnectionTest::Run::mqttConnect(const QString &connectProblem)
                                            "CONNECT.");
             if (probe.alert >= 0)
                 cause = alertCause(probe.alert);
+            else if (s.tls && s.clientAuthentication)
+                cause += QStringLiteral(" With TLS 1.3 a broker checks the client certificate "
+                                        "only now: it may have refused the client "
+                                        "certificate.");
             else if (s.tls)
                 cause += QStringLiteral(" With TLS 1.3 a broker checks the client certificate "
-                                        "only now: it may have refused it.");
+                                        "only now: it may require a client certificate, and "
+                                        "Client Authentication is off.");
             const QString raw = lastLog();
             end(StepOutcome::Failed, QStringLiteral("connection closed"), cause,
                 raw.isEmpty() ? mosquittoError(rc) : raw);

@@ -112,7 +112,7 @@ int runCheckCertificatesCommand(const CliCall &call)
     for (const CertificateStatus &file : report.files) {
         QString line = QStringLiteral("[%1] %2")
                            .arg(QLatin1String(kMarks[int(file.level)]), -4)
-                           .arg(tlsRoleName(file.role), -18);
+                           .arg(tlsRoleName(file.role), -19);
         if (!file.fileName.isEmpty())
             line += file.fileName + QStringLiteral(": ");
         printLine(line + file.summary);

@@ -44,6 +44,8 @@ int runCompileCommand(const CliCall &call)
     else if (!QDir().mkpath(outFolder))
         return fail(
             QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(outFolder)));
+    else // a folder named on the command line may be reached through a link of the user's own
+        outFolder = QFileInfo(outFolder).canonicalFilePath();
     if (Status written = ImageCompiler::Write_Image_Files(*images, outFolder); !written)
         return fail(written.error().message);
 

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "common/atomic_file.h"
+#include "image/image_compiler.h"
 #include "image/image_dump.h"
 
 // Qt
@@ -16,20 +17,31 @@ constexpr CliArgument kArguments[] = {{"FILE", "A bank1.bin or bank2.bin."}};
 int runDumpCommand(const CliCall &call)
 {
     const QStringList args{call.argument(0)};
-    const Result<QByteArray> data = readWholeFile(args[0]);
+    // no device image is larger than the table area; a pipe or a device is never read
+    const Result<QByteArray> data =
+        readRegularFile(args[0], qint64(ImageCompiler::kTableImageSize));
     if (!data) {
         std::fprintf(stderr, "dizazuredo-cli dump: %s\n", qPrintable(data.error().message));
         return 1;
     }
-    const Result<QStringList> lines = dumpDeviceImage(*data);
-    if (!lines) {
+    // Each line is written as it is made, so a large image is never held as text.
+    bool written = true;
+    const Status dumped = dumpDeviceImage(*data, [&written](const QString &line) {
+        const QByteArray bytes = line.toUtf8() + '\n';
+        if (written)
+            written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) ==
+                      size_t(bytes.size());
+    });
+    if (!dumped) {
         std::fprintf(stderr, "dizazuredo-cli dump: %s: %s\n",
                      qPrintable(QDir::toNativeSeparators(args[0])),
-                     qPrintable(lines.error().message));
+                     qPrintable(dumped.error().message));
         return 1;
     }
-    for (const QString &line : *lines)
-        std::printf("%s\n", line.toUtf8().constData());
+    if (!written || std::fflush(stdout) != 0) {
+        std::fputs("dizazuredo-cli dump: cannot write to standard output\n", stderr);
+        return 1;
+    }
     return 0;
 }
 

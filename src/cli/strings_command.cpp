@@ -35,8 +35,16 @@ std::optional<StringsOptions> parseOptions(const CliCall &call)
 {
     StringsOptions options;
     options.workspace = call.value("workspace");
-    if (call.isSet("language"))
-        options.language = call.value("language");
+    if (call.isSet("language")) {
+        const QString value = call.value("language");
+        if (!isLanguageName(value)) {
+            printError(QStringLiteral("'%1' is not a language name: the name of a file in the "
+                                      "LANGUAGE folder, without .lng")
+                           .arg(value));
+            return std::nullopt;
+        }
+        options.language = value;
+    }
     return options;
 }
 

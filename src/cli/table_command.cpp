@@ -85,17 +85,18 @@ int importTable(const QString &path, GridTable Document::*table, const TableLayo
                        .arg(QDir::toNativeSeparators(in),
                             imported->missingColumns.join(QStringLiteral(", "))));
     // The document ends a table at its first blank key; rows after it would vanish unsaid.
-    if (const std::optional<int> dropped = firstRowDroppedOnSave(layout, imported->table)) {
+    if (const int dropped = layout.firstDroppedRow(imported->table); dropped > 0) {
         const int blank = layout.usedRows(imported->table) + 1;
-        printError(
-            "import-table",
-            QStringLiteral("%1: data row %2 has an empty %3, which ends the table, but data "
-                           "row %4 holds values that would be lost; %5 is unchanged")
-                .arg(QDir::toNativeSeparators(in))
-                .arg(blank)
-                .arg(QString::fromLatin1(layout.columns[size_t(layout.keyColumn - 1)].attribute))
-                .arg(*dropped)
-                .arg(documentName));
+        const QString key =
+            QString::fromLatin1(layout.columns[size_t(layout.keyColumn - 1)].attribute);
+        printError("import-table",
+                   QStringLiteral("%1: data row %2 has an empty %3, which ends the table, but "
+                                  "data row %4 holds values that would be lost; %5 is unchanged")
+                       .arg(QDir::toNativeSeparators(in))
+                       .arg(blank)
+                       .arg(key)
+                       .arg(dropped)
+                       .arg(documentName));
         return kCheckFailed;
     }
 

@@ -125,8 +125,16 @@ int runUpdateCommand(const CliCall &call)
         return 1;
     }
 
-    const UpdateJob job = makeUpdateJob(options->address, options->option, options->readBack,
-                                        settings.masterFolder, projectFolder);
+    if (options->option != UpdateOption::Firmware) {
+        // another run may have written the bin folder meanwhile; the pair must still match
+        if (const Status pair = ImageCompiler::checkImagePair(paths.binFolder); !pair) {
+            printError(pair.error().message);
+            return 1;
+        }
+    }
+    // The job names the address that answered, in the form every reader takes alike.
+    const UpdateJob job = makeUpdateJob(dottedDecimal(*check.checkedAddress), options->option,
+                                        options->readBack, settings.masterFolder, projectFolder);
     if (const Status written = Compile_XML_Parameter_New_Boot(job, settings.workspace); !written) {
         printError(written.error().message);
         return 1;

@@ -17,7 +17,9 @@ void GridTableModel::setTable(const GridTable &table)
     beginResetModel();
     m_table = table;
     m_pickLists.resize(m_table.columnCount());
-    m_failures.fill(std::nullopt, m_table.rowCount());
+    // Built anew rather than filled: GCC 12 at -O2 and above takes the copied empty optional
+    // for uninitialised (-Wmaybe-uninitialized) and the optimised builds stop.
+    m_failures = QList<std::optional<TableCheckFailure>>(m_table.rowCount());
     m_usedRows = 0;
     endResetModel();
     recheckAll();

@@ -205,12 +205,3 @@ Result<TableCsvImport> readTableCsvFile(const QString &path, const TableLayout &
         return bytes.error();
     return importTableCsv(*bytes, layout, name);
 }
-
-std::optional<int> firstRowDroppedOnSave(const TableLayout &layout, const GridTable &table)
-{
-    for (int row = layout.usedRows(table) + 1; row <= table.lastRow(); ++row)
-        for (int column = 1; column <= table.lastColumn(); ++column)
-            if (!isBlankCell(table.cell(row, column)))
-                return row;
-    return std::nullopt;
-}

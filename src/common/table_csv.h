@@ -10,9 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-// standard
-#include <optional>
-
 // One table as a CSV file for spreadsheet programs: a header row with the attribute names of
 // the document in column order, hidden columns included, then one record per data row from
 // row 1 to the last row holding any text. Comma separated, CR LF line ends, UTF-8 with a
@@ -42,15 +39,11 @@ struct TableCsvImport
 // a UTF-8 byte-order mark, CR LF or LF line ends, blank lines and empty trailing records.
 // Columns are matched by header name, in any order; a column without a name and without
 // values is ignored. Errors name fileName and, where there is one, the line: text that is
-// not UTF-8, a NUL character, broken quoting, an unknown or repeated column, a missing column the document
-// requires, a record whose field count differs from the header's, more records than the
+// not UTF-8, a NUL character, broken quoting, an unknown or repeated column, a missing column the
+// document requires, a record whose field count differs from the header's, more records than the
 // table has rows. Cell texts are taken as they stand, blanks included.
 Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout &layout,
                                       const QString &fileName);
 
 // Reads the file at path and imports it; the file is only read.
 Result<TableCsvImport> readTableCsvFile(const QString &path, const TableLayout &layout);
-
-// The first data row that a save would drop although it holds text: a row after the first row
-// whose key cell is blank (the document ends the table there). Nothing when no text is lost.
-std::optional<int> firstRowDroppedOnSave(const TableLayout &layout, const GridTable &table);

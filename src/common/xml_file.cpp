@@ -9,9 +9,10 @@
 // standard
 #include <sstream>
 
-Status loadXmlFile(const QString &path, pugi::xml_document &doc, unsigned int parseOptions)
+Status loadXmlFile(const QString &path, pugi::xml_document &doc, unsigned int parseOptions,
+                   qint64 sizeLimit)
 {
-    Result<QByteArray> data = readWholeFile(path);
+    Result<QByteArray> data = readRegularFile(path, sizeLimit);
     if (!data)
         return data.error();
     const pugi::xml_parse_result parsed =

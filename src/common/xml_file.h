@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/atomic_file.h"
 #include "common/result.h"
 
 // Qt
@@ -15,8 +16,10 @@ inline constexpr unsigned int kDocumentParseOptions = pugi::parse_default | pugi
 // Parses the file at path into doc, keeping comments. A parse failure gives an error that
 // names the file, the line and what the parser found wrong; the file is never changed.
 // parseOptions are pugixml's parse flags, for a document that needs more than the usual.
+// Only a regular file of at most sizeLimit bytes is read (see readRegularFile).
 Status loadXmlFile(const QString &path, pugi::xml_document &doc,
-                   unsigned int parseOptions = kDocumentParseOptions);
+                   unsigned int parseOptions = kDocumentParseOptions,
+                   qint64 sizeLimit = ReadLimit::kDocument);
 
 // The first top-level element: documents take it as their root whatever its name.
 pugi::xml_node firstRootElement(const pugi::xml_document &doc);

@@ -1,11 +1,12 @@
 #include "image/image_compiler.h"
 
+#include "common/atomic_file.h"
 #include "common/xml_file.h"
 
 // Qt
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 DocumentPaths ImageCompiler::pathsInProject(const QString &projectFolder)
 {
@@ -113,27 +114,87 @@ Result<quint32> ImageCompiler::Store_Parameter_Block(quint32 position)
     return m_block.Store_Parameter_Block(m_parameterImage, position);
 }
 
+namespace {
+
+QString imagePath(const QString &binFolder, const QString &name)
+{
+    return joinPath(binFolder, name);
+}
+
+QByteArray sha256Hex(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
+
+// The record of one pair in the form of sha256sum, so that it can also be checked by hand:
+// "<64 hex digits>  bank1.bin" and the same for bank2.bin, each line ended by LF.
+QByteArray pairRecord(const DeviceImages &images)
+{
+    return sha256Hex(images.bank1) + "  bank1.bin\n" + sha256Hex(images.bank2) + "  bank2.bin\n";
+}
+
+} // namespace
+
+QString ImageCompiler::pairRecordName()
+{
+    return QStringLiteral("images.sha256");
+}
+
 Status ImageCompiler::Write_Image_Files(const DeviceImages &images, const QString &binFolder)
 {
-    const QString paths[2] = {joinPath(binFolder, QStringLiteral("bank1.bin")),
-                              joinPath(binFolder, QStringLiteral("bank2.bin"))};
-    const QByteArray *data[2] = {&images.bank1, &images.bank2};
-    const auto failure = [](const QString &path, const QString &reason) {
-        return Error{
-            QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason)};
-    };
+    // A configuration folder made outside the program may have no bin folder; a link in its
+    // place is never written through.
+    if (Status folder = ensureRealFolder(binFolder); !folder)
+        return folder;
 
-    // Both images go to temporary files first; only when both are complete are they put in
-    // place, bank1.bin first: a failed write leaves the old files as they were.
-    QSaveFile files[2] = {QSaveFile(paths[0]), QSaveFile(paths[1])};
-    for (int i = 0; i < 2; ++i) {
-        if (!files[i].open(QIODevice::WriteOnly))
-            return failure(paths[i], files[i].errorString());
-        if (files[i].write(*data[i]) != data[i]->size())
-            return failure(paths[i], files[i].errorString());
+    // Both images are complete on the disk before either replaces its old file, so a failure
+    // up to here leaves the old pair untouched. Then bank2.bin, bank1.bin and last the record
+    // of the pair are put in place: a run cut short in between leaves a pair that disagrees
+    // with its record, and the update refuses it (checkImagePair).
+    Result<PendingFile> bank1 =
+        PendingFile::write(imagePath(binFolder, QStringLiteral("bank1.bin")), images.bank1);
+    if (!bank1)
+        return bank1.error();
+    Result<PendingFile> bank2 =
+        PendingFile::write(imagePath(binFolder, QStringLiteral("bank2.bin")), images.bank2);
+    if (!bank2)
+        return bank2.error();
+    if (Status placed = bank2->commit(); !placed)
+        return placed;
+    if (Status placed = bank1->commit(); !placed)
+        return placed;
+    return writeFileAtomically(imagePath(binFolder, pairRecordName()), pairRecord(images));
+}
+
+Status ImageCompiler::checkImagePair(const QString &binFolder)
+{
+    const QString recordPath = imagePath(binFolder, pairRecordName());
+    const auto refused = [&recordPath](const QString &why) {
+        return Error{QStringLiteral("The device images in %1 do not belong together (%2); "
+                                    "compile the configuration again")
+                         .arg(QDir::toNativeSeparators(QFileInfo(recordPath).absolutePath()), why)};
+    };
+    if (!QFileInfo::exists(recordPath) && !isSymbolicLinkEntry(recordPath))
+        return refused(QStringLiteral("%1 is missing").arg(pairRecordName()));
+    const Result<QByteArray> record = readRegularFile(recordPath, 1024);
+    if (!record)
+        return record.error();
+
+    const QString names[2] = {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")};
+    for (const QString &name : names) {
+        QByteArray recorded;
+        for (const QByteArray &line : record->split('\n'))
+            if (line.size() == 64 + 2 + name.size() && line.endsWith("  " + name.toLatin1()))
+                recorded = line.first(64);
+        if (recorded.isEmpty())
+            return refused(QStringLiteral("%1 does not list %2").arg(pairRecordName(), name));
+        const Result<QByteArray> image =
+            readRegularFile(imagePath(binFolder, name), qint64(kTableImageSize));
+        if (!image)
+            return image.error();
+        if (sha256Hex(*image) != recorded)
+            return refused(
+                QStringLiteral("%1 is not the file that the last compile wrote").arg(name));
     }
-    for (int i = 0; i < 2; ++i)
-        if (!files[i].commit())
-            return failure(paths[i], files[i].errorString());
     return Status::success();
 }

@@ -38,10 +38,22 @@ public:
     // used, the compile reads every row element the files hold).
     Result<DeviceImages> Compile_Image(const Project &project);
 
-    // Writes bank1.bin and bank2.bin into binFolder. Both files are written to temporary
-    // files first and only then put in place, so a failure (missing folder, full disk) leaves
-    // the old files as they were; the error names the file and the cause.
+    // Writes bank1.bin and bank2.bin into binFolder, and beside them the record of the pair
+    // (pairRecordName). binFolder is created when it is missing; a link in its place is
+    // refused. Both images reach the disk as temporaries before either old file is replaced,
+    // so a failure (full disk, missing rights) leaves the old files as they were; a link at
+    // either file's place is replaced, never written through. The error names the file and
+    // the cause.
     static Status Write_Image_Files(const DeviceImages &images, const QString &binFolder);
+
+    // The file in the bin folder that records the SHA-256 checksums of the pair written last,
+    // in the form of sha256sum ("<hex>  bank1.bin" and "<hex>  bank2.bin").
+    static QString pairRecordName();
+
+    // Whether bank1.bin and bank2.bin in binFolder are the pair one Write_Image_Files put
+    // there: an interrupted write can leave a new image beside an old one, which the updater
+    // must never receive. The error says which file disagrees and asks for a new compile.
+    static Status checkImagePair(const QString &binFolder);
 
 private:
     void Init_Parameter_Block();

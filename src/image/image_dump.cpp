@@ -60,12 +60,12 @@ bool isAddressField(const ImageField &field)
     return field.offset == BlockLayout::MqttAddress.offset;
 }
 
-void dumpBank1(const QByteArray &block, QStringList &lines)
+void dumpBank1(const QByteArray &block, const DumpLineSink &sink)
 {
     namespace BL = BlockLayout;
-    lines << QStringLiteral("bank1.bin: parameter block, %1 bytes, device address %2")
-                 .arg(block.size())
-                 .arg(hex(BL::kDeviceAddress, 5));
+    sink(QStringLiteral("bank1.bin: parameter block, %1 bytes, device address %2")
+             .arg(block.size())
+             .arg(hex(BL::kDeviceAddress, 5)));
 
     QByteArray covered(block.size(), '\0');
     for (const ImageField &field : BL::kFields) {
@@ -97,8 +97,8 @@ void dumpBank1(const QByteArray &block, QStringList &lines)
             value = quotedBytes(bytes);
             break;
         }
-        lines << QStringLiteral("%1  %2: %3")
-                     .arg(hex(field.offset, 3), QLatin1String(field.name), value);
+        sink(QStringLiteral("%1  %2: %3")
+                 .arg(hex(field.offset, 3), QLatin1String(field.name), value));
     }
 
     // Bytes that no field names are 0 in every image this program writes.
@@ -111,8 +111,8 @@ void dumpBank1(const QByteArray &block, QStringList &lines)
         QStringList bytes;
         for (qsizetype k = i; k < end; ++k)
             bytes << QStringLiteral("%1").arg(quint8(block[k]), 2, 16, QLatin1Char('0')).toUpper();
-        lines << QStringLiteral("%1  unused bytes: %2, expected zero")
-                     .arg(hex(quint64(i), 3), bytes.join(QLatin1Char(' ')));
+        sink(QStringLiteral("%1  unused bytes: %2, expected zero")
+                 .arg(hex(quint64(i), 3), bytes.join(QLatin1Char(' '))));
         i = end;
     }
 }
@@ -140,56 +140,57 @@ QString recordValue(const ImageField &field, quint64 value)
     return QString::number(value);
 }
 
-void dumpBank2(const QByteArray &area, QStringList &lines)
+void dumpBank2(const QByteArray &area, const DumpLineSink &sink)
 {
-    lines << QStringLiteral("bank2.bin: table area, %1 bytes, device address %2")
-                 .arg(area.size())
-                 .arg(hex(kTableAreaAddress, 5));
+    sink(QStringLiteral("bank2.bin: table area, %1 bytes, device address %2")
+             .arg(area.size())
+             .arg(hex(kTableAreaAddress, 5)));
     const QByteArray empty = RecordLayout::emptyRecord();
     quint32 tableOffset = 0;
     for (const CanopenTableInfo &table : kCanopenTables) {
+        const auto filledAt = [&](quint32 n) {
+            return area.mid(tableOffset + n * RecordLayout::kSize, RecordLayout::kSize) != empty;
+        };
+        // The fill goes first, so the records are counted before they are printed.
         quint32 filled = 0;
-        QStringList recordLines;
+        for (quint32 n = 0; n < table.capacity; ++n)
+            filled += filledAt(n) ? 1 : 0;
+        sink(QStringLiteral("%1  %2 table: %3 of %4 records filled")
+                 .arg(hex(table.deviceAddress, 5), QLatin1String(table.name))
+                 .arg(filled)
+                 .arg(table.capacity));
         for (quint32 n = 0; n < table.capacity; ++n) {
-            const quint32 base = tableOffset + n * RecordLayout::kSize;
-            if (area.mid(base, RecordLayout::kSize) == empty)
+            if (!filledAt(n))
                 continue;
-            ++filled;
+            const quint32 base = tableOffset + n * RecordLayout::kSize;
             for (const ImageField &field : RecordLayout::kFields) {
                 const ImageField placed = field.at(base);
-                recordLines << QStringLiteral("%1  %2 record %3, %4: %5")
-                                   .arg(hex(kTableAreaAddress + placed.offset, 5),
-                                        QLatin1String(table.name))
-                                   .arg(n + 1)
-                                   .arg(QLatin1String(field.name),
-                                        recordValue(field, loadNumber(area, placed)));
+                sink(QStringLiteral("%1  %2 record %3, %4: %5")
+                         .arg(hex(kTableAreaAddress + placed.offset, 5), QLatin1String(table.name))
+                         .arg(n + 1)
+                         .arg(QLatin1String(field.name),
+                              recordValue(field, loadNumber(area, placed))));
             }
         }
-        lines << QStringLiteral("%1  %2 table: %3 of %4 records filled")
-                     .arg(hex(table.deviceAddress, 5), QLatin1String(table.name))
-                     .arg(filled)
-                     .arg(table.capacity);
-        lines << recordLines;
         tableOffset += table.capacity * RecordLayout::kSize;
     }
-    appendMqttConfigDump(area, lines);
+    dumpMqttConfig(area, sink);
 }
 
 } // namespace
 
-Result<QStringList> dumpDeviceImage(const QByteArray &image)
+Status dumpDeviceImage(const QByteArray &image, const DumpLineSink &sink)
 {
-    QStringList lines;
     if (image.size() == qsizetype(BlockLayout::kSize)) {
-        dumpBank1(image, lines);
-        return lines;
+        dumpBank1(image, sink);
+        return Status::success();
     }
     // A table area starts with the CANopen tables and then the MQTT configuration, whose
     // connect data carries the structure identifier MQTC.
     if (image.size() >= qsizetype(kCanopenAreaSize + MqttConfig::kFixedPartSize) &&
         image.mid(kCanopenAreaSize + 14, 4) == QByteArrayLiteral("MQTC")) {
-        dumpBank2(image, lines);
-        return lines;
+        dumpBank2(image, sink);
+        return Status::success();
     }
     return Error{
         QStringLiteral(

@@ -496,19 +496,32 @@ Result<QString> MqttConfig::Load_Certificate(const QString &certificatesFolder,
     if (fileName.isEmpty() || certificatesFolder.isEmpty() || !isPlainFileName(fileName))
         return fileName;
     const QString path = QDir(certificatesFolder).filePath(fileName);
+    // Only what really lies in the project's Certificates folder goes into the image, which
+    // leaves for the gateway: a link, in the folder's place or the file's, could hand over
+    // any file of this machine, and a pipe or a device would be read without end.
+    if (isSymbolicLinkEntry(certificatesFolder))
+        return Error{QStringLiteral("%1: the Certificates folder is a symbolic link; "
+                                    "certificates are read only from a real folder")
+                         .arg(QDir::toNativeSeparators(certificatesFolder))};
+    if (isSymbolicLinkEntry(path))
+        return Error{QStringLiteral("%1: the certificate is a symbolic link; only a file copied "
+                                    "into the Certificates folder is read")
+                         .arg(QDir::toNativeSeparators(path))};
     const QFileInfo info(path);
-    if (!info.isFile())
+    if (!info.exists() || info.isDir())
         return fileName;
-    // Even at two bytes a character its text would not fit the table area.
-    const qint64 largest = qint64(2 * 0x80000);
-    if (info.size() > largest)
+    // Even at two bytes a character its text would not fit the table area. The size the
+    // file system reports gives the clearer message; the read measures again, for files
+    // that report less than they hold.
+    const qint64 largest = ReadLimit::kCertificate;
+    if (info.isFile() && info.size() > largest)
         return Error{QStringLiteral("%1: the file is %2 bytes, %3 bytes more than the %4 bytes a "
                                     "certificate could ever take in the table area")
                          .arg(QDir::toNativeSeparators(path))
                          .arg(info.size())
                          .arg(info.size() - largest)
                          .arg(largest)};
-    const Result<QByteArray> data = readWholeFile(path);
+    const Result<QByteArray> data = readRegularFile(path, largest, LinkPolicy::Refuse);
     if (!data)
         return data.error();
     return withCrLfLines(decodeTextFile(*data));

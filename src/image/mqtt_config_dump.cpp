@@ -2,14 +2,16 @@
 
 #include "image/mqtt_config.h"
 
+// Qt
+#include <QStringList>
+
 // standard
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <optional>
 
 namespace {
-
-// Longest text shown in full; a damaged image can hold long runs without a zero byte.
-constexpr qint64 kShownTextBytes = 65536;
 
 QString hexAddress(quint64 address)
 {
@@ -56,8 +58,8 @@ QString dataTypeName(quint32 code)
 class Dumper
 {
 public:
-    Dumper(const QByteArray &image, quint32 imageAddress, QStringList &lines)
-        : m_image(image), m_imageAddress(imageAddress), m_lines(lines)
+    Dumper(const QByteArray &image, quint32 imageAddress, const DumpLineSink &sink)
+        : m_image(image), m_imageAddress(imageAddress), m_sink(sink)
     {
     }
 
@@ -81,8 +83,10 @@ public:
 
     void line(quint64 address, const QString &name, const QString &value)
     {
-        m_lines << QStringLiteral("%1  %2: %3").arg(hexAddress(address), name, value);
+        m_sink(QStringLiteral("%1  %2: %3").arg(hexAddress(address), name, value));
     }
+
+    void plainLine(const QString &text) { m_sink(text); }
 
     QString outside(quint64 address) const
     {
@@ -145,27 +149,22 @@ public:
         line(address, name, quoted(m_image.mid(qsizetype(address - m_imageAddress), 4)));
     }
 
-    // The zero-terminated text at a device address, described for a line.
-    QString zeroTerminatedText(quint64 address) const
+    // The zero-terminated text at a device address, described for the line of field.
+    QString zeroTerminatedText(quint64 address, const QString &field)
     {
         if (!inImage(address, 1))
             return outside(address);
         const qsizetype at = qsizetype(address - m_imageAddress);
         const qsizetype zero = m_image.indexOf('\0', at);
         if (zero < 0) {
-            const QByteArray rest = m_image.mid(at, kShownTextBytes);
-            return QStringLiteral("%1 %2, no closing zero byte before the end of the image")
-                .arg(hexAddress(address), quoted(rest));
+            const ShownText text = show(address, quint64(m_image.size() - at), field);
+            return hexAddress(address) + text.quotedText +
+                   QStringLiteral(", no closing zero byte before the end of the image") + text.note;
         }
         const qsizetype length = zero - at;
-        QString text =
-            QStringLiteral("%1 %2 (%3 bytes)")
-                .arg(hexAddress(address),
-                     quoted(m_image.mid(at, std::min<qsizetype>(length, kShownTextBytes))))
-                .arg(length);
-        if (length > kShownTextBytes)
-            text += QStringLiteral(", first %1 shown").arg(kShownTextBytes);
-        return text;
+        const ShownText text = show(address, quint64(length), field);
+        return hexAddress(address) + text.quotedText + QStringLiteral(" (%1 bytes)").arg(length) +
+               text.note;
     }
 
     // A field holding the device address of a zero-terminated text.
@@ -176,7 +175,7 @@ public:
             line(address, name, QStringLiteral("past the end of the image"));
             return;
         }
-        line(address, name, QStringLiteral("-> ") + zeroTerminatedText(*target));
+        line(address, name, QStringLiteral("-> ") + zeroTerminatedText(*target, name));
     }
 
     // A 12-byte string reference: address, length, address again.
@@ -201,14 +200,10 @@ public:
                         .arg(*length)
                         .arg(hexAddress(*first));
         } else {
-            const qsizetype at = qsizetype(*first - m_imageAddress);
-            const qsizetype shown = std::min<qsizetype>(qsizetype(*length), kShownTextBytes);
-            text += QStringLiteral("%1 %2 (%3 bytes)")
-                        .arg(hexAddress(*first), quoted(m_image.mid(at, shown)))
-                        .arg(*length);
-            if (qint64(*length) > kShownTextBytes)
-                text += QStringLiteral(", first %1 shown").arg(kShownTextBytes);
-            if (m_image.at(at + qsizetype(*length)) != '\0')
+            const ShownText shown = show(*first, *length, name);
+            text += hexAddress(*first) + shown.quotedText +
+                    QStringLiteral(" (%1 bytes)").arg(*length) + shown.note;
+            if (m_image.at(qsizetype(*first - m_imageAddress) + qsizetype(*length)) != '\0')
                 text += QStringLiteral(", not followed by a zero byte");
         }
         if (*second != *first)
@@ -240,9 +235,58 @@ public:
     }
 
 private:
+    // A text as a line shows it: the quoted bytes with a leading blank (empty when they were
+    // shown before) and a remark for the end of the line.
+    struct ShownText
+    {
+        QString quotedText;
+        QString note;
+    };
+
+    // The part of a text a line shows; the text lies inside the image. The first
+    // kDumpShownTextBytes bytes are quoted unless some of them were already quoted for an
+    // earlier field: then that field and the address of its text are named instead. A
+    // crafted image may point any number of references at one long text; this way each
+    // byte is printed once.
+    ShownText show(quint64 address, quint64 length, const QString &field)
+    {
+        const quint64 shown = std::min<quint64>(length, kDumpShownTextBytes);
+        if (shown > 0) {
+            const auto next = m_quoted.lower_bound(address);
+            auto earlier = m_quoted.end();
+            if (next != m_quoted.end() && next->first < address + shown)
+                earlier = next;
+            else if (next != m_quoted.begin() && std::prev(next)->second.end > address)
+                earlier = std::prev(next);
+            if (earlier != m_quoted.end()) {
+                if (earlier->first == address && earlier->second.end == address + shown)
+                    return {QString(),
+                            QStringLiteral(", the text shown for ") + earlier->second.field};
+                return {QString(), QStringLiteral(", overlapping the text at ") +
+                                       hexAddress(earlier->first) + QStringLiteral(" shown for ") +
+                                       earlier->second.field};
+            }
+            m_quoted.emplace(address, QuotedRange{address + shown, field});
+        }
+        const qsizetype at = qsizetype(address - m_imageAddress);
+        ShownText text{QLatin1Char(' ') + quoted(m_image.mid(at, qsizetype(shown))), QString()};
+        if (length > shown)
+            text.note = QStringLiteral(", first %1 shown").arg(shown);
+        return text;
+    }
+
+    // A quoted range of the image: its end address and the field whose line shows it.
+    struct QuotedRange
+    {
+        quint64 end;
+        QString field;
+    };
+
     const QByteArray &m_image;
     quint32 m_imageAddress;
-    QStringList &m_lines;
+    const DumpLineSink &m_sink;
+    // Every range quoted so far, by start address; the ranges never overlap.
+    std::map<quint64, QuotedRange> m_quoted;
 };
 
 QString optionsText(quint32 options)
@@ -259,20 +303,20 @@ QString optionsText(quint32 options)
 
 } // namespace
 
-void appendMqttConfigDump(const QByteArray &bank2, QStringList &lines, quint32 imageAddress,
-                          quint32 configAddress)
+void dumpMqttConfig(const QByteArray &bank2, const DumpLineSink &sink, quint32 imageAddress,
+                    quint32 configAddress)
 {
-    Dumper d(bank2, imageAddress, lines);
+    Dumper d(bank2, imageAddress, sink);
     const quint64 b = configAddress;
-    lines << QStringLiteral("MQTT configuration at %1").arg(hexAddress(b));
+    d.plainLine(QStringLiteral("MQTT configuration at %1").arg(hexAddress(b)));
     if (!d.inImage(b, 1)) {
-        lines << QStringLiteral("  not in the image: ") + d.outside(b);
+        d.plainLine(QStringLiteral("  not in the image: ") + d.outside(b));
         return;
     }
     if (!d.inImage(b, MqttConfig::kFixedPartSize))
-        lines << QStringLiteral("  the image ends at %1, inside the %2-byte fixed part")
-                     .arg(hexAddress(d.imageEnd() - 1))
-                     .arg(MqttConfig::kFixedPartSize);
+        d.plainLine(QStringLiteral("  the image ends at %1, inside the %2-byte fixed part")
+                        .arg(hexAddress(d.imageEnd() - 1))
+                        .arg(MqttConfig::kFixedPartSize));
 
     d.number(b + 0, 4, QStringLiteral("Mode"));
     d.number(b + 4, 4, QStringLiteral("Time_Poll"));

@@ -1,10 +1,10 @@
 #include "lang/language_file.h"
 
+#include "common/atomic_file.h"
+
 // Qt
 #include <QByteArrayView>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 // standard
@@ -18,7 +18,6 @@ namespace {
 constexpr char16_t kTextMark = u'\u00B6'; // "¶": marks where a text begins and ends
 constexpr QStringView kCommentMark = u"/#/";
 constexpr QStringView kLinePrefix = u"STR";
-constexpr qint64 kChunkSize = 64 * 1024;
 // No text of the program comes near this length. A longer line can only be junk: it is
 // skipped whole, so a damaged file never makes the reader hold more than this of one line.
 constexpr qsizetype kMaxLineLength = 1024 * 1024;
@@ -218,23 +217,18 @@ void readLine(QStringView line, Overrides &overrides)
 // The texts that the language file at path sets; none when it cannot be opened or read.
 std::optional<Overrides> readLanguageFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    // a pipe, a device or an endless file is never read: only a regular file of bounded size
+    const Result<QByteArray> content = readRegularFile(path, ReadLimit::kLanguageFile);
+    if (!content)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    const QByteArrayView bytes(*content);
 
-    Overrides overrides(std::size_t(StringTable::kLanguageLimit));
+    Overrides overrides(static_cast<std::size_t>(StringTable::kLanguageLimit));
     const auto onLine = [&overrides](QStringView line) { readLine(line, overrides); };
     LineSplitter lines;
-    QByteArray chunk = file.read(kChunkSize);
-    const auto [encoding, markLength] = detectEncoding(chunk);
+    const auto [encoding, markLength] = detectEncoding(bytes);
     ChunkDecoder decoder(encoding);
-    lines.feed(decoder.decode(QByteArrayView(chunk).sliced(markLength)), onLine);
-    while (!(chunk = file.read(kChunkSize)).isEmpty())
-        lines.feed(decoder.decode(chunk), onLine);
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    lines.feed(decoder.decode(bytes.sliced(markLength)), onLine);
     lines.finish(onLine);
     return overrides;
 }
@@ -246,12 +240,33 @@ void applyOverrides(StringTable &table, const Overrides &overrides)
             table.setText(int(index), *overrides[index]);
 }
 
-QString languageFilePath(const QString &languageFolder, const QString &language)
+// The file of a language: directly in the language folder, never anywhere else.
+std::optional<QString> languageFilePath(const QString &languageFolder, const QString &language)
 {
+    if (!isLanguageName(language))
+        return std::nullopt;
     return QDir(languageFolder).filePath(language + QStringLiteral(".lng"));
 }
 
+std::optional<Overrides> readLanguage(const QString &languageFolder, const QString &language)
+{
+    const std::optional<QString> path = languageFilePath(languageFolder, language);
+    return path ? readLanguageFile(*path) : std::nullopt;
+}
+
 } // namespace
+
+bool isLanguageName(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        // separators and drive marks of every platform, and characters no file name holds
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
 
 void Fill_Default_Strings(StringTable &table)
 {
@@ -267,11 +282,11 @@ void Apply_Language_File(StringTable &table, const QString &path)
 void Load_Language(StringTable &table, const QString &languageFolder, QString &language)
 {
     Fill_Default_Strings(table);
-    if (const auto own = readLanguageFile(languageFilePath(languageFolder, language))) {
+    if (const auto own = readLanguage(languageFolder, language)) {
         applyOverrides(table, *own);
         return;
     }
     language = QStringLiteral("English");
-    if (const auto english = readLanguageFile(languageFilePath(languageFolder, language)))
+    if (const auto english = readLanguage(languageFolder, language))
         applyOverrides(table, *english);
 }

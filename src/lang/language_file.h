@@ -17,7 +17,14 @@ void Fill_Default_Strings(StringTable &table);
 // is reported. A file that cannot be opened or read changes nothing.
 void Apply_Language_File(StringTable &table, const QString &path);
 
+// True when name can be a language: the name of a file directly in the language folder,
+// without ".lng". A name read from Dizazuredo.xml or given on a command line may hold
+// anything, so empty, ".", "..", a separator of any platform (slash or backslash), a drive
+// mark (":") and control characters are refused before it ever becomes a path.
+bool isLanguageName(const QString &name);
+
 // Rebuilds table from the built-in texts, then applies <languageFolder>/<language>.lng. When
-// that file is missing or cannot be read, language becomes "English" and English.lng is
-// applied when it can be read; otherwise the built-in texts stay.
+// language is not a language name (isLanguageName), or that file is missing or cannot be
+// read, language becomes "English" and English.lng is applied when it can be read; otherwise
+// the built-in texts stay. No file outside the language folder is ever read.
 void Load_Language(StringTable &table, const QString &languageFolder, QString &language);

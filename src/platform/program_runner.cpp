@@ -1,8 +1,9 @@
 #include "platform/program_runner.h"
 
 // Qt
-#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 // standard
 #include <vector>
@@ -27,10 +28,17 @@ public:
             abandon();
     }
 
-    Status start(const QString &programPath) override
+    std::optional<StartFailure> start(const QString &programPath) override
     {
         if (m_process && m_process->state() != QProcess::NotRunning)
             abandon();
+        // The two common causes are told apart before the system is asked, so that the user
+        // reads them in plain words.
+        const QFileInfo file(programPath);
+        if (!file.exists())
+            return StartFailure{StartFailure::Kind::NotFound, QString()};
+        if (file.isDir() || !file.isExecutable())
+            return StartFailure{StartFailure::Kind::NotExecutable, QString()};
         m_process = std::make_unique<QProcess>();
         m_process->setProgram(programPath);
         m_process->setArguments({});
@@ -38,12 +46,15 @@ public:
         m_process->setProcessChannelMode(QProcess::ForwardedChannels);
         m_process->start(QIODevice::ReadOnly);
         if (!m_process->waitForStarted(-1)) {
-            const QString reason = m_process->errorString();
+            // "execve: Exec format error" tells a user nothing about execve.
+            static const QRegularExpression systemCall(
+                QStringLiteral("^(execve|execvp|execv|fork|vfork|posix_spawn|chdir)\\s*:\\s*"));
+            QString reason = m_process->errorString();
+            reason.remove(systemCall);
             m_process.reset();
-            return Error{QStringLiteral("The program %1 cannot be started: %2")
-                             .arg(QDir::toNativeSeparators(programPath), reason)};
+            return StartFailure{StartFailure::Kind::Failed, reason};
         }
-        return Status::success();
+        return std::nullopt;
     }
 
     std::optional<ProgramExit> exit() override

@@ -1,13 +1,24 @@
 #pragma once
 
-#include "common/result.h"
-
 // Qt
 #include <QString>
 
 // standard
 #include <memory>
 #include <optional>
+
+// Why a program could not be started.
+struct StartFailure
+{
+    enum class Kind
+    {
+        NotFound,      // no file at the path
+        NotExecutable, // a folder, or a file without the right to run it
+        Failed,        // the system refused to start it; reason says why
+    };
+    Kind kind = Kind::Failed;
+    QString reason; // the system's words (for Failed), without the name of a system call
+};
 
 // How a started program ended.
 struct ProgramExit
@@ -23,9 +34,8 @@ public:
     virtual ~ProgramRunner() = default;
 
     // Starts the executable at programPath with no arguments and without a shell, in the
-    // caller's working folder. The error says that the program cannot be started, with its
-    // path and the cause.
-    virtual Status start(const QString &programPath) = 0;
+    // caller's working folder. Nothing when it runs, else why it could not be started.
+    virtual std::optional<StartFailure> start(const QString &programPath) = 0;
 
     // How the program ended, once it has; nothing while it runs. Never waits; the ending is
     // noticed while the thread's events are delivered.

@@ -1,10 +1,10 @@
 #include "settings/certificate_copy.h"
 
+#include "common/atomic_file.h"
+
 // Qt
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -44,6 +44,12 @@ CertificatePlacement placeCertificate(const QString &certificatesFolder, const Q
 
 Status makeCertificatesFolder(const QString &certificatesFolder)
 {
+    // the compile reads certificates only from a real folder, and nothing is written through
+    // a link to a folder elsewhere
+    if (isSymbolicLinkEntry(certificatesFolder))
+        return Error{QStringLiteral("The folder %1 is a symbolic link; certificates are kept "
+                                    "only in a real folder")
+                         .arg(QDir::toNativeSeparators(certificatesFolder))};
     if (QFileInfo(certificatesFolder).isDir() || QDir().mkpath(certificatesFolder))
         return Status::success();
     return Error{QStringLiteral("The folder %1 could not be created")
@@ -52,30 +58,13 @@ Status makeCertificatesFolder(const QString &certificatesFolder)
 
 Status copyCertificate(const QString &from, const QString &to)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return copyError(from, to, source.errorString());
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return copyError(from, to, target.errorString());
-    // In pieces: a key or certificate is small, but the user may pick any file.
-    constexpr qint64 kPiece = 64 * 1024;
-    while (!source.atEnd()) {
-        const QByteArray piece = source.read(kPiece);
-        if (piece.isEmpty()) {
-            if (source.error() == QFileDevice::NoError)
-                break;
-            const QString cause = source.errorString();
-            target.cancelWriting();
-            return copyError(from, to, cause);
-        }
-        if (target.write(piece) != piece.size()) {
-            const QString cause = target.errorString();
-            target.cancelWriting();
-            return copyError(from, to, cause);
-        }
-    }
-    if (!target.commit())
-        return copyError(from, to, target.errorString());
+    // Only a regular file is copied (a pipe would hang the dialog, a device never end), and
+    // none larger than the compile could take; a link at the target is replaced, never
+    // written through.
+    const Result<QByteArray> data = readRegularFile(from, ReadLimit::kCertificate);
+    if (!data)
+        return copyError(from, to, data.error().message);
+    if (Status written = writeFileAtomically(to, *data); !written)
+        return copyError(from, to, written.error().message);
     return Status::success();
 }

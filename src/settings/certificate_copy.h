@@ -20,7 +20,8 @@ struct CertificatePlacement
 // Where chosen (a file path) would be copied in certificatesFolder.
 CertificatePlacement placeCertificate(const QString &certificatesFolder, const QString &chosen);
 
-// Creates the Certificates folder with any missing parents; the error names the folder.
+// Creates the Certificates folder with any missing parents; the error names the folder. A
+// link in the folder's place is refused.
 Status makeCertificatesFolder(const QString &certificatesFolder);
 
 // Copies from into to, replacing any file there in one step: a failure leaves the old file as

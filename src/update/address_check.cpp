@@ -6,6 +6,9 @@
 // Qt
 #include <QStringList>
 
+// standard
+#include <algorithm>
+
 namespace {
 
 bool onlyDigits(QStringView text)
@@ -18,12 +21,29 @@ bool onlyDigits(QStringView text)
     return true;
 }
 
-bool onlyDigitsAndDots(QStringView text)
+bool isHexDigit(QChar c)
 {
-    for (const QChar c : text)
-        if (c != QLatin1Char('.') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
-            return false;
-    return true;
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// A label the name service reads as a number: decimal (or octal) digits, or "0x" and hex.
+bool isNumberLabel(QStringView label)
+{
+    if (onlyDigits(label))
+        return true;
+    if (label.size() < 2 || label[0] != u'0' || (label[1] != u'x' && label[1] != u'X'))
+        return false;
+    return std::all_of(label.begin() + 2, label.end(), isHexDigit);
+}
+
+bool isHostLabel(QStringView label)
+{
+    if (label.isEmpty() || label.size() > 63 || label.front() == u'-' || label.back() == u'-')
+        return false;
+    return std::all_of(label.begin(), label.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'-';
+    });
 }
 
 // The address to send to, or why there is none.
@@ -31,14 +51,35 @@ Result<quint32> hostAddress(const QString &host, IcmpEcho &echo)
 {
     if (const std::optional<quint32> address = readDecimalIPv4(host))
         return *address;
-    // Digits and dots that are not four fields of 0 to 255 are a mistyped address, never a
-    // host name: the name service would read "010" as octal or "10.1" as 10.0.0.1.
-    if (onlyDigitsAndDots(host))
-        return Error{QStringLiteral("%1 is not an IPv4 address").arg(host)};
+    // Anything else must be a plain host name. Digits and dots that are not four fields of 0
+    // to 255, hex forms and the like are a mistyped address, never a name: the name service
+    // would read "010" as octal, "10.1" as 10.0.0.1 and "0x7f.1" as 127.0.0.1, so the device
+    // checked would not be the one the text names.
+    if (!isHostName(host))
+        return Error{
+            QStringLiteral("%1 is neither an IPv4 address of four decimal fields nor a host name")
+                .arg(host)};
     return echo.resolveHost(host);
 }
 
 } // namespace
+
+bool isHostName(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 253)
+        return false;
+    const QList<QStringView> labels = QStringView(text).split(u'.');
+    return std::all_of(labels.begin(), labels.end(), isHostLabel) && !isNumberLabel(labels.back());
+}
+
+QString dottedDecimal(quint32 address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
+}
 
 std::optional<quint32> readDecimalIPv4(const QString &text)
 {
@@ -71,6 +112,7 @@ AddressCheckResult Send_Ping(const QString &host, IcmpEcho &echo, WaitClock &clo
         result.failure = address.error().message;
         return result;
     }
+    result.checkedAddress = *address;
 
     int successes = 0;
     for (;;) {

@@ -17,7 +17,7 @@ enum class UpdateOption
 // The values of one update job.
 struct UpdateJob
 {
-    QString address; // the four address fields joined by ".", each as typed
+    QString address; // the address that answered the check, as four decimal fields
     UpdateOption option = UpdateOption::FirmwareAndConfiguration;
     bool readBack = true;
     QString firmwareFile; // full paths, as the updater shall open them

@@ -15,13 +15,27 @@ QString Updater::programPath(const QString &workspace)
     return QDir::toNativeSeparators(workspace + QLatin1Char('/') + name);
 }
 
+QString Updater::startFailureText(const StartFailure &failure, const QString &programPath)
+{
+    const QString path = QDir::toNativeSeparators(programPath);
+    switch (failure.kind) {
+    case StartFailure::Kind::NotFound:
+        return QStringLiteral("The updater program was not found: %1").arg(path);
+    case StartFailure::Kind::NotExecutable:
+        return QStringLiteral("The updater program is not executable: %1").arg(path);
+    case StartFailure::Kind::Failed:
+        break;
+    }
+    return QStringLiteral("The updater program could not be started (%1): %2")
+        .arg(failure.reason, path);
+}
+
 Result<UpdaterOutcome> Start_Program(ProgramRunner &runner, const QString &programPath,
                                      WaitClock &clock, qint64 limitMs,
                                      const std::function<void(qint64)> &onWait)
 {
-    const Status started = runner.start(programPath);
-    if (!started)
-        return started.error();
+    if (const std::optional<StartFailure> failure = runner.start(programPath))
+        return Error{Updater::startFailureText(*failure, programPath)};
 
     UpdaterOutcome outcome;
     outcome.processId = runner.processId();

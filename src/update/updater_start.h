@@ -17,6 +17,8 @@ constexpr qint64 kWaitLimitMs = 150000;
 constexpr int kWaitStepMs = 10;
 // The updater program in the workspace folder.
 QString programPath(const QString &workspace);
+// Why the updater at programPath could not be started, in the user's words.
+QString startFailureText(const StartFailure &failure, const QString &programPath);
 } // namespace Updater
 
 struct UpdaterOutcome
@@ -28,8 +30,9 @@ struct UpdaterOutcome
 
 // Starts the program at programPath without arguments and waits until it ends or limitMs have
 // passed on clock, in 10 ms steps; a program still running then is left running. Each step
-// first reports the milliseconds waited so far to onWait (when set). The error says that the
-// program cannot be started and names it.
+// first reports the milliseconds waited so far to onWait (when set), so onWait runs only
+// once the program has really started. The error says why the program could not be started
+// and names it (startFailureText).
 Result<UpdaterOutcome> Start_Program(ProgramRunner &runner, const QString &programPath,
                                      WaitClock &clock, qint64 limitMs = Updater::kWaitLimitMs,
                                      const std::function<void(qint64)> &onWait = {});

@@ -1,4 +1,5 @@
 #include "app/app_context.h"
+#include "app/project_folder.h"
 #include "app/ui/new_project_dialog.h"
 #include "app/ui/open_conf_dialog.h"
 #include "app/workspace.h"
@@ -7,6 +8,7 @@
 
 // Qt
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -164,6 +166,54 @@ TEST_F(NewProjectTest, EnterInTheFieldConfirms)
     EXPECT_EQ(m_context.settings.configurationName, QStringLiteral("Plant2"));
 }
 
+// A valid name whose folder cannot be made (here PROJECTS is gone, or a file stands in its
+// place) is not called invalid: the message names the folder and the system's reason, and
+// the dialog stays open.
+TEST_F(NewProjectTest, FolderCannotBeCreated_PathAndReason)
+{
+    const QString folder = QDir::toNativeSeparators(projects() + QStringLiteral("/Plant1"));
+    ASSERT_TRUE(QDir(projects()).removeRecursively());
+
+    EXPECT_EQ(confirm(QStringLiteral("Plant1")),
+              QStringList{QStringLiteral("The folder %1 cannot be created: No such file or "
+                                         "directory")
+                              .arg(folder)});
+
+    ASSERT_TRUE(writeFile(projects(), "not a folder"));
+    EXPECT_EQ(confirm(QStringLiteral("Plant1")),
+              QStringList{
+                  QStringLiteral("The folder %1 cannot be created: Not a directory").arg(folder)});
+    EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(m_context.settings.isConfigurationOpen());
+}
+
+// Enter on a focused button presses it: on Cancel it closes the dialog, on OK it confirms.
+TEST_F(NewProjectTest, EnterPressesTheFocusedButton)
+{
+    m_dialog->show();
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    auto *ok = m_dialog->findChild<QAbstractButton *>(QStringLiteral("Btn_OK"));
+    auto *cancel = m_dialog->findChild<QAbstractButton *>(QStringLiteral("Btn_Cancel"));
+
+    cancel->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), cancel);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
+
+    m_dialog->show();
+    m_dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
+    QTest::keyClicks(m_name, QStringLiteral("Plant3"));
+    ok->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(m_context.settings.configurationName, QStringLiteral("Plant3"));
+}
+
 // Each show starts with an empty field.
 TEST_F(NewProjectTest, ShowEmptiesTheField)
 {
@@ -256,6 +306,71 @@ TEST_F(OpenConfTest, OpenConfigurationIsPreselected)
 
     m_list->setCurrentRow(2);
     EXPECT_EQ(m_dialog->Name_Conf(), QStringLiteral("Zeta"));
+}
+
+// Folders whose names differ only in letter case: the open configuration's own folder is
+// preselected; the letter case is ignored only when no name matches exactly.
+TEST_F(OpenConfTest, ExactNameWinsOverLetterCase)
+{
+    makeFolder(QStringLiteral("Plant1"));
+    makeFolder(QStringLiteral("plant1"));
+    ASSERT_EQ(Load_Existing_Configuration(projects()).size(), 2) << "needs case-sensitive names";
+
+    for (const QString &open : {QStringLiteral("plant1"), QStringLiteral("Plant1")}) {
+        openConfiguration(m_context.settings, open);
+        m_dialog->FormShow();
+        EXPECT_EQ(m_list->currentItem()->text(), open);
+        EXPECT_EQ(m_dialog->Name_Conf(), open);
+    }
+
+    // A name in another letter case, with no exact match, still finds its folder.
+    ASSERT_TRUE(QDir(projects()).rmdir(QStringLiteral("plant1")));
+    openConfiguration(m_context.settings, QStringLiteral("PLANT1"));
+    makeFolder(QStringLiteral("Alpha"));
+    m_dialog->FormShow();
+    EXPECT_EQ(m_dialog->Name_Conf(), QStringLiteral("Plant1"));
+}
+
+// Enter on an entry of the list opens it, as does a double click; Enter on a focused
+// button presses it.
+TEST_F(OpenConfTest, EnterAndDoubleClickOpen)
+{
+    for (const char *name : {"Alpha", "Beta", "Gamma"})
+        makeFolder(QString::fromLatin1(name));
+    const auto showActive = [this] {
+        m_dialog->show();
+        m_dialog->activateWindow();
+        return QTest::qWaitForWindowActive(m_dialog.get());
+    };
+
+    ASSERT_TRUE(showActive());
+    m_list->setFocus();
+    m_list->setCurrentRow(1);
+    QTest::keyClick(m_list, Qt::Key_Return);
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(m_dialog->Name_Conf(), QStringLiteral("Beta"));
+
+    ASSERT_TRUE(showActive());
+    const QRect gamma = m_list->visualItemRect(m_list->item(2));
+    // As the window system sends it: a click, then the double click.
+    QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, gamma.center());
+    QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, gamma.center());
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(m_dialog->Name_Conf(), QStringLiteral("Gamma"));
+
+    for (const char *name : {"Btn_Cancel", "Btn_OK"}) {
+        ASSERT_TRUE(showActive());
+        auto *button = m_dialog->findChild<QAbstractButton *>(QString::fromLatin1(name));
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_FALSE(m_dialog->isVisible()) << name;
+        EXPECT_EQ(m_dialog->result(), QString::fromLatin1(name) == QLatin1String("Btn_OK")
+                                          ? QDialog::Accepted
+                                          : QDialog::Rejected);
+    }
 }
 
 // The list follows the folder at every show: folders made or removed outside the program

@@ -6,18 +6,25 @@
 // Qt
 #include <QList>
 
-// Answers every GET with the same reply (nothing: no reply) and keeps the requests.
+// standard
+#include <functional>
+
+// Answers every GET with the same reply (nothing: no reply) and keeps the requests; onGet,
+// when set, runs while the request is open.
 class FakeHttpClient final : public HttpClient
 {
 public:
     std::optional<QByteArray> get(const HttpRequest &request) override
     {
         requests.append(request);
+        if (onGet)
+            onGet();
         return reply;
     }
 
     std::optional<QByteArray> reply;
     QList<HttpRequest> requests;
+    std::function<void()> onGet;
 };
 
 // Keeps the addresses it was asked to open.

@@ -1,3 +1,5 @@
+#include "app/ui/application_setup.h"
+#include "app/ui/fitted_text.h"
 #include "app/ui/main_window.h"
 #include "app/ui/new_project_dialog.h"
 #include "app/ui/open_conf_dialog.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 // standard
@@ -527,6 +530,124 @@ TEST_F(MainWindowTest, LanguageAtStartAndChangeLanguage)
               QStringLiteral("Create New Configuration"));
     EXPECT_EQ(window.findChild<TFOpenConf *>()->windowTitle(),
               QStringLiteral("Open Configuration"));
+}
+
+// Qt appends an application display name to every window title; the program sets none, so
+// the titles reach the window system exactly as the windows give them.
+TEST_F(MainWindowTest, TitlesWithoutTheDisplayName)
+{
+    setUpApplication();
+    TFDizazuredoeFirmWare &window = start();
+
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_EQ(window.windowTitle(),
+              QStringLiteral("Varnex - Configurator QC52318 - CANopen / MQTT "));
+}
+
+// A German language file whose captions are longer than the controls: every caption stays
+// inside its control, a shortened one ends with "…", and the whole text leads the tooltip.
+TEST_F(MainWindowTest, LongCaptionsAreShortenedInsideTheControls)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("LANGUAGE")));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("LANGUAGE/Deutsch.lng")),
+                          "\xEF\xBB\xBF"
+                          "STR1 = Schritt Nummer 1\r\n"
+                          "STR10 = Verwenden Sie Schritt 1, um eine Konfiguration zu \xC3\xB6"
+                          "ffnen oder neu anzulegen\r\n"
+                          "STR20 = Kommunikation einstellen\r\n"
+                          "STR24 = Die Hauptparameter der Protokolle einstellen\r\n"
+                          "STR15 = Neue Konfiguration\r\n"));
+    ASSERT_TRUE(
+        writeFile(settingsFile(), QByteArray(settingsDocument("")).replace("English", "Deutsch")));
+
+    TFDizazuredoeFirmWare &window = start();
+
+    auto *settingsButton = control<QAbstractButton>("Btn_Prm_Gen");
+    EXPECT_EQ(settingsButton->size(), QSize(170, 36));
+    EXPECT_TRUE(settingsButton->text().endsWith(QChar(0x2026)))
+        << qPrintable(settingsButton->text());
+    EXPECT_EQ(settingsButton->toolTip(),
+              QStringLiteral("Kommunikation einstellen\nDie Hauptparameter der Protokolle "
+                             "einstellen"));
+    EXPECT_EQ(control<QAbstractButton>("Btn_New")->text(), QStringLiteral("Neue Konfiguration"));
+    EXPECT_TRUE(labelText("L_Step_1").endsWith(QChar(0x2026)));
+    EXPECT_EQ(control("L_Step_1")->toolTip(), QStringLiteral("Schritt Nummer 1"));
+    EXPECT_TRUE(labelText("L_Name_Conf_L2").endsWith(QChar(0x2026)));
+
+    // Whatever the text, it fits its control, and the controls keep their places.
+    const QList<QWidget *> fitted = {
+        control("L_Begin"), control("L_Step_1"), control("L_Name_Conf"), control("L_Name_Conf_L2"),
+        control("Btn_New"), control("Btn_Open"), control("Btn_Prm_Gen"), control("Btn_CreateBin")};
+    for (QWidget *widget : fitted) {
+        const QString shown = qobject_cast<QLabel *>(widget)
+                                  ? qobject_cast<QLabel *>(widget)->text()
+                                  : qobject_cast<QAbstractButton *>(widget)->text();
+        EXPECT_LE(widget->fontMetrics().horizontalAdvance(shown), FittedText::room(widget))
+            << qPrintable(widget->objectName());
+        if (shown != FittedText::text(widget)) {
+            EXPECT_TRUE(widget->toolTip().startsWith(FittedText::text(widget)))
+                << qPrintable(widget->objectName());
+        }
+    }
+    const QRect frame = control("Shape2")->geometry();
+    EXPECT_TRUE(frame.contains(control("L_Name_Conf")->geometry()));
+    EXPECT_TRUE(frame.contains(control("L_Name_Conf_L2")->geometry()));
+    EXPECT_LE(control("L_Step_1")->geometry().right(), control("Btn_New")->x());
+    (void)window;
+}
+
+// A long configuration name stays inside its frame, shortened, with the whole name as the
+// tooltip; a name that looks like markup is shown as typed.
+TEST_F(MainWindowTest, LongConfigurationNameStaysInItsFrame)
+{
+    const QString longName =
+        QStringLiteral("Kl\u00e4ranlage Nord - Pumpstation 12 - Linie B - Umbau 2026 Variante 3");
+    ASSERT_TRUE(QDir(projects()).mkpath(longName));
+    ASSERT_TRUE(QDir(projects()).mkpath(QStringLiteral("<i>Plant")));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument(longName.toUtf8().constData())));
+
+    TFDizazuredoeFirmWare &window = start();
+
+    QLabel *name = control<QLabel>("L_Name_Conf_L2");
+    EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << qPrintable(name->text());
+    EXPECT_TRUE(longName.startsWith(name->text().chopped(1)));
+    EXPECT_EQ(name->toolTip(), longName);
+    EXPECT_TRUE(control("Shape2")->geometry().contains(name->geometry()));
+
+    onNextDialog<TFOpenConf>([](TFOpenConf &dialog) {
+        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"));
+        list->setCurrentItem(
+            list->findItems(QStringLiteral("<i>Plant"), Qt::MatchExactly).value(0));
+        dialog.findChild<QAbstractButton *>(QStringLiteral("Btn_OK"))->click();
+    });
+    click("Btn_Open");
+
+    EXPECT_EQ(name->text(), QStringLiteral("<i>Plant"));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->toolTip(), QString());
+    (void)window;
+}
+
+// Enter on a focused step button presses it, as a click would: without a configuration,
+// "Set Communication" answers with string 18.
+TEST_F(MainWindowTest, EnterPressesTheFocusedStepButton)
+{
+    TFDizazuredoeFirmWare &window = start();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *button = control<QAbstractButton>("Btn_Prm_Gen");
+    button->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), button);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    EXPECT_EQ(m_messages.texts(), QStringList{kString18});
+
+    auto *info = control<QAbstractButton>("Btn_Close");
+    info->setFocus();
+    QTest::keyClick(info, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/fake_message_sink.h"
 
 // Qt
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
@@ -462,6 +463,30 @@ TEST_F(SoftOptions, SilentServiceKeepsTheDialogPainting)
     EXPECT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(dialog().isVisible());
     dialog().removeEventFilter(&counter);
+}
+
+// While the manual check waits for the service, the cursor says "wait" and the link line
+// says what is going on; both are gone once the answer is there.
+TEST_F(SoftOptions, ManualCheckShowsThatItIsBusy)
+{
+    dialog().FormShow();
+    bool waitCursor = false;
+    QString statusWhileWaiting;
+    bool statusShown = false;
+    http.onGet = [&] {
+        waitCursor = QApplication::overrideCursor() &&
+                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        statusWhileWaiting = text("LL_Check_Update");
+        statusShown = shown("LL_Check_Update");
+    };
+
+    dialog().Btn_Check_UpdateClick();
+
+    EXPECT_TRUE(waitCursor);
+    EXPECT_TRUE(statusShown);
+    EXPECT_EQ(statusWhileWaiting, QStringLiteral("Checking for a newer version…"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(text("LL_Check_Update"), QStringLiteral("No Update Available"));
 }
 
 // The dialog's fixed texts come from the string table and follow it.

@@ -4,6 +4,7 @@
 
 // Qt
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -83,7 +84,9 @@ TEST_P(UnsafeName, IsRefusedWith105AndCreatesNothing)
     const QString name = QString::fromUtf8(GetParam().name);
 
     EXPECT_FALSE(isPortableFolderName(name));
-    EXPECT_EQ(createProjectFolder(projects, name), ProjectRefusal::kCannotCreate);
+    const ProjectFolderCreation created = createProjectFolder(projects, name);
+    EXPECT_EQ(created.refusal, ProjectRefusal::kNotValid);
+    EXPECT_TRUE(created.failure.isEmpty()) << qPrintable(created.failure);
 
     EXPECT_TRUE(QDir(projects).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -98,7 +101,8 @@ TEST_P(PortableName, CreatesTheFolderWithBin)
     const QString name = QString::fromUtf8(GetParam().name);
 
     EXPECT_TRUE(isPortableFolderName(name));
-    ASSERT_EQ(createProjectFolder(dir.path(), name), ProjectRefusal::kNone);
+    const ProjectFolderCreation created = createProjectFolder(dir.path(), name);
+    ASSERT_TRUE(created.ok()) << created.refusal << qPrintable(created.failure);
 
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{name});
@@ -112,25 +116,75 @@ INSTANTIATE_TEST_SUITE_P(Names, UnsafeName, ::testing::ValuesIn(kUnsafeNames),
 INSTANTIATE_TEST_SUITE_P(Names, PortableName, ::testing::ValuesIn(kPortableNames),
                          [](const auto &info) { return std::string(info.param.caseName); });
 
-// The refusals in their order: empty name (107) before anything else, an existing folder
-// (106), a file of that name or a missing PROJECTS (105: the folder cannot be created).
-TEST(CreateProjectFolder, RefusesEmptyExistingAndUncreatable)
+// The refusals of a name in their order: empty (107) before anything else, then an existing
+// folder (106).
+TEST(CreateProjectFolder, RefusesEmptyAndExisting)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Plant1/bin")));
-    QFile file(dir.filePath(QStringLiteral("Notes")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
 
-    EXPECT_EQ(createProjectFolder(dir.path(), QString()), ProjectRefusal::kEmpty);
-    EXPECT_EQ(createProjectFolder(dir.path(), QStringLiteral("Plant1")), ProjectRefusal::kExists);
-    EXPECT_EQ(createProjectFolder(dir.path(), QStringLiteral("Notes")),
-              ProjectRefusal::kCannotCreate);
-    EXPECT_EQ(createProjectFolder(dir.filePath(QStringLiteral("missing")), QStringLiteral("P")),
-              ProjectRefusal::kCannotCreate);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_EQ(createProjectFolder(dir.path(), QString()).refusal, ProjectRefusal::kEmpty);
+    EXPECT_EQ(createProjectFolder(dir.path(), QStringLiteral("Plant1")).refusal,
+              ProjectRefusal::kExists);
 }
+
+// A valid name whose folder the system cannot make is no refusal of the name: the failure
+// names the folder and gives the system's reason, and nothing is left behind.
+struct FolderFailureCase
+{
+    const char *caseName;
+    const char *projects; // PROJECTS, relative to the workspace
+    const char *name;
+    const char *folder; // the folder that cannot be made, relative to the workspace
+    const char *reason;
+};
+const FolderFailureCase kFolderFailures[] = {
+    {"ProjectsMissing", "missing", "P", "missing/P", "No such file or directory"},
+    {"FileInTheWay", "PROJECTS", "Notes", "PROJECTS/Notes", "File exists"},
+};
+
+class FolderFailure : public ::testing::TestWithParam<FolderFailureCase>
+{
+protected:
+    // Every file and folder below folder.
+    static QStringList everything(const QString &folder)
+    {
+        QStringList paths;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths.append(it.next());
+        paths.sort();
+        return paths;
+    }
+};
+
+TEST_P(FolderFailure, NamesTheFolderAndTheReason)
+{
+    const FolderFailureCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("PROJECTS"))));
+    QFile notes(dir.filePath(QStringLiteral("PROJECTS/Notes")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    const QString projects = dir.filePath(QString::fromLatin1(c.projects));
+    const QStringList before = everything(dir.path());
+
+    const ProjectFolderCreation created =
+        createProjectFolder(projects, QString::fromLatin1(c.name));
+
+    EXPECT_EQ(created.refusal, ProjectRefusal::kNone);
+    EXPECT_EQ(created.failure,
+              QStringLiteral("The folder %1 cannot be created: %2")
+                  .arg(QDir::toNativeSeparators(dir.filePath(QString::fromLatin1(c.folder))),
+                       QString::fromLatin1(c.reason)));
+    EXPECT_EQ(everything(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FolderFailure, ::testing::ValuesIn(kFolderFailures),
+                         [](const auto &info) { return std::string(info.param.caseName); });
 
 // Only folders are configurations, hidden and empty ones included; files are not listed.
 TEST(LoadExistingConfiguration, ListsFoldersOnly)
@@ -149,13 +203,17 @@ TEST(LoadExistingConfiguration, ListsFoldersOnly)
     EXPECT_TRUE(Load_Existing_Configuration(dir.filePath(QStringLiteral("missing"))).isEmpty());
 }
 
-// The open configuration is found whatever its letter case; the first match wins.
-TEST(SearchOpenConf, ComparesInUpperCase)
+// The open configuration is found by its exact name first, so that "Plant1" and "plant1"
+// side by side each find themselves; only without an exact match does letter case not count,
+// and then the first such match wins.
+TEST(SearchOpenConf, ExactNameFirstThenInUpperCase)
 {
     const QStringList names{QStringLiteral("Alpha"), QStringLiteral("plant1"),
-                            QStringLiteral("PLANT1")};
+                            QStringLiteral("PLANT1"), QStringLiteral("Plant1")};
 
-    EXPECT_EQ(Search_Open_Conf(names, QStringLiteral("Plant1")), 1);
+    EXPECT_EQ(Search_Open_Conf(names, QStringLiteral("Plant1")), 3);
+    EXPECT_EQ(Search_Open_Conf(names, QStringLiteral("PLANT1")), 2);
+    EXPECT_EQ(Search_Open_Conf(names, QStringLiteral("pLANT1")), 1);
     EXPECT_EQ(Search_Open_Conf(names, QStringLiteral("alpha")), 0);
     EXPECT_EQ(Search_Open_Conf(names, QStringLiteral("Plant")), -1);
     EXPECT_EQ(Search_Open_Conf(names, QString()), -1);

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 
 // standard
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -160,6 +162,45 @@ TEST(SettingsFile, UnparsableFileGivesDefaultsAndNamesTheFile)
         EXPECT_FALSE(settings.enableInternet || settings.enableUpdate ||
                      settings.enableJumpFieldTables || settings.doubleClickAutoSize);
         EXPECT_EQ(readFile(path), content);
+    }
+}
+
+// Dizazuredo.xml as a pipe, a link to a device, or larger than any settings file: refused at
+// once with the file's name and the reason, the defaults in force.
+TEST(SettingsFile, SpecialOrHugeFileRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Dizazuredo.xml"));
+    const struct
+    {
+        const char *name;
+        std::function<bool()> make;
+        const char *reason;
+    } cases[] = {
+        {"Pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         "it is not a regular file"},
+        {"LinkToDevZero", [&] { return QFile::link(QStringLiteral("/dev/zero"), path); },
+         "it is not a regular file"},
+        {"Huge",
+         [&] {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 20) + 1);
+         },
+         "it is larger than the 1048576 bytes such a file may hold"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(path);
+        ASSERT_TRUE(c.make()) << c.name;
+        AppSettings settings = nonDefaultSettings();
+
+        const Status status = loadSettingsFile(path, settings);
+
+        ASSERT_FALSE(status.ok()) << c.name;
+        EXPECT_EQ(status.error().message,
+                  QStringLiteral("Cannot read %1: %2")
+                      .arg(QDir::toNativeSeparators(path), QString::fromLatin1(c.reason)));
+        EXPECT_EQ(settings.configurationName, QString()) << c.name;
     }
 }
 

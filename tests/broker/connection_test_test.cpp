@@ -81,7 +81,8 @@ const ConnectionCase kCases[] = {
          p.useClientCertificate();
          p.settings.TLS_Client_CA_Certificate = p.certificate(QStringLiteral("otherca.pem"));
      },
-     {ConnectionStepKind::TlsHandshake, StepOutcome::Failed, "is not signed by the configured"},
+     {ConnectionStepKind::TlsHandshake, StepOutcome::Failed,
+      "the project has the wrong certificate"},
      false},
     {"ClientCertificateRequiredButMissing",
      [](TestProject &p) { p.useTls(broker().tlsPort); },

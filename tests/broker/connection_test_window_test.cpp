@@ -42,6 +42,9 @@ TEST(ConnectionTestWindow, ShowsAFailedStepWithItsCause)
     const QString tcp = window.resultText(ConnectionStepKind::TcpConnect);
     EXPECT_TRUE(tcp.contains(QLatin1String("Nothing accepts connections"))) << tcp.toStdString();
     EXPECT_TRUE(tcp.contains(QLatin1String("Library: "))) << tcp.toStdString();
+    // the failing step is chosen, and its lines stand whole under the list
+    EXPECT_TRUE(window.detailsText().startsWith(QLatin1String("TCP connect: no connection")))
+        << window.detailsText().toStdString();
     EXPECT_EQ(window.resultText(ConnectionStepKind::Disconnect), QStringLiteral("not run"));
     EXPECT_FALSE(window.findChild<QProgressBar *>()->isVisible());
     EXPECT_EQ(closeButton(window)->text(), QStringLiteral("Close"));
@@ -117,7 +120,8 @@ TEST(CertificateStatusLabel, SummaryInTheLineDetailsOnHover)
 
     EXPECT_EQ(label.level(), CertificateLevel::Error);
     EXPECT_EQ(label.text(), QStringLiteral("binary DER: convert it to PEM"));
-    EXPECT_TRUE(label.toolTip().startsWith(QLatin1String("Server certificate server.der\n")));
+    EXPECT_TRUE(label.toolTip().startsWith(
+        QLatin1String("Server certificate server.der: binary DER: convert it to PEM\n")));
     EXPECT_TRUE(label.toolTip().contains(QLatin1String("openssl x509 -inform DER")));
 }
 

@@ -11,6 +11,7 @@
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 // standard
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -303,6 +305,28 @@ TEST_F(CheckCommand, UnreadableDocumentGivesStatus2)
               std::string("SDO_Server_CANopen.xml: Error row 1!! [SDO in Write] Index "
                           "must be between 0x2000 and 0x5FFF\n"));
     EXPECT_EQ(readFile(inProject("SDO_Client_CANopen.xml")), damaged);
+}
+
+// Special files as documents are refused at once, never waited on or read without end: a
+// pipe named ParGen.xml and a link to /dev/zero in place of a table document. Each is named
+// with the reason, and left as it was.
+TEST_F(CheckCommand, SpecialFilesAsDocumentsRefused)
+{
+    writeValidTables();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(inProject("ParGen.xml")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::remove(inProject("PDO_CANopen.xml")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), inProject("PDO_CANopen.xml")));
+
+    const CliRun result = check();
+
+    EXPECT_EQ(result.exitCode, 2) << result.err.toStdString();
+    for (const char *name : {"ParGen.xml", "PDO_CANopen.xml"})
+        EXPECT_TRUE(result.err.contains((QDir::toNativeSeparators(inProject(name)) +
+                                         QStringLiteral(": it is not a regular file"))
+                                            .toUtf8()))
+            << result.err.toStdString();
+    EXPECT_FALSE(QFileInfo(inProject("ParGen.xml")).isFile());
+    EXPECT_TRUE(QFileInfo(inProject("PDO_CANopen.xml")).isSymLink());
 }
 
 // A project without any document passes: each missing document is named, none is created.

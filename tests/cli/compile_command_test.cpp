@@ -1,6 +1,9 @@
+#include "support/file_size_limit.h"
+
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,18 +95,95 @@ TEST_F(CompileCommand, OutFolder)
     EXPECT_TRUE(binFiles().isEmpty());
 }
 
-// A failed write is a failed compile: exit status 1 and the file named, nothing written.
+// A failed write is a failed compile: exit status 1 and the place named. A file in the place
+// of the bin folder is left as it was.
 TEST_F(CompileCommand, FailedWriteIsReported)
+{
+    ASSERT_TRUE(QDir(m_bin).removeRecursively());
+    {
+        QFile inTheWay(m_bin);
+        ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+        inTheWay.write("not a folder");
+    }
+
+    const CliRun run = runCli({QStringLiteral("compile"), m_project});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(
+        run.err.contains(QDir::toNativeSeparators(m_bin) + QStringLiteral(" is not a folder")))
+        << run.err.toStdString();
+    EXPECT_EQ(readFile(m_bin), QByteArray("not a folder"));
+}
+
+// A configuration folder without bin (made outside the program) compiles: bin is created.
+TEST_F(CompileCommand, MissingBinFolderCreated)
 {
     ASSERT_TRUE(QDir(m_bin).removeRecursively());
 
     const CliRun run = runCli({QStringLiteral("compile"), m_project});
 
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Cannot write ") +
-                                 QDir::toNativeSeparators(m_bin + QStringLiteral("/bank1.bin"))))
-        << run.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(m_bin));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(readFile(m_bin + QStringLiteral("/bank1.bin")).size(), 2048);
+}
+
+// A disk with room for bank1.bin only (a size limit of 4 KiB a file stands in for it): exit
+// status 1 naming bank2.bin, and the old pair with its record is still there, byte for byte.
+TEST_F(CompileCommand, FullDiskKeepsTheOldImages)
+{
+    ASSERT_EQ(runCli({QStringLiteral("compile"), m_project}).exitCode, 0);
+    const QStringList files{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin"),
+                            QStringLiteral("images.sha256")};
+    ASSERT_EQ(binFiles(), files);
+    QList<QByteArray> before;
+    for (const QString &name : files)
+        before.append(readFile(m_bin + QLatin1Char('/') + name));
+    write("ParGen.xml", "<Par_Gen><Eth_Conn_Device_Name>press-7</Eth_Conn_Device_Name></Par_Gen>");
+
+    QProcess process;
+    limitFileSizeInChild(process, 4096);
+    process.start(QStringLiteral(DIZ_CLI_PATH), {QStringLiteral("compile"), m_project});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Cannot write ") +
+                             QDir::toNativeSeparators(m_bin + QStringLiteral("/bank2.bin"))))
+        << err.toStdString();
+    EXPECT_EQ(binFiles(), files);
+    for (qsizetype i = 0; i < files.size(); ++i)
+        EXPECT_EQ(readFile(m_bin + QLatin1Char('/') + files[i]), before[i])
+            << files[i].toStdString();
+}
+
+// dump reads only regular files of at most the size of the largest image: a device, a pipe
+// and a file one byte too large are refused at once, by name.
+TEST_F(CompileCommand, DumpRefusesSpecialAndHugeFiles)
+{
+    const QString pipe = m_folder.filePath(QStringLiteral("pipe.bin"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString huge = m_folder.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(0x80000 + 1));
+    }
+    const struct
+    {
+        QString file;
+        const char *reason;
+    } cases[] = {{QStringLiteral("/dev/zero"), "it is not a regular file"},
+                 {pipe, "it is not a regular file"},
+                 {huge, "it is larger than the 524288 bytes such a file may hold"}};
+
+    for (const auto &c : cases) {
+        const CliRun run = runCli({QStringLiteral("dump"), c.file});
+
+        EXPECT_EQ(run.exitCode, 1) << c.file.toStdString();
+        EXPECT_EQ(run.err, QStringLiteral("dizazuredo-cli dump: Cannot read %1: %2\n")
+                               .arg(QDir::toNativeSeparators(c.file), QLatin1String(c.reason)));
+        EXPECT_TRUE(run.out.isEmpty());
+    }
 }
 
 struct RefusalCase

@@ -1,3 +1,5 @@
+#include "support/file_size_limit.h"
+
 // Qt
 #include <QDir>
 #include <QFile>
@@ -83,6 +85,33 @@ TEST_F(EdsCommand, MissingProjectFolder_Refused)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("None")) << run.err.constData();
     EXPECT_FALSE(QFile::exists(out()));
+}
+
+// A disk that takes no more than 100 bytes a file (a size limit stands in for a full disk):
+// the old data sheet keeps every byte, the failure is named and the exit status is 1.
+TEST_F(EdsCommand, FullDisk_OldFileKeptAndStatus1)
+{
+    {
+        QFile old(out());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("[FileInfo]\r\nthe data sheet of yesterday\r\n");
+    }
+
+    QProcess cli;
+    limitFileSizeInChild(cli, 100);
+    cli.start(QStringLiteral(DIZ_CLI_PATH), {QStringLiteral("eds"), project(), out()});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const QByteArray err = cli.readAllStandardError();
+
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 1) << err.constData();
+    EXPECT_TRUE(
+        err.contains((QStringLiteral("Cannot write ") + QDir::toNativeSeparators(out())).toUtf8()))
+        << err.constData();
+    QFile eds(out());
+    ASSERT_TRUE(eds.open(QIODevice::ReadOnly));
+    EXPECT_EQ(eds.readAll(), QByteArray("[FileInfo]\r\nthe data sheet of yesterday\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plant.eds")});
 }
 
 TEST_F(EdsCommand, WrongArguments_Usage)

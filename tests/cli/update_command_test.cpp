@@ -82,9 +82,10 @@ TEST_F(UpdateCommand, FreshProject_UpdatedThroughTheStandIn)
         GTEST_SKIP() << "no ICMP socket may be opened here: " << qPrintable(reason);
     writeStandIn(0);
 
-    const CliRun result = run({project(), QStringLiteral("--address"), QStringLiteral("127.0.0.1"),
-                               QStringLiteral("--option"), QStringLiteral("configuration"),
-                               QStringLiteral("--no-read-back")});
+    // the job names the address that answered, without the leading zeros typed
+    const CliRun result = run({project(), QStringLiteral("--address"),
+                               QStringLiteral("127.000.0.01"), QStringLiteral("--option"),
+                               QStringLiteral("configuration"), QStringLiteral("--no-read-back")});
 
     EXPECT_EQ(result.exitCode, 0) << result.err.constData();
     EXPECT_EQ(contents(path("PROJECTS/Plant/bin/bank1.bin")).size(), 2048);
@@ -125,25 +126,28 @@ TEST_F(UpdateCommand, UpdaterMissing_NonZeroNamingIt)
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
-    EXPECT_TRUE(result.err.contains("cannot be started")) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("The updater program was not found")) << result.err.constData();
     EXPECT_TRUE(result.err.contains(path("Ethernet_Update").toLocal8Bit()))
         << result.err.constData();
     EXPECT_TRUE(QFile::exists(path("Ethernet_Update.xml")));
 }
 
-// An address that is none stops before the job: nothing is written, nothing started.
+// An address that is none stops before the job: nothing is written, nothing started. A hex
+// form such as 0x7f.1, which the name service would take for 127.0.0.1, is one of them.
 TEST_F(UpdateCommand, AddressNotUsable_NoJob)
 {
     writeStandIn(0);
 
-    const CliRun result =
-        run({project(), QStringLiteral("--address"), QStringLiteral("192.168.0.300")});
+    for (const char *address : {"192.168.0.300", "0x7f.1"}) {
+        const CliRun result =
+            run({project(), QStringLiteral("--address"), QString::fromLatin1(address)});
 
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
-    EXPECT_TRUE(result.err.contains("192.168.0.300")) << result.err.constData();
-    EXPECT_FALSE(QFile::exists(path("Ethernet_Update.xml")));
-    EXPECT_FALSE(QFile::exists(path("runs.log")));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
+        EXPECT_TRUE(result.err.contains(address)) << result.err.constData();
+        EXPECT_FALSE(QFile::exists(path("Ethernet_Update.xml")));
+        EXPECT_FALSE(QFile::exists(path("runs.log")));
+    }
 }
 
 // A configuration the compiler refuses: one line, no images, no job.

@@ -255,20 +255,4 @@ TEST(TableCsvImport, ReportsFilesThatCannotBeRead)
     EXPECT_TRUE(folder.error().message.endsWith(QStringLiteral("not a file")));
 }
 
-// Rows after the first blank key are not saved by the document; they are named before a
-// command-line import writes anything.
-TEST(TableCsvImport, FindsRowsASaveWouldDrop)
-{
-    GridTable table = kLayout.emptyTable();
-    table.setRowCells(1, {utf8("a"), utf8("N"), QString()});
-    table.setRowCells(2, {utf8("  "), utf8("N"), QString()});
-    EXPECT_EQ(firstRowDroppedOnSave(kLayout, table), 2);
-
-    table.setRowCells(2, {utf8("  "), QString(), utf8(" ")});
-    EXPECT_EQ(firstRowDroppedOnSave(kLayout, table), std::nullopt);
-
-    table.setCell(3, 3, utf8("note"));
-    EXPECT_EQ(firstRowDroppedOnSave(kLayout, table), 3);
-}
-
 } // namespace

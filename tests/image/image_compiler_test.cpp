@@ -5,6 +5,7 @@
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 // standard
@@ -191,20 +192,25 @@ TEST_F(ImageCompilerTest, WriteImageFilesWritesBoth)
     EXPECT_EQ(readWholeFile(bin + QStringLiteral("/bank2.bin")).value(), images.bank2);
 }
 
-// A missing bin folder is reported (the images could not be written) and creates nothing.
-TEST_F(ImageCompilerTest, WriteImageFilesReportsAMissingFolder)
+// A configuration folder made outside the program may lack its bin folder: it is created.
+// Without the project folder itself nothing is created and the folder is named.
+TEST_F(ImageCompilerTest, WriteImageFilesCreatesAMissingBinFolder)
 {
-    const QString bin = m_projectA + QStringLiteral("/no-such-folder");
+    const QString bin = m_projectA + QStringLiteral("/bin");
+    ASSERT_TRUE(QDir(bin).removeRecursively());
+    const QString orphan = m_folder.filePath(QStringLiteral("gone/bin"));
+    const DeviceImages images{QByteArray(2048, '\x01'), QByteArray(4, '\x02')};
 
-    const Status written =
-        ImageCompiler::Write_Image_Files({QByteArray(2048, '\x01'), QByteArray(4, '\x02')}, bin);
+    const Status written = ImageCompiler::Write_Image_Files(images, bin);
+    const Status orphaned = ImageCompiler::Write_Image_Files(images, orphan);
 
-    ASSERT_FALSE(written.ok());
-    EXPECT_TRUE(written.error().message.startsWith(
-        QStringLiteral("Cannot write ") +
-        QDir::toNativeSeparators(bin + QStringLiteral("/bank1.bin"))))
-        << written.error().message.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(bin));
+    ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
+    EXPECT_EQ(readWholeFile(bin + QStringLiteral("/bank1.bin")).value(), images.bank1);
+    EXPECT_EQ(readWholeFile(bin + QStringLiteral("/bank2.bin")).value(), images.bank2);
+    ASSERT_FALSE(orphaned.ok());
+    EXPECT_TRUE(orphaned.error().message.contains(QDir::toNativeSeparators(orphan)))
+        << orphaned.error().message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("gone"))));
 }
 
 // When bank2.bin cannot be written, bank1.bin is not replaced either: the folder never holds
@@ -222,6 +228,165 @@ TEST_F(ImageCompilerTest, WriteImageFilesKeepsThePairTogether)
     EXPECT_TRUE(written.error().message.contains(QStringLiteral("bank2.bin")))
         << written.error().message.toStdString();
     EXPECT_EQ(readWholeFile(bin + QStringLiteral("/bank1.bin")).value(), QByteArray("old"));
+}
+
+// The old pair of a configuration, and the new one that a write puts in its place.
+class ImageFiles : public ImageCompilerTest
+{
+protected:
+    void SetUp() override
+    {
+        ImageCompilerTest::SetUp();
+        bin = m_projectA + QStringLiteral("/bin");
+        ASSERT_TRUE(ImageCompiler::Write_Image_Files(oldPair, bin).ok());
+        oldRecord = readWholeFile(record()).value();
+    }
+
+    QString file(const char *name) const { return bin + QLatin1Char('/') + QLatin1String(name); }
+    QString record() const { return bin + QLatin1Char('/') + ImageCompiler::pairRecordName(); }
+    QStringList entries() const
+    {
+        return QDir(bin).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+                                   QDir::Name);
+    }
+    void expectOldPairUntouched() const
+    {
+        EXPECT_EQ(readWholeFile(file("bank1.bin")).value(), oldPair.bank1);
+        EXPECT_EQ(readWholeFile(file("bank2.bin")).value(), oldPair.bank2);
+        EXPECT_EQ(readWholeFile(record()).value(), oldRecord);
+        EXPECT_TRUE(ImageCompiler::checkImagePair(bin).ok());
+    }
+
+    const DeviceImages oldPair{QByteArray(2048, '\x11'), QByteArray(0xE000 + 221, '\x22')};
+    const DeviceImages newPair{QByteArray(2048, '\x33'), QByteArray(0xE000 + 300, '\x44')};
+    QString bin;
+    QByteArray oldRecord;
+};
+
+// The record lists both files in the form of sha256sum, written out by hand here: the
+// SHA-256 of 2048 bytes 0x11 and of 57565 bytes 0x22 (from sha256sum).
+TEST_F(ImageFiles, RecordOfThePair)
+{
+    EXPECT_EQ(oldRecord,
+              QByteArray("f955bdcb6611c4e3033cf5104e01c732001da4a79e23f7771fc6f0216195bd6e"
+                         "  bank1.bin\n"
+                         "2996dc24a7430cf4241df84c2bcc58cd341420bc776f0b9faa7dbefe7e49fe54"
+                         "  bank2.bin\n"));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin"),
+                                      QStringLiteral("images.sha256")}));
+}
+
+// A disk that fills up after bank1.bin (228 KiB free in the field, 4 KiB here), or that fails
+// later: the old pair stays whole with its record, no temporary stays, the failure names the
+// file.
+TEST_F(ImageFiles, FullDiskKeepsTheOldPair)
+{
+    const struct
+    {
+        SaveFaultForTests::Step step;
+        qint64 room;
+        const char *named;
+    } faults[] = {{SaveFaultForTests::Step::Write, 4096, "bank2.bin"},
+                  {SaveFaultForTests::Step::Write, 0, "bank1.bin"},
+                  {SaveFaultForTests::Step::Sync, 0, "bank1.bin"},
+                  {SaveFaultForTests::Step::Rename, 0, "bank2.bin"}};
+    for (const auto &fault : faults) {
+        Status written = Status::success();
+        {
+            const SaveFaultForTests injected(fault.step, fault.room);
+            written = ImageCompiler::Write_Image_Files(newPair, bin);
+        }
+
+        ASSERT_FALSE(written.ok()) << fault.named;
+        EXPECT_TRUE(written.error().message.startsWith(QStringLiteral("Cannot write ") +
+                                                       QDir::toNativeSeparators(file(fault.named))))
+            << written.error().message.toStdString();
+        expectOldPairUntouched();
+        EXPECT_EQ(entries().size(), 3) << entries().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// Links at either image's place are replaced by the new files: what they point to, outside
+// the project, keeps its bytes.
+TEST_F(ImageFiles, LinksAtTheImagesReplaced)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString victims[2] = {outside.filePath(QStringLiteral("a")),
+                                outside.filePath(QStringLiteral("b"))};
+    for (const QString &victim : victims)
+        ASSERT_TRUE(writeFileAtomically(victim, "keep me").ok());
+    ASSERT_TRUE(QFile::remove(file("bank1.bin")) && QFile::remove(file("bank2.bin")));
+    ASSERT_TRUE(QFile::link(victims[0], file("bank1.bin")));
+    ASSERT_TRUE(QFile::link(victims[1], file("bank2.bin")));
+
+    ASSERT_TRUE(ImageCompiler::Write_Image_Files(newPair, bin).ok());
+
+    for (const QString &victim : victims)
+        EXPECT_EQ(readWholeFile(victim).value(), QByteArray("keep me"));
+    for (const char *name : {"bank1.bin", "bank2.bin"})
+        EXPECT_FALSE(QFileInfo(file(name)).isSymLink()) << name;
+    EXPECT_EQ(readWholeFile(file("bank1.bin")).value(), newPair.bank1);
+    EXPECT_TRUE(ImageCompiler::checkImagePair(bin).ok());
+}
+
+// A bin that is a link to a folder elsewhere is refused by name; nothing is written there.
+TEST_F(ImageFiles, LinkedBinFolderRefused)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    ASSERT_TRUE(QDir(bin).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.path(), bin));
+
+    const Status written = ImageCompiler::Write_Image_Files(newPair, bin);
+
+    ASSERT_FALSE(written.ok());
+    EXPECT_TRUE(written.error().message.contains(QDir::toNativeSeparators(bin)));
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+// A write cut short (a kill) at each point between the first rename and the record: the
+// pair on disk disagrees with its record and is refused; the next write puts a whole pair
+// in place and removes the temporaries of the killed run.
+TEST_F(ImageFiles, InterruptedWriteRefusedThenMended)
+{
+    const auto put = [this](const char *name, const QByteArray &data) {
+        QFile target(file(name));
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(target.write(data), data.size());
+    };
+    const struct
+    {
+        const char *state;
+        QByteArray bank1;
+        QByteArray bank2;
+        const char *refused;
+    } states[] = {
+        {"NewBank2OnlyRenamed", oldPair.bank1, newPair.bank2, "bank2.bin"},
+        {"BothRenamedRecordOld", newPair.bank1, newPair.bank2, "bank1.bin"},
+        {"NewBank1BesideOldBank2", newPair.bank1, oldPair.bank2, "bank1.bin"},
+    };
+    for (const auto &state : states) {
+        put("bank1.bin", state.bank1);
+        put("bank2.bin", state.bank2);
+        put("bank1.bin.diz-0badf00d.tmp", newPair.bank1.first(100));
+
+        const Status pair = ImageCompiler::checkImagePair(bin);
+
+        ASSERT_FALSE(pair.ok()) << state.state;
+        EXPECT_TRUE(pair.error().message.contains(QString::fromLatin1(state.refused)))
+            << pair.error().message.toStdString();
+        EXPECT_TRUE(
+            pair.error().message.contains(QStringLiteral("compile the configuration again")));
+        ASSERT_TRUE(ImageCompiler::Write_Image_Files(oldPair, bin).ok());
+        EXPECT_TRUE(ImageCompiler::checkImagePair(bin).ok()) << state.state;
+        EXPECT_EQ(entries().size(), 3) << entries().join(QLatin1Char(' ')).toStdString();
+    }
+
+    ASSERT_TRUE(QFile::remove(record()));
+    const Status noRecord = ImageCompiler::checkImagePair(bin);
+    ASSERT_FALSE(noRecord.ok());
+    EXPECT_TRUE(noRecord.error().message.contains(QStringLiteral("images.sha256 is missing")));
 }
 
 } // namespace

@@ -11,12 +11,10 @@ using ::testing::Contains;
 
 std::vector<std::string> linesOf(const QByteArray &image)
 {
-    const Result<QStringList> lines = dumpDeviceImage(image);
-    EXPECT_TRUE(lines.ok()) << lines.error().message.toStdString();
     std::vector<std::string> result;
-    if (lines.ok())
-        for (const QString &line : *lines)
-            result.push_back(line.toStdString());
+    const Status dumped = dumpDeviceImage(
+        image, [&result](const QString &line) { result.push_back(line.toStdString()); });
+    EXPECT_TRUE(dumped.ok()) << dumped.error().message.toStdString();
     return result;
 }
 
@@ -107,11 +105,13 @@ TEST(ImageDump, RefusesOtherFiles)
 {
     for (const QByteArray &data :
          {QByteArray(2047, '\0'), QByteArray(0xE000 + 221, '\0'), QByteArray("<Par_Gen/>")}) {
-        const Result<QStringList> lines = dumpDeviceImage(data);
+        int lines = 0;
+        const Status dumped = dumpDeviceImage(data, [&lines](const QString &) { ++lines; });
 
-        ASSERT_FALSE(lines.ok());
-        EXPECT_TRUE(lines.error().message.endsWith(
+        ASSERT_FALSE(dumped.ok());
+        EXPECT_TRUE(dumped.error().message.endsWith(
             QStringLiteral("this file has %1 bytes").arg(data.size())));
+        EXPECT_EQ(lines, 0);
     }
 }
 

@@ -24,11 +24,8 @@ QByteArray bank2With(const QByteArray &configuration)
 
 std::vector<std::string> dump(const QByteArray &bank2)
 {
-    QStringList lines;
-    appendMqttConfigDump(bank2, lines);
     std::vector<std::string> result;
-    for (const QString &line : lines)
-        result.push_back(line.toStdString());
+    dumpMqttConfig(bank2, [&result](const QString &line) { result.push_back(line.toStdString()); });
     return result;
 }
 
@@ -163,6 +160,129 @@ TEST(MqttConfigDump, GarbageNeverCrashes)
         const std::vector<std::string> ones = dump(bank2With(QByteArray(size, '\xFF')));
         EXPECT_GE(ones.size(), 2u);
     }
+}
+
+// A crafted bank2.bin: count string references in the subscribe topic list, each pointing
+// into one 64 KiB text of control bytes (each printed as four characters). The references
+// either repeat the text, start one byte further each, or shorten it by one byte each.
+enum class Aim
+{
+    SameText,
+    SlidingStart,
+    ShrinkingLength,
+};
+
+constexpr quint32 kLongTextLength = 65536;
+
+QByteArray le32(quint32 value)
+{
+    QByteArray bytes;
+    for (int byte = 0; byte < 4; ++byte)
+        bytes += char(value >> (8 * byte));
+    return bytes;
+}
+
+QByteArray referencesIntoOneText(quint32 count, Aim aim)
+{
+    // The list follows the fixed part at 0x8E0DD, the text follows the list.
+    const quint32 textAddress = 0x8E0DD + count * 12;
+    QByteArray list;
+    for (quint32 i = 0; i < count; ++i) {
+        const quint32 address = textAddress + (aim == Aim::SlidingStart ? i : 0);
+        const quint32 length = kLongTextLength - (aim == Aim::SameText ? 0 : i);
+        list += le32(address) + le32(length) + le32(address);
+    }
+    // The QoS and subscribe lists point at address 0, outside the image: one line each.
+    const QByteArray configuration =
+        blockOf(221, emptyFixedPart() + std::vector<Piece>{{97, le32(count)},
+                                                           {101, hx("DD E0 08 00")},
+                                                           {105, hx("00 00 00 00  00 00 00 00")}});
+    return bank2With(configuration + list + QByteArray(kLongTextLength, '\x01') + '\0');
+}
+
+struct DumpSize
+{
+    qint64 bytes = 0;
+    qint64 textBytesShown = 0; // each shown as the four characters \x01
+};
+
+DumpSize dumpSize(const QByteArray &bank2)
+{
+    DumpSize size;
+    dumpMqttConfig(bank2, [&size](const QString &line) {
+        size.bytes += line.toUtf8().size() + 1;
+        size.textBytesShown += line.count(QLatin1String("\\x01"));
+    });
+    return size;
+}
+
+struct AmplificationCase
+{
+    const char *name;
+    Aim aim;
+};
+
+class DumpAmplification : public ::testing::TestWithParam<AmplificationCase>
+{
+};
+
+// Many references into one long text once made the dump print the text again for each of
+// them: gigabytes of output for a file of 171 KB. Each byte of a text is now printed once, at
+// most the first 4096 of them, and a later reference names the text shown before; so the
+// output grows by one short line per reference and stays a small multiple of the file.
+TEST_P(DumpAmplification, OutputGrowsWithTheImageNotWithTheReferences)
+{
+    const QByteArray small = referencesIntoOneText(1000, GetParam().aim);
+    const QByteArray large = referencesIntoOneText(8000, GetParam().aim);
+    ASSERT_GT(large.size() - 0xE000, 160000) << "as large as a file that took 2.1 GB to dump";
+
+    const DumpSize smallDump = dumpSize(small);
+    const DumpSize largeDump = dumpSize(large);
+
+    for (const DumpSize &dump : {smallDump, largeDump}) {
+        EXPECT_GE(dump.textBytesShown, kDumpShownTextBytes) << "the text is shown once";
+        EXPECT_LE(dump.textBytesShown, kLongTextLength) << "no byte of it twice";
+    }
+    EXPECT_LT(smallDump.bytes, 8 * small.size());
+    EXPECT_LT(largeDump.bytes, 8 * large.size());
+    // 7000 more references, each one line of about 110 characters, and for a sliding start
+    // the next 4096 bytes of the text once the start has passed those shown
+    EXPECT_LT(largeDump.bytes - smallDump.bytes, 7000 * 160 + 2 * 4 * kDumpShownTextBytes);
+}
+
+constexpr AmplificationCase kAmplificationCases[] = {
+    {"SameText", Aim::SameText},
+    {"SlidingStart", Aim::SlidingStart},
+    {"ShrinkingLength", Aim::ShrinkingLength},
+};
+INSTANTIATE_TEST_SUITE_P(ReferencesIntoOneText, DumpAmplification,
+                         ::testing::ValuesIn(kAmplificationCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A text shown once is named by its address and the field that showed it when a later field
+// points at it again; a text that overlaps one already shown is not quoted again either.
+TEST(MqttConfigDump, LaterReferencesNameTheTextShownBefore)
+{
+    QByteArray configuration =
+        blockOf(240, emptyFixedPart() + std::vector<Piece>{
+                                            {8, hx("DD E0 08 00")},
+                                            {23, hx("DD E0 08 00 05 00 00 00 DD E0 08 00")},
+                                            {47, hx("DE E0 08 00 04 00 00 00 DE E0 08 00")},
+                                            {165, hx("DD E0 08 00")},
+                                            {221, tx("%1 ab")},
+                                        });
+
+    const std::vector<std::string> lines = dump(bank2With(configuration));
+
+    for (const char *expected : {
+             "0x8E008  Server_Address: -> 0x8E0DD \"%1 ab\" (5 bytes)",
+             "0x8E017  ClientID: -> 0x8E0DD (5 bytes), the text shown for Server_Address",
+             "0x8E02F  Will.TopicName: -> 0x8E0DE (4 bytes), overlapping the text at 0x8E0DD "
+             "shown for Server_Address",
+             "0x8E0A5  NTP_Server_Address: -> 0x8E0DD (5 bytes), the text shown for "
+             "Server_Address",
+         })
+        EXPECT_THAT(lines, Contains(std::string(expected)));
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 
 // Qt
 #include <QDir>
+#include <QFile>
 
 // standard
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 
 using namespace mqtt_test;
 
@@ -695,6 +697,58 @@ TEST(MqttLoadCertificateNames, NameItselfWhenNotAFileOfTheFolder)
         ASSERT_TRUE(text.ok()) << c.name.toStdString();
         EXPECT_EQ(*text, c.expected) << c.name.toStdString();
     }
+}
+
+// Only a regular file that really lies in the Certificates folder reaches the image, which
+// goes to the gateway. A link (to a file of the system, to a /proc file that reports size 0,
+// or dangling), a pipe, and a Certificates folder that is itself a link are refused with the
+// name of the file or folder, without blocking.
+TEST(MqttLoadCertificateNames, OnlyRegularFilesOfTheRealFolder)
+{
+    MqttProject project;
+    project.write(QStringLiteral("outside.pem"), "secret\n");
+    project.write(QStringLiteral("Certificates/real.pem"), "real\n");
+    const QString folder = project.certificates();
+    const auto entry = [&folder](const char *name) {
+        return QDir(folder).filePath(QString::fromLatin1(name));
+    };
+    ASSERT_TRUE(QFile::link(project.path(QStringLiteral("outside.pem")), entry("outside.pem")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), entry("passwd.pem")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/environ"), entry("environ.pem")));
+    ASSERT_TRUE(QFile::link(entry("gone"), entry("dangling.pem")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(entry("pipe.pem")).constData(), 0600), 0);
+    const struct
+    {
+        const char *name;
+        QString message;
+    } cases[] = {
+        {"outside.pem", QStringLiteral(": the certificate is a symbolic link")},
+        {"passwd.pem", QStringLiteral(": the certificate is a symbolic link")},
+        {"environ.pem", QStringLiteral(": the certificate is a symbolic link")},
+        {"dangling.pem", QStringLiteral(": the certificate is a symbolic link")},
+        {"pipe.pem", QStringLiteral(": it is not a regular file")},
+    };
+    for (const auto &c : cases) {
+        const Result<QString> text =
+            MqttConfig::Load_Certificate(folder, QString::fromLatin1(c.name));
+
+        ASSERT_FALSE(text.ok()) << c.name;
+        EXPECT_TRUE(
+            text.error().message.contains(QDir::toNativeSeparators(entry(c.name)) + c.message))
+            << text.error().message.toStdString();
+    }
+    EXPECT_EQ(MqttConfig::Load_Certificate(folder, QStringLiteral("real.pem")).value(),
+              QStringLiteral("real\r\n"));
+
+    const QString linkedFolder = project.path(QStringLiteral("Linked"));
+    ASSERT_TRUE(QFile::link(folder, linkedFolder));
+    const Result<QString> throughLink =
+        MqttConfig::Load_Certificate(linkedFolder, QStringLiteral("real.pem"));
+    ASSERT_FALSE(throughLink.ok());
+    EXPECT_TRUE(throughLink.error().message.startsWith(QDir::toNativeSeparators(linkedFolder) +
+                                                       QStringLiteral(": the Certificates folder "
+                                                                      "is a symbolic link")))
+        << throughLink.error().message.toStdString();
 }
 
 } // namespace

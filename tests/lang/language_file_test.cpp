@@ -4,6 +4,7 @@
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 // standard
@@ -11,6 +12,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -225,6 +227,24 @@ TEST(LanguageFile, MissingOrUnreadableFileChangesNothing)
     EXPECT_TRUE(applied(empty) == StringTable());
 }
 
+// Special files are never read: a pipe is not waited on and a link to a device is not read
+// without end; a file larger than any language file is left alone too.
+TEST(LanguageFile, SpecialOrHugeFileChangesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("Pipe.lng"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("Zero.lng"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString huge = writeFile(dir, QStringLiteral("Huge.lng"), QByteArray("STR12 = big\r\n"));
+    ASSERT_TRUE(QFile(huge).resize((qint64(16) << 20) + 1));
+
+    EXPECT_TRUE(applied(pipe) == StringTable());
+    EXPECT_TRUE(applied(zero) == StringTable());
+    EXPECT_TRUE(applied(huge) == StringTable());
+}
+
 // Damaged UTF-16: an unpaired surrogate becomes U+FFFD (so the text can be written as UTF-8
 // again), and a lone byte at the end of the file is dropped without harm.
 TEST(LanguageFile, DamagedUtf16IsReadSafely)
@@ -376,6 +396,70 @@ TEST(LoadLanguage, NewLanguageKeepsNothingOfThePrevious)
 
     EXPECT_EQ(language, QStringLiteral("Italiano"));
     EXPECT_TRUE(table == builtInWith(0, QStringLiteral("Inizio")));
+}
+
+struct OutsideCase
+{
+    const char *name;
+    const char *language; // "@" stands for the temporary folder
+};
+
+void PrintTo(const OutsideCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+constexpr OutsideCase kOutsideCases[] = {
+    {"ParentFolder", "../Evil"},
+    {"Subfolder", "sub/Evil"},
+    {"SubfolderAndBack", "sub/../../Evil"},
+    {"AbsolutePath", "@/Evil"},
+    {"BackslashParent", "..\\Evil"},
+    {"DotDot", ".."},
+    {"Dot", "."},
+    {"DriveMark", "C:Evil"},
+    {"ControlCharacter", "Ev\nil"},
+};
+
+class LanguageOutsideTheFolder : public ::testing::TestWithParam<OutsideCase>
+{
+};
+
+// The language name comes from Dizazuredo.xml or a command line and may be anything. Only a
+// file directly in the language folder is read: for each name a file stands where joining
+// the name to the folder would lead, and it is never read; English is used instead.
+TEST_P(LanguageOutsideTheFolder, IsNeverRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir root(dir.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("LANGUAGE/sub")));
+    const QString folder = root.filePath(QStringLiteral("LANGUAGE"));
+    writeFile(dir, QStringLiteral("LANGUAGE/English.lng"), QByteArray("STR0 = Start"));
+    QString language = QString::fromUtf8(GetParam().language);
+    language.replace(QLatin1Char('@'), dir.path());
+    const QString target =
+        QDir::cleanPath(QDir(folder).filePath(language + QStringLiteral(".lng")));
+    ASSERT_TRUE(target.startsWith(dir.path() + QLatin1Char('/'))) << target.toStdString();
+    writeFile(dir, root.relativeFilePath(target), QByteArray("STR0 = Evil"));
+    ASSERT_TRUE(QFileInfo(target).isFile()) << "the file the name leads to is there";
+
+    EXPECT_FALSE(isLanguageName(language));
+    StringTable table;
+    Load_Language(table, folder, language);
+
+    EXPECT_EQ(language, QStringLiteral("English"));
+    EXPECT_EQ(table.text(0), QStringLiteral("Start"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LanguageOutsideTheFolder, ::testing::ValuesIn(kOutsideCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Ordinary language names, with blanks, dots and non-ASCII letters, are names.
+TEST(LanguageName, OrdinaryNamesPass)
+{
+    for (const char *name : {"English", "Deutsch", "Espa\xC3\xB1ol", "English (UK)", "v1.2"})
+        EXPECT_TRUE(isLanguageName(QString::fromUtf8(name))) << name;
 }
 
 } // namespace

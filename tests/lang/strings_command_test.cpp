@@ -162,6 +162,30 @@ TEST_F(StringsCommand, DamagedSettingsFileFallsBackToEnglish)
     EXPECT_TRUE(run.out.startsWith("\xEF\xBB\xBFSTR0 = \xC2\xB6Start\xC2\xB6\r\n"));
 }
 
+// A language name that would lead out of the LANGUAGE folder: on the command line it is
+// refused with the usage status; from Dizazuredo.xml it is said and English is used. The
+// file it names is never read.
+TEST_F(StringsCommand, LanguageNameLeavingTheFolderIsNotRead)
+{
+    writeLanguage(QStringLiteral("English"), QByteArray("STR0 = Start"));
+    writeFile(m_dir.filePath(QStringLiteral("Evil.lng")), QByteArray("STR0 = Evil"));
+    writeFile(m_dir.filePath(QStringLiteral("Dizazuredo.xml")),
+              QByteArray("<Conf_Settings><lastproj><projectname/></lastproj><lastlang>"
+                         "<language>../Evil</language></lastlang></Conf_Settings>"));
+
+    const CliRun given = runStrings({QStringLiteral("--workspace"), workspace(),
+                                     QStringLiteral("--language"), QStringLiteral("../Evil")});
+    const CliRun remembered = runStrings({QStringLiteral("--workspace"), workspace()});
+
+    EXPECT_EQ(given.exitCode, 2);
+    EXPECT_TRUE(given.out.isEmpty());
+    EXPECT_TRUE(given.err.contains("'../Evil' is not a language name")) << given.err.toStdString();
+    ASSERT_EQ(remembered.exitCode, 0) << remembered.err.toStdString();
+    EXPECT_TRUE(remembered.err.contains("no language file for '../Evil'; using English"))
+        << remembered.err.toStdString();
+    EXPECT_TRUE(remembered.out.startsWith("\xEF\xBB\xBFSTR0 = \xC2\xB6Start\xC2\xB6\r\n"));
+}
+
 // A wrong argument is refused with the usage status and no output.
 TEST_F(StringsCommand, RefusesUnknownArguments)
 {

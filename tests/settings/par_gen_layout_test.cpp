@@ -91,7 +91,7 @@ const std::vector<const char *> kMqttConnection = {
     "E_MQTT_Connection_TopicName", "E_MQTT_Connection_Message", "CB_MQTT_Connection_Retained"};
 const std::vector<const char *> kMqttEnd = {"E_MQTT_Username", "E_MQTT_Password",
                                             "CB_MQTT_Single_Subsribe_for_Topics",
-                                            "E_MQTT_ASync_Send_Time"};
+                                            "E_MQTT_ASync_Send_Time", "Btn_MQTT_Test_Connection"};
 const std::vector<const char *> kWiFiAddress = {
     "CB_WiFi2_Type", "E_WiFi2_IP1_IP1", "E_WiFi2_IP1_SM1", "CB_WiFi2_IP1_En_GAT", "E_WiFi2_SSID"};
 const std::vector<const char *> kSim1 = {"E_GSM_GPRS_PIN",       "E_GSM_GPRS_APN",
@@ -152,7 +152,8 @@ const RowsCase kRowsCases[] = {
          s.TLS_Enable = true;
          s.TLS_En_Server_Auth = true;
      },
-     {"CB_TLS_Enable", "CB_TLS_En_Server_Auth", "E_TLS_Server_Cert", "CB_TLS_En_Client_Auth"}},
+     {"CB_TLS_Enable", "CB_TLS_En_Server_Auth", "E_TLS_Server_Cert", "L_TLS_Server_Cert_Status",
+      "CB_TLS_En_Client_Auth"}},
     // Client Authentication directly below Server Authentication, the client rows below it.
     {"TlsClient",
      6,
@@ -161,7 +162,8 @@ const RowsCase kRowsCases[] = {
          s.TLS_En_Client_Auth = true;
      },
      {"CB_TLS_Enable", "CB_TLS_En_Server_Auth", "CB_TLS_En_Client_Auth", "E_TLS_CA_Cert",
-      "E_TLS_Client_Cert", "E_TLS_Client_Cert_Key", "E_TLS_Client_Cert_Key_Pass"}},
+      "L_TLS_CA_Cert_Status", "E_TLS_Client_Cert", "L_TLS_Client_Cert_Status",
+      "E_TLS_Client_Cert_Key", "L_TLS_Client_Cert_Key_Status", "E_TLS_Client_Cert_Key_Pass"}},
     {"TlsFull",
      6,
      [](ParGenDocument &s) {
@@ -169,8 +171,10 @@ const RowsCase kRowsCases[] = {
          s.TLS_En_Server_Auth = true;
          s.TLS_En_Client_Auth = true;
      },
-     {"CB_TLS_Enable", "CB_TLS_En_Server_Auth", "E_TLS_Server_Cert", "CB_TLS_En_Client_Auth",
-      "E_TLS_CA_Cert", "E_TLS_Client_Cert", "E_TLS_Client_Cert_Key", "E_TLS_Client_Cert_Key_Pass"}},
+     {"CB_TLS_Enable", "CB_TLS_En_Server_Auth", "E_TLS_Server_Cert", "L_TLS_Server_Cert_Status",
+      "CB_TLS_En_Client_Auth", "E_TLS_CA_Cert", "L_TLS_CA_Cert_Status", "E_TLS_Client_Cert",
+      "L_TLS_Client_Cert_Status", "E_TLS_Client_Cert_Key", "L_TLS_Client_Cert_Key_Status",
+      "E_TLS_Client_Cert_Key_Pass"}},
     {"WiFiAccessPointUnsecured", 8, wifiDevice,
      join({kWiFiAddress,
            {"CB_WiFi2_Secure_Type", "CB_WiFi2_En_DHCP", "CB_WiFi2_Max_Client",
@@ -347,7 +351,8 @@ TEST_F(ParGenLayout, ExpandingMqttLaysItOut)
 
     EXPECT_TRUE(mqtt->isExpanded());
     EXPECT_EQ(collapsed, CategoryPanel::kHeaderHeight);
-    EXPECT_EQ(mqtt->height(), CategoryPanel::kHeaderHeight + kFirstFieldTop + 10 * kPitch +
+    // eleven rows: the ten of a plain MQTT panel and "Test connection"
+    EXPECT_EQ(mqtt->height(), CategoryPanel::kHeaderHeight + kFirstFieldTop + 11 * kPitch +
                                   kFieldHeight + kBottomMargin);
 }
 

@@ -6,7 +6,12 @@
 #include <QList>
 #include <QString>
 
-// Records every message and answers questions from a queue (No when it runs dry).
+// standard
+#include <functional>
+
+// Records every message and answers questions from a queue (No when it runs dry). onShown,
+// when set, runs at the moment each message is shown, so a test can look at what else is on
+// screen then.
 class FakeMessageSink final : public MessageSink
 {
 public:
@@ -23,12 +28,12 @@ public:
         QString text;
     };
 
-    void error(const QString &text) override { shown.append({Kind::Error, text}); }
-    void warning(const QString &text) override { shown.append({Kind::Warning, text}); }
-    void information(const QString &text) override { shown.append({Kind::Information, text}); }
+    void error(const QString &text) override { record({Kind::Error, text}); }
+    void warning(const QString &text) override { record({Kind::Warning, text}); }
+    void information(const QString &text) override { record({Kind::Information, text}); }
     bool question(const QString &text) override
     {
-        shown.append({Kind::Question, text});
+        record({Kind::Question, text});
         return answers.isEmpty() ? false : answers.takeFirst();
     }
 
@@ -42,4 +47,13 @@ public:
 
     QList<Shown> shown;
     QList<bool> answers;
+    std::function<void(const Shown &)> onShown;
+
+private:
+    void record(const Shown &message)
+    {
+        shown.append(message);
+        if (onShown)
+            onShown(message);
+    }
 };

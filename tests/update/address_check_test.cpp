@@ -161,20 +161,78 @@ TEST_F(SendPing, UnresolvableName_FailsWithStatusNone)
     EXPECT_TRUE(echo.requests.isEmpty());
 }
 
-// Digits and dots that are not four decimal fields are a mistyped address: the name service
-// is not asked (it would read "10.1" as 10.0.0.1), and nothing is sent.
-TEST_F(SendPing, MistypedNumericAddress_NotResolved)
+struct AddressTextCase
 {
-    for (const char *text : {"192.168.0.300", "192.168..10", "10.1", "..."}) {
-        const AddressCheckResult result = check(QString::fromLatin1(text));
+    const char *name;
+    const char *text;
+    const char *checked; // the address the job names; nullptr: refused before any look-up
+};
 
-        EXPECT_FALSE(result.answered) << text;
-        EXPECT_EQ(result.status, EchoStatus::None) << text;
-        EXPECT_TRUE(result.failure.contains(QString::fromLatin1(text))) << text;
+// Only four decimal fields or a plain host name pass. Everything else fails at once, before
+// the name service is asked: it would read "10.1" as 10.0.0.1, "010" as octal and "0x7f.1"
+// as 127.0.0.1, so the device checked would differ from the text that reaches the job.
+const AddressTextCase kAddressTextCases[] = {
+    {"FourDecimalFields", "192.168.0.10", "192.168.0.10"},
+    {"LeadingZerosReadAsDecimal", "192.168.000.010", "192.168.0.10"},
+    {"HostName", "gateway.plant", "192.168.0.10"},
+    {"SingleLabelName", "gateway", "192.168.0.10"},
+    {"DigitsAndHyphens", "gw-52318.plant-3", "192.168.0.10"},
+    {"NameStartingWithHex", "0xcafe.plant", "192.168.0.10"},
+    {"HexAndShortForm", "0x7f.1", nullptr},
+    {"HexWhole", "0x7f000001", nullptr},
+    {"HexFields", "0x7f.0x0.0x0.0x1", nullptr},
+    {"ShortForm", "10.1", nullptr},
+    {"FieldAbove255", "192.168.0.300", nullptr},
+    {"EmptyField", "192.168..10", nullptr},
+    {"OnlyDots", "...", nullptr},
+    {"NumericLastLabel", "gateway.1", nullptr},
+    {"HexLastLabel", "gateway.0x1", nullptr},
+    {"TrailingDot", "gateway.plant.", nullptr},
+    {"Blank", "gate way", nullptr},
+    {"Underscore", "gate_way", nullptr},
+    {"LeadingHyphen", "-gateway", nullptr},
+    {"ShellCharacters", "gw;reboot", nullptr},
+    {"NonAscii", "g\xC3\xA4teway", nullptr},
+    {"IPv6", "::1", nullptr},
+    {"Empty", "", nullptr},
+    {"LabelOf64", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.plant",
+     nullptr},
+};
+
+class AddressText : public ::testing::TestWithParam<AddressTextCase>
+{
+};
+
+TEST_P(AddressText, OnlyDecimalFieldsOrAHostNamePass)
+{
+    FakeWaitClock clock;
+    FakeIcmpEcho echo{clock};
+    const AddressTextCase &c = GetParam();
+    const QString text = QString::fromUtf8(c.text);
+    // the name service of this fake knows every text, as a real one knows numeric forms
+    echo.names.insert(text, kGateway);
+    echo.script = {{0, 24}, {0, 24}};
+
+    const AddressCheckResult result = Send_Ping(text, echo, clock);
+
+    if (c.checked) {
+        EXPECT_TRUE(result.answered);
+        ASSERT_TRUE(result.checkedAddress);
+        EXPECT_EQ(dottedDecimal(*result.checkedAddress), QString::fromLatin1(c.checked));
+        ASSERT_FALSE(echo.requests.isEmpty());
+        EXPECT_EQ(echo.requests.first().address, kGateway);
+    } else {
+        EXPECT_FALSE(result.answered);
+        EXPECT_FALSE(result.checkedAddress);
+        EXPECT_EQ(result.status, EchoStatus::None);
+        EXPECT_TRUE(result.failure.contains(text)) << result.failure.toStdString();
+        EXPECT_TRUE(echo.resolved.isEmpty());
+        EXPECT_TRUE(echo.requests.isEmpty());
     }
-    EXPECT_TRUE(echo.resolved.isEmpty());
-    EXPECT_TRUE(echo.requests.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, AddressText, ::testing::ValuesIn(kAddressTextCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A socket that cannot be used ends the check like an unusable address.
 TEST_F(SendPing, SendFails_FailsWithStatusNone)

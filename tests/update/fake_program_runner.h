@@ -9,13 +9,13 @@
 class FakeProgramRunner final : public ProgramRunner
 {
 public:
-    Status start(const QString &programPath) override
+    std::optional<StartFailure> start(const QString &programPath) override
     {
         started.append(programPath);
-        if (!startError.isEmpty())
-            return Error{startError};
+        if (startFailure)
+            return startFailure;
         m_polls = 0;
-        return Status::success();
+        return std::nullopt;
     }
 
     std::optional<ProgramExit> exit() override
@@ -29,7 +29,7 @@ public:
     void abandon() override { ++abandoned; }
 
     QStringList started;
-    QString startError;
+    std::optional<StartFailure> startFailure;
     int pollsUntilExit = 0; // -1: never ends
     int exitCode = 0;
     int abandoned = 0;

@@ -180,11 +180,15 @@ TEST_F(MainWindowRoad, UpdateDevice_RefusedCompileShownAndNoDialog)
     EXPECT_FALSE(QFile::exists(project() + QStringLiteral("/bin/bank1.bin")));
 }
 
-// Images that cannot be written (the bin folder is gone): the message names the file and the
-// update dialog does not open.
+// Images that cannot be written (a file stands where the bin folder belongs): the message
+// names the place and the update dialog does not open.
 TEST_F(MainWindowRoad, UpdateDevice_FailedWriteShownAndNoDialog)
 {
-    ASSERT_TRUE(QDir(project() + QStringLiteral("/bin")).removeRecursively());
+    const QString bin = project() + QStringLiteral("/bin");
+    ASSERT_TRUE(QDir(bin).removeRecursively());
+    QFile inTheWay(bin);
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.close();
     start();
     closeAnyDialog();
 
@@ -193,8 +197,25 @@ TEST_F(MainWindowRoad, UpdateDevice_FailedWriteShownAndNoDialog)
 
     EXPECT_EQ(dialogsSeen, 0);
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("bank1.bin")))
+    EXPECT_TRUE(messages.shown.first().text.contains(QDir::toNativeSeparators(bin)))
         << qPrintable(messages.shown.first().text);
+}
+
+// A configuration folder without bin (copied in from outside the program) can be updated:
+// bin is created, both images are written and the update dialog opens.
+TEST_F(MainWindowRoad, UpdateDevice_MissingBinFolderCreated)
+{
+    ASSERT_TRUE(QDir(project() + QStringLiteral("/bin")).removeRecursively());
+    start();
+    onNextDialog<TFBoot>([](TFBoot &) {});
+
+    click("Btn_CreateBin");
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(dialogsSeen, 1);
+    EXPECT_TRUE(messages.shown.isEmpty()) << qPrintable(messages.shown.first().text);
+    EXPECT_EQ(contents(project() + QStringLiteral("/bin/bank1.bin")).size(), 2048);
+    EXPECT_TRUE(ImageCompiler::checkImagePair(project() + QStringLiteral("/bin")).ok());
 }
 
 // The whole road on a fresh configuration: New, "Update Device UDP", the address 127.0.0.1

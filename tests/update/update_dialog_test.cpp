@@ -1,15 +1,19 @@
 #include "app/app_context.h"
+#include "app/ui/fitted_text.h"
 #include "app/ui/title_panel.h"
 #include "fake_icmp_echo.h"
 #include "fake_program_runner.h"
+#include "image/image_compiler.h"
 #include "support/fake_message_sink.h"
 #include "support/fake_wait_clock.h"
 #include "update/ui/update_dialog.h"
 #include "update/update_job.h"
 
 // Qt
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +41,11 @@ protected:
         context.settings.workspace = workspace.path();
         context.settings.masterFolder = workspace.filePath(QStringLiteral("MASTER"));
         context.settings.projectFolder = workspace.filePath(QStringLiteral("PROJECTS/Plant"));
+        // the pair that the compile before the dialog wrote
+        ASSERT_TRUE(QDir().mkpath(context.settings.projectFolder));
+        ASSERT_TRUE(ImageCompiler::Write_Image_Files(
+                        {QByteArray(2048, '\x01'), QByteArray(8, '\x02')}, binFolder())
+                        .ok());
 
         auto echoOwned = std::make_unique<FakeIcmpEcho>(*pingClock);
         echo = echoOwned.get();
@@ -55,6 +64,7 @@ protected:
     }
 
     QString jobPath() const { return workspace.filePath(QStringLiteral("Ethernet_Update.xml")); }
+    QString binFolder() const { return context.settings.projectFolder + QStringLiteral("/bin"); }
 
     QTemporaryDir workspace;
     FakeMessageSink messages;
@@ -173,6 +183,35 @@ TEST_F(UpdateDialog, NoAnswer_DeviceNotFound)
     EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
 }
 
+// A pair of images that do not belong together (a compile cut short left a new bank2.bin
+// beside the old bank1.bin) never reaches the updater: the message asks for a new compile,
+// no job is written and nothing is started. The firmware alone needs no images.
+TEST_F(UpdateDialog, MismatchedImages_Refused)
+{
+    QFile bank2(binFolder() + QStringLiteral("/bank2.bin"));
+    ASSERT_TRUE(bank2.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bank2.write("from another compile");
+    bank2.close();
+    dialog.FormShow();
+    typeAddress("10", "0", "0", "7");
+    echo->script = {{0, 24}, {0, 24}, {0, 24}, {0, 24}};
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().kind, FakeMessageSink::Kind::Error);
+    EXPECT_TRUE(messages.shown.first().text.contains(QStringLiteral("bank2.bin")))
+        << messages.shown.first().text.toStdString();
+    EXPECT_FALSE(QFile::exists(jobPath()));
+    EXPECT_TRUE(runner->started.isEmpty());
+
+    messages.shown.clear();
+    dialog.CB_Update_Options()->setCurrentIndex(int(UpdateOption::Firmware));
+    dialog.Btn_UpdateClick();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(runner->started.size(), 1);
+}
+
 // A name that cannot be resolved: "Error!!! Check the Ip Address".
 TEST_F(UpdateDialog, UnresolvableName_CheckTheAddress)
 {
@@ -253,8 +292,10 @@ TEST_F(UpdateDialog, Answered_JobWrittenAndUpdaterStarted)
     EXPECT_FALSE(context.settings.readBack);
     QFile job(jobPath());
     ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    // the job names the address that answered, without the leading zeros another reader
+    // might take for octal
     EXPECT_EQ(job.readAll(), updateJobBytes(makeUpdateJob(
-                                 QStringLiteral("10.0.000.7"), UpdateOption::Firmware, false,
+                                 QStringLiteral("10.0.0.7"), UpdateOption::Firmware, false,
                                  context.settings.masterFolder, context.settings.projectFolder)));
     EXPECT_EQ(runner->started, QStringList{workspace.filePath(QStringLiteral("Ethernet_Update"))});
 
@@ -264,6 +305,44 @@ TEST_F(UpdateDialog, Answered_JobWrittenAndUpdaterStarted)
     EXPECT_EQ(reopened.addressText(), QStringLiteral("10.0.000.7"));
     EXPECT_EQ(reopened.CB_Update_Options()->currentIndex(), 1);
     EXPECT_FALSE(reopened.CB_Update_Option_Read_Back()->isChecked());
+}
+
+// The fields stay editable while the check runs. A field changed meanwhile does not reach
+// the job: it holds the address that answered, and the remembered address is the one
+// checked.
+TEST_F(UpdateDialog, FieldChangedDuringCheck_JobHoldsWhatWasChecked)
+{
+    dialog.FormShow();
+    typeAddress("10", "0", "0", "7");
+    echo->script = {{100, 24}, {100, 24}};
+    pingClock->onWait = [&] { dialog.E_IP(4)->setText(QStringLiteral("99")); };
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(echo->requests.size(), 2);
+    EXPECT_EQ(echo->requests.first().address, kGateway);
+    QFile job(jobPath());
+    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(job.readAll().contains("<IP_Address_Dev>10.0.0.7</IP_Address_Dev>"));
+    EXPECT_EQ(context.settings.ipAddress, QStringLiteral("10.0.0.7"));
+}
+
+// Fields that the name service would read as an address in its own way ("0x7f" and "1" make
+// 0x7f.0.0.1, which it takes for 127.0.0.1) fail the check at once: nothing is sent or written.
+TEST_F(UpdateDialog, HexField_CheckTheAddress)
+{
+    dialog.FormShow();
+    typeAddress("0x7f", "0", "0", "1");
+    echo->names.insert(QStringLiteral("0x7f.0.0.1"), 0x7F000001);
+    echo->script = {{0, 24}, {0, 24}};
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().text, QStringLiteral("Error!!! Check the Ip Address"));
+    EXPECT_TRUE(echo->resolved.isEmpty());
+    EXPECT_TRUE(echo->requests.isEmpty());
+    EXPECT_FALSE(QFile::exists(jobPath()));
 }
 
 // While the updater runs, a modal window shows for how long, and it goes away afterwards.
@@ -291,21 +370,211 @@ TEST_F(UpdateDialog, UpdaterRunning_ProgressWindowShowsElapsedTime)
     EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
 }
 
-// An updater that cannot be started is reported with the message that names it.
+// An updater that the system refuses to start is reported with the system's reason.
 TEST_F(UpdateDialog, UpdaterCannotStart_Reported)
 {
     dialog.FormShow();
     typeAddress("10", "0", "0", "7");
     echo->script = {{0, 24}, {0, 24}};
-    runner->startError = QStringLiteral("The program /ws/Ethernet_Update cannot be started: gone");
+    runner->startFailure =
+        StartFailure{StartFailure::Kind::Failed, QStringLiteral("Exec format error")};
 
     dialog.Btn_UpdateClick();
 
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.first().kind, FakeMessageSink::Kind::Error);
-    EXPECT_EQ(messages.shown.first().text, runner->startError);
+    EXPECT_EQ(messages.shown.first().text,
+              QStringLiteral("The updater program could not be started (Exec format error): ") +
+                  workspace.filePath(QStringLiteral("Ethernet_Update")));
     EXPECT_TRUE(QFile::exists(jobPath()));
     EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
+}
+
+// The updater cannot be started: the user reads the cause in plain words, and no progress
+// window is ever visible while the message is shown, nor comes up after it. The real runner
+// is used, so the causes are the system's own.
+struct StartCase
+{
+    const char *name;
+    void (*prepare)(const QString &programPath);
+    const char *message; // %1: the program's path
+};
+
+const StartCase kStartCases[] = {
+    {"Missing", [](const QString &) {}, "The updater program was not found: %1"},
+    {"NotExecutable",
+     [](const QString &path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("#!/bin/sh\nexit 0\n");
+         file.close();
+         ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+     },
+     "The updater program is not executable: %1"},
+    {"Folder", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); },
+     "The updater program is not executable: %1"},
+};
+
+class UpdaterStart : public UpdateDialog, public ::testing::WithParamInterface<StartCase>
+{
+};
+
+TEST_P(UpdaterStart, CauseInPlainWordsAndNoProgressWindow)
+{
+    auto answeringClock = std::make_unique<FakeWaitClock>();
+    auto answering = std::make_unique<FakeIcmpEcho>(*answeringClock);
+    answering->script = {{0, 24}, {0, 24}};
+    dialog.setServices({std::move(answering), std::move(answeringClock),
+                        createSystemProgramRunner(), std::make_unique<FakeWaitClock>(), 150000});
+    const QString program = workspace.filePath(QStringLiteral("Ethernet_Update"));
+    GetParam().prepare(program);
+    dialog.show();
+    QList<QWidget *> visibleAtMessage;
+    messages.onShown = [&](const FakeMessageSink::Shown &) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && qobject_cast<QProgressDialog *>(window))
+                visibleAtMessage.append(window);
+    };
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().kind, FakeMessageSink::Kind::Error);
+    EXPECT_EQ(messages.shown.first().text, QString::fromLatin1(GetParam().message).arg(program));
+    EXPECT_TRUE(visibleAtMessage.isEmpty());
+    // No progress window is left over that a timer could bring up later.
+    EXPECT_TRUE(dialog.findChildren<QProgressDialog *>().isEmpty());
+    EXPECT_EQ(dialog.progressWindow(), nullptr);
+    EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
+    dialog.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Updater, UpdaterStart, ::testing::ValuesIn(kStartCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The same with a start that fails in the system itself: the progress window never shows.
+TEST_F(UpdateDialog, StartRefusedBySystem_NoProgressWindowEver)
+{
+    dialog.FormShow();
+    typeAddress("10", "0", "0", "7");
+    echo->script = {{0, 24}, {0, 24}};
+    runner->startFailure = StartFailure{StartFailure::Kind::Failed, QStringLiteral("no memory")};
+    bool progressSeen = false;
+    const auto lookForProgress = [&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            progressSeen |= window->isVisible() && qobject_cast<QProgressDialog *>(window);
+    };
+    updaterClock->onWait = lookForProgress;
+    messages.onShown = [&](const FakeMessageSink::Shown &) { lookForProgress(); };
+
+    dialog.Btn_UpdateClick();
+
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_FALSE(progressSeen);
+    EXPECT_TRUE(dialog.findChildren<QProgressDialog *>().isEmpty());
+}
+
+// While the address check runs, the cursor says "busy" and a short text says what the
+// dialog is doing; both are gone before the result is shown.
+TEST_F(UpdateDialog, AddressCheck_BusyCursorAndStatus)
+{
+    dialog.show();
+    typeAddress("10", "0", "0", "7");
+    bool busy = false;
+    bool statusShown = false;
+    QString status;
+    pingClock->onWait = [&] {
+        busy = QApplication::overrideCursor() &&
+               QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        statusShown = dialog.L_Status()->isVisible();
+        status = dialog.L_Status()->text();
+    };
+    bool busyAtMessage = true;
+    messages.onShown = [&](const FakeMessageSink::Shown &) {
+        busyAtMessage = QApplication::overrideCursor() != nullptr || dialog.L_Status()->isVisible();
+    };
+
+    dialog.Btn_UpdateClick();
+
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(statusShown);
+    EXPECT_EQ(status, QStringLiteral("Looking for the device…"));
+    ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("Device Not Found!")});
+    EXPECT_FALSE(busyAtMessage);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(dialog.L_Status()->isVisible());
+    dialog.hide();
+}
+
+// Enter on a focused button presses it: Execute starts the check, Cancel closes.
+TEST_F(UpdateDialog, EnterPressesTheFocusedButton)
+{
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    typeAddress("10", "0", "0", "7");
+
+    dialog.Btn_Update()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dialog.Btn_Update());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Device Not Found!")});
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.Btn_Cancel()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dialog.Btn_Cancel());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// A caption longer than its button or line is shortened with "…" inside the fixed sizes,
+// and the whole text leads the tooltip, ahead of the hint.
+TEST_F(UpdateDialog, LongCaptions_ShortenedWithTheWholeTextAsTooltip)
+{
+    const QString execute = QStringLiteral("Aktualisierung der Firmware jetzt ausführen");
+    const QString executeHint = QStringLiteral("Aktualisierung des Geräts starten");
+    const QString address = QStringLiteral(
+        "Geben Sie hier die IP-Adresse des Geräts ein, das aktualisiert werden soll, wie sie im "
+        "Netzwerk eingestellt ist");
+    context.strings.setText(1020, execute);
+    context.strings.setText(1035, executeHint);
+    context.strings.setText(1006, address);
+    context.strings.setText(1019, QStringLiteral("Abbrechen"));
+
+    dialog.FormShow();
+
+    QPushButton *button = dialog.Btn_Update();
+    EXPECT_EQ(button->size(), QSize(170, 28));
+    EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << qPrintable(button->text());
+    EXPECT_TRUE(execute.startsWith(button->text().chopped(1)));
+    EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), FittedText::room(button));
+    EXPECT_EQ(button->toolTip(), execute + QLatin1Char('\n') + executeHint);
+
+    auto *label = dialog.findChild<QLabel *>(QStringLiteral("L_IP_Address"));
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(label->x() + label->width(), dialog.width());
+    EXPECT_EQ(label->toolTip(), address);
+
+    // A caption that fits is left whole, with the hint alone as its tooltip.
+    EXPECT_EQ(dialog.Btn_Cancel()->text(), QStringLiteral("Abbrechen"));
+    EXPECT_EQ(dialog.Btn_Cancel()->toolTip(), QStringLiteral("Exit without to do the Update"));
+}
+
+// The title panel takes its width from the window only when it is shown: a description
+// longer than the window is shortened then, and stays inside.
+TEST_F(UpdateDialog, LongTitleDescription_ShortenedOnceShown)
+{
+    const QString description =
+        QStringLiteral("Ger\u00e4t \u00fcber den Ethernet-Anschluss des Umsetzers aktualisieren");
+    context.strings.setText(1003, description);
+
+    dialog.show();
+
+    QLabel *desc = dialog.P_Title()->L_SW_Desc();
+    EXPECT_TRUE(desc->text().endsWith(QChar(0x2026))) << qPrintable(desc->text());
+    EXPECT_LE(desc->x() + desc->fontMetrics().horizontalAdvance(desc->text()), dialog.width());
+    EXPECT_EQ(desc->toolTip(), description);
+    dialog.hide();
 }
 
 } // namespace

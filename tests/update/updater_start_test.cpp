@@ -91,7 +91,8 @@ TEST_F(StartProgram, NeverEnds_LeftRunningAfterTheLimit)
     ::kill(pid_t(outcome->processId), SIGKILL);
 }
 
-// A missing updater is reported with its path instead of being passed over in silence.
+// A missing updater is reported with its path, in plain words, instead of being passed over
+// in silence.
 TEST_F(StartProgram, Missing_ReportedWithPath)
 {
     const QString path = Updater::programPath(workspace.path());
@@ -99,20 +100,43 @@ TEST_F(StartProgram, Missing_ReportedWithPath)
     const Result<UpdaterOutcome> outcome = Start_Program(*runner, path, realClock);
 
     ASSERT_FALSE(outcome.ok());
-    EXPECT_TRUE(outcome.error().message.contains(path));
-    EXPECT_TRUE(outcome.error().message.contains(QStringLiteral("cannot be started")));
+    EXPECT_EQ(outcome.error().message,
+              QStringLiteral("The updater program was not found: ") + path);
 }
 
-// A file that is not executable cannot be started either.
+// A file that is not executable cannot be started either, and the message says so.
 TEST_F(StartProgram, NotExecutable_Reported)
 {
     writeStandIn("exit 0\n", false);
+    const QString path = Updater::programPath(workspace.path());
+
+    const Result<UpdaterOutcome> outcome = Start_Program(*runner, path, realClock);
+
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error().message,
+              QStringLiteral("The updater program is not executable: ") + path);
+}
+
+// A file that may be run but is no program the system can start: the system's reason,
+// without the name of a system call.
+TEST_F(StartProgram, NotAProgram_SystemReason)
+{
+    QFile garbage(Updater::programPath(workspace.path()));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(64, '\x7f'));
+    garbage.close();
+    ASSERT_TRUE(garbage.setPermissions(garbage.permissions() | QFileDevice::ExeOwner));
 
     const Result<UpdaterOutcome> outcome =
         Start_Program(*runner, Updater::programPath(workspace.path()), realClock);
 
-    ASSERT_FALSE(outcome.ok());
-    EXPECT_TRUE(outcome.error().message.contains(QStringLiteral("cannot be started")));
+    if (outcome.ok())
+        GTEST_SKIP() << "this system runs such a file through a shell";
+    EXPECT_TRUE(outcome.error().message.startsWith(
+        QStringLiteral("The updater program could not be started (")))
+        << qPrintable(outcome.error().message);
+    EXPECT_FALSE(outcome.error().message.contains(QStringLiteral("execv")))
+        << qPrintable(outcome.error().message);
 }
 
 // A shell is never involved: a path with shell characters names one file.

@@ -1,5 +1,7 @@
 #include "app/ui/button_panel.h"
 
+#include "app/ui/enter_key.h"
+
 // Qt
 #include <QHBoxLayout>
 #include <QPainter>
@@ -20,8 +22,10 @@ QPushButton *ButtonPanel::addButton(const char *name)
     auto *button = new QPushButton(this);
     button->setObjectName(QString::fromLatin1(name));
     button->setFixedSize(kButtonWidth, kButtonHeight);
-    // Enter belongs to the dialog's own fields, not to a default button.
+    // Enter presses the button that has the focus; elsewhere it belongs to the dialog's own
+    // fields, not to a default button.
     button->setAutoDefault(false);
+    EnterKey::pressesButton(button);
     layout()->addWidget(button);
     return button;
 }

@@ -7,6 +7,8 @@
 #include "app/ui/button_icons.h"
 #include "app/ui/clickable_label.h"
 #include "app/ui/common_look.h"
+#include "app/ui/enter_key.h"
+#include "app/ui/fitted_text.h"
 #include "app/ui/new_project_dialog.h"
 #include "app/ui/open_conf_dialog.h"
 #include "app/ui/soft_options_dialog.h"
@@ -16,9 +18,16 @@
 #include "app/version_timer.h"
 #include "app/workspace.h"
 #include "canopen/eds_writer.h"
+#include "canopen/ui/pdo_dialog.h"
+#include "canopen/ui/sdo_client_dialog.h"
+#include "canopen/ui/sdo_server_dialog.h"
+#include "common/grid_table_model.h"
 #include "common/product.h"
+#include "common/ui/grid_view.h"
 #include "image/image_compiler.h"
 #include "lang/language_file.h"
+#include "mqtt/ui/mqtt_set_topic_dialog.h"
+#include "mqtt/ui/topic_template_dialog.h"
 #include "platform/qt_http_client.h"
 #include "platform/ui/desktop_url_opener.h"
 #include "platform/ui/message_box_sink.h"
@@ -36,6 +45,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -50,6 +60,9 @@ constexpr int kStepButtonLeft = 80;
 constexpr int kFirstStepTop = 128;
 constexpr int kStepPitch = 44;
 constexpr int kButtonAboveLabel = 16;
+// The step labels end before the buttons; the configuration labels stay inside their frame.
+constexpr int kStepLabelWidth = kStepButtonLeft - kStepLabelLeft - 4;
+constexpr int kConfigurationLabelWidth = 348 - 2 * 6;
 
 constexpr int stepLabelTop(int step)
 {
@@ -65,6 +78,12 @@ void setLabelText(QLabel *label, const QString &text)
 {
     label->setText(text);
     label->adjustSize();
+}
+
+// A label of a fixed width, one line high; its text is fitted into it.
+void fixWidth(QLabel *label, int width)
+{
+    label->setFixedSize(width, label->fontMetrics().height());
 }
 
 } // namespace
@@ -164,6 +183,7 @@ void TFDizazuredoeFirmWare::createControls()
         button->setIcon(ButtonIcons::icon(picture));
         button->setIconSize(QSize(32, 32));
         button->setAutoRaise(true);
+        EnterKey::pressesButton(button);
         connect(button, &QToolButton::clicked, this, [this, button] { Btn_Click(button); });
         return button;
     };
@@ -182,11 +202,16 @@ void TFDizazuredoeFirmWare::createControls()
     m_shape2->setGeometry(kStepButtonLeft, 70, 348, 36);
     m_nameConf = CommonLook::label(this, "L_Name_Conf", kStepButtonLeft + 6, 73);
     m_nameConfL2 = CommonLook::label(this, "L_Name_Conf_L2", kStepButtonLeft + 6, 89, true);
+    fixWidth(m_begin, kStepLabelWidth);
+    fixWidth(m_nameConf, kConfigurationLabelWidth);
+    fixWidth(m_nameConfL2, kConfigurationLabelWidth);
 
     for (int step = 1; step <= 8; ++step) {
         const QByteArray name = "L_Step_" + QByteArray::number(step);
-        m_stepLabels.append(
-            CommonLook::label(this, name.constData(), kStepLabelLeft, stepLabelTop(step), true));
+        QLabel *label =
+            CommonLook::label(this, name.constData(), kStepLabelLeft, stepLabelTop(step), true);
+        fixWidth(label, kStepLabelWidth);
+        m_stepLabels.append(label);
     }
 
     const auto stepButton = [this](const char *name, int step, int left, Picture picture) {
@@ -253,7 +278,13 @@ void TFDizazuredoeFirmWare::createDialogs()
     m_softOptions = new TFSoftOptions(m_context, *m_timerUpdate, this);
     connect(m_softOptions, &TFSoftOptions::languageChanged, this,
             &TFDizazuredoeFirmWare::Change_Language);
+    m_setTopic = new TFMQTT_Set_Topic(m_context, this);
     m_boot = new TFBoot(m_context, this);
+    m_topicTemplate = new TFTopicTemplate(m_context, this);
+    m_setTopic->setTemplateDialog(m_topicTemplate);
+    m_pdoAccess = new TFSet_PDO_Access(m_context, this);
+    m_sdoClientAccess = new TFSet_SDO_Client_Access(m_context, this);
+    m_sdoServerAccess = new TFSet_SDO_Server_Access(m_context, this);
 }
 
 void TFDizazuredoeFirmWare::Restore_Last_Configuration()
@@ -272,20 +303,20 @@ void TFDizazuredoeFirmWare::Show_Configuration_Labels()
     const StringTable &s = m_context.strings;
     const AppSettings &settings = m_context.settings;
     if (!settings.configurationName.isEmpty()) {
-        setLabelText(m_nameConf, s[11]);
-        setLabelText(m_nameConfL2, settings.configurationName);
+        FittedText::set(m_nameConf, s[11]);
+        FittedText::set(m_nameConfL2, settings.configurationName);
     } else {
-        setLabelText(m_nameConf, s[9]);
-        setLabelText(m_nameConfL2, s[10]);
+        FittedText::set(m_nameConf, s[9]);
+        FittedText::set(m_nameConfL2, s[10]);
     }
 }
 
 void TFDizazuredoeFirmWare::Set_Lang()
 {
     const StringTable &s = m_context.strings;
-    setLabelText(m_begin, s[0]);
+    FittedText::set(m_begin, s[0]);
     for (int step = 1; step <= 8; ++step)
-        setLabelText(m_stepLabels.at(step - 1), s[step]);
+        FittedText::set(m_stepLabels.at(step - 1), s[step]);
     m_info->setToolTip(s[12]);
     m_opz->setToolTip(s[13]);
     m_close->setToolTip(s[14]);
@@ -300,10 +331,8 @@ void TFDizazuredoeFirmWare::Set_Lang()
     } steps[] = {{m_new, 15, 22},          {m_open, 16, 23},      {m_prmGen, 20, 24},
                  {m_mqttSetTopic, 21, 25}, {m_sdoServer, 35, 36}, {m_sdoClient, 37, 38},
                  {m_pdo, 39, 40},          {m_eds, 41, 42},       {m_createBin, 17, 26}};
-    for (const auto &step : steps) {
-        step.button->setText(s[step.caption]);
-        step.button->setToolTip(s[step.hint]);
-    }
+    for (const auto &step : steps)
+        FittedText::set(step.button, s[step.caption], s[step.hint]);
 
     Show_Configuration_Labels();
 }
@@ -316,6 +345,11 @@ void TFDizazuredoeFirmWare::Change_Language()
     m_openConf->Set_Lang();
     m_softOptions->Set_Lang();
     m_boot->Set_Lang();
+    m_setTopic->Set_Lang();
+    m_topicTemplate->Set_Lang();
+    m_pdoAccess->Set_Lang();
+    m_sdoClientAccess->Set_Lang();
+    m_sdoServerAccess->Set_Lang();
 }
 
 void TFDizazuredoeFirmWare::Btn_Click(QAbstractButton *sender)
@@ -393,6 +427,32 @@ void TFDizazuredoeFirmWare::Show_ParGen()
     m_parGen->execute();
 }
 
+// A table editor opens only on a document it could read; a damaged one was reported by its
+// FormShow.
+void TFDizazuredoeFirmWare::Show_MQTT_Set_Topic()
+{
+    if (m_setTopic->FormShow())
+        m_setTopic->exec();
+}
+
+void TFDizazuredoeFirmWare::Show_PDO_Access()
+{
+    if (m_pdoAccess->FormShow())
+        m_pdoAccess->exec();
+}
+
+void TFDizazuredoeFirmWare::Show_SDO_Client_Access()
+{
+    if (m_sdoClientAccess->FormShow())
+        m_sdoClientAccess->exec();
+}
+
+void TFDizazuredoeFirmWare::Show_SDO_Server_Access()
+{
+    if (m_sdoServerAccess->FormShow())
+        m_sdoServerAccess->exec();
+}
+
 void TFDizazuredoeFirmWare::Show_Project_Check()
 {
     if (!m_projectCheck)
@@ -402,8 +462,8 @@ void TFDizazuredoeFirmWare::Show_Project_Check()
     m_projectCheck->exec();
 }
 
-// The editor of the place's document. The settings dialog puts its field in view and gives it
-// the focus; the table editors open as their step buttons open them.
+// The editor of the place's document: the settings dialog with its field in view and focused,
+// a table editor with the place's row current.
 void TFDizazuredoeFirmWare::Open_Editor_At(const EditorPlace &place)
 {
     switch (place.document) {
@@ -416,20 +476,30 @@ void TFDizazuredoeFirmWare::Open_Editor_At(const EditorPlace &place)
             });
         return Show_ParGen();
     case ProjectFile::MqttSetTopic:
-        return Show_MQTT_Set_Topic();
+        return Show_Table_At(m_setTopic, place);
     case ProjectFile::SdoServer:
-        return Show_SDO_Server_Access();
+        return Show_Table_At(m_sdoServerAccess, place);
     case ProjectFile::SdoClient:
-        return Show_SDO_Client_Access();
+        return Show_Table_At(m_sdoClientAccess, place);
     case ProjectFile::Pdo:
-        return Show_PDO_Access();
+        return Show_Table_At(m_pdoAccess, place);
     }
 }
 
-void TFDizazuredoeFirmWare::Show_MQTT_Set_Topic() {}
-void TFDizazuredoeFirmWare::Show_PDO_Access() {}
-void TFDizazuredoeFirmWare::Show_SDO_Client_Access() {}
-void TFDizazuredoeFirmWare::Show_SDO_Server_Access() {}
+void TFDizazuredoeFirmWare::Show_Table_At(GridEditorDialog *dialog, const EditorPlace &place)
+{
+    if (!dialog->FormShow())
+        return;
+    if (place.table && place.row > 0) {
+        const int page = dataTableInfo(*place.table).documentTable;
+        dialog->pages()->setCurrentIndex(page);
+        const QModelIndex cell =
+            dialog->model(page)->cellIndex(place.row, place.column > 0 ? place.column : 1);
+        dialog->grid(page)->setCurrentIndex(cell);
+        dialog->grid(page)->scrollTo(cell, QAbstractItemView::PositionAtCenter);
+    }
+    dialog->exec();
+}
 
 // The data sheet of the open configuration under a name the user picks in the project
 // folder; an existing file is replaced without asking.

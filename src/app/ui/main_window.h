@@ -20,9 +20,15 @@ class TFBoot;
 class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
+class TFMQTT_Set_Topic;
+class TFSet_PDO_Access;
+class TFSet_SDO_Client_Access;
+class TFSet_SDO_Server_Access;
+class GridEditorDialog;
 class ProjectCheckWindow;
 struct EditorPlace;
 class TFSoftOptions;
+class TFTopicTemplate;
 class TitlePanel;
 class VersionTimer;
 
@@ -90,6 +96,8 @@ private:
     // editor of a finding or byte through Open_Editor_At.
     void Show_Project_Check();
     void Open_Editor_At(const EditorPlace &place);
+    // A table editor opened with the place's row (and cell) current on its page.
+    void Show_Table_At(GridEditorDialog *dialog, const EditorPlace &place);
 
     AppContext m_context;
     std::unique_ptr<MessageSink> m_ownMessages;
@@ -129,4 +137,9 @@ private:
     TFAbout *m_about = nullptr;
     TFSoftOptions *m_softOptions = nullptr;
     TFBoot *m_boot = nullptr;
+    TFMQTT_Set_Topic *m_setTopic = nullptr;
+    TFTopicTemplate *m_topicTemplate = nullptr;
+    TFSet_PDO_Access *m_pdoAccess = nullptr;
+    TFSet_SDO_Client_Access *m_sdoClientAccess = nullptr;
+    TFSet_SDO_Server_Access *m_sdoServerAccess = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/project_folder.h"
 #include "app/ui/button_panel.h"
 #include "app/ui/common_look.h"
+#include "app/ui/fitted_text.h"
 #include "app/ui/title_panel.h"
 #include "common/product.h"
 #include "platform/message_sink.h"
@@ -25,6 +26,7 @@ TFNew_Project::TFNew_Project(AppContext &context, QWidget *parent)
     m_title->setCode(Product::code());
 
     m_label1 = CommonLook::label(this, "Label1", 16, 80);
+    m_label1->setFixedSize(299, m_label1->fontMetrics().height());
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("E_New_Proj"));
     m_name->setGeometry(16, 96, 299, 21);
@@ -56,9 +58,14 @@ void TFNew_Project::FormShow()
 void TFNew_Project::Btn_OKClick()
 {
     const QString name = m_name->text();
-    const int refusal = createProjectFolder(m_context.settings.projectsFolder, name);
-    if (refusal != ProjectRefusal::kNone) {
-        m_context.messages->error(m_context.strings.text(refusal));
+    const ProjectFolderCreation created =
+        createProjectFolder(m_context.settings.projectsFolder, name);
+    if (created.refusal != ProjectRefusal::kNone) {
+        m_context.messages->error(m_context.strings.text(created.refusal));
+        return;
+    }
+    if (!created.failure.isEmpty()) {
+        m_context.messages->error(created.failure);
         return;
     }
     openConfiguration(m_context.settings, name);
@@ -70,11 +77,8 @@ void TFNew_Project::Set_Lang()
     const StringTable &s = m_context.strings;
     setWindowTitle(s[100]);
     m_title->setDescription(s[101]);
-    m_label1->setText(s[102]);
-    m_label1->adjustSize();
-    m_ok->setText(s[103]);
-    m_ok->setToolTip(s[109]);
-    m_cancel->setText(s[104]);
-    m_cancel->setToolTip(s[110]);
+    FittedText::set(m_label1, s[102]);
+    FittedText::set(m_ok, s[103], s[109]);
+    FittedText::set(m_cancel, s[104], s[110]);
     m_name->setToolTip(s[108]);
 }

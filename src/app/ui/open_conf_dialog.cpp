@@ -4,6 +4,7 @@
 #include "app/project_folder.h"
 #include "app/ui/button_panel.h"
 #include "app/ui/common_look.h"
+#include "app/ui/fitted_text.h"
 #include "app/ui/title_panel.h"
 #include "common/product.h"
 
@@ -31,6 +32,8 @@ TFOpenConf::TFOpenConf(AppContext &context, QWidget *parent) : QDialog(parent), 
     content->setSpacing(4);
     m_label1 = new QLabel(this);
     m_label1->setObjectName(QStringLiteral("Label1"));
+    // The label takes the dialog's width; its text does not widen the dialog.
+    m_label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     content->addWidget(m_label1);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListBox1"));
@@ -44,6 +47,11 @@ TFOpenConf::TFOpenConf(AppContext &context, QWidget *parent) : QDialog(parent), 
     layout->addWidget(buttons);
 
     connect(m_list, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+    // Enter on an entry, or a double click, opens it at once.
+    connect(m_list, &QListWidget::itemActivated, this, [this] {
+        ListBox1Click();
+        accept();
+    });
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -86,10 +94,8 @@ void TFOpenConf::Set_Lang()
     const StringTable &s = m_context.strings;
     setWindowTitle(s[200]);
     m_title->setDescription(s[201]);
-    m_label1->setText(s[202]);
-    m_ok->setText(s[203]);
-    m_ok->setToolTip(s[206]);
-    m_cancel->setText(s[204]);
-    m_cancel->setToolTip(s[207]);
+    FittedText::set(m_label1, s[202]);
+    FittedText::set(m_ok, s[203], s[206]);
+    FittedText::set(m_cancel, s[204], s[207]);
     m_list->setToolTip(s[205]);
 }

@@ -10,7 +10,8 @@ class QListWidget;
 class QPushButton;
 class TitlePanel;
 
-// Lists the configurations in PROJECTS and lets the user choose one to open.
+// Lists the configurations in PROJECTS and lets the user choose one to open: OK, Enter on an
+// entry or a double click on it.
 class TFOpenConf : public QDialog
 {
     Q_OBJECT

@@ -7,12 +7,14 @@
 #include "app/ui/title_panel.h"
 #include "app/version_check.h"
 #include "app/version_timer.h"
+#include "common/atomic_file.h"
 #include "common/product.h"
 #include "lang/language_file.h"
 #include "platform/message_sink.h"
 #include "platform/url_opener.h"
 
 // Qt
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -45,10 +48,12 @@ QLabel *plainLabel(QWidget *parent, const QString &name)
 // cannot be decoded.
 QPixmap flagPicture(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    // only a regular file of a sensible size: a pipe named like a flag must not hang the dialog
+    const Result<QByteArray> data = readRegularFile(path, ReadLimit::kFlagPicture);
+    if (!data)
         return QPixmap();
-    const QPixmap picture(path);
-    if (picture.isNull())
+    QPixmap picture;
+    if (!picture.loadFromData(*data))
         return picture;
     return picture.scaled(kFlagSize, kFlagSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
@@ -385,7 +390,18 @@ void TFSoftOptions::CB_En_ConClick()
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
-    const bool newer = m_context.http && Check_Version(*m_context.http, m_context.makerSite);
+    bool newer = false;
+    {
+        // The query takes up to the client's time-out; the windows keep painting meanwhile
+        // but take no input, so the cursor says "wait" and the link line says why.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto idle = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        m_checkUpdateLink->setTextFormat(Qt::PlainText);
+        m_checkUpdateLink->setText(QStringLiteral("Checking for a newer version…"));
+        m_checkUpdateLink->show();
+        m_checkUpdateLink->repaint();
+        newer = m_context.http && Check_Version(*m_context.http, m_context.makerSite);
+    }
     if (newer) {
         m_checkUpdateLink->setTextFormat(Qt::RichText);
         m_checkUpdateLink->setText(linkHtml(downloadPageUrl(m_context.makerSite), str(314)));

@@ -1,5 +1,7 @@
 #include "app/ui/step_button.h"
 
+#include "app/ui/enter_key.h"
+
 // Qt
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -8,6 +10,16 @@ StepButton::StepButton(QWidget *parent) : QPushButton(parent)
 {
     setIconSize(QSize(kPictureSize, kPictureSize));
     setAutoDefault(false);
+    EnterKey::pressesButton(this);
+}
+
+namespace {
+constexpr int kMargin = 8;
+}
+
+int StepButton::textRoom() const
+{
+    return width() - kPictureSize - 3 * kMargin;
 }
 
 void StepButton::paintEvent(QPaintEvent *)
@@ -23,13 +35,11 @@ void StepButton::paintEvent(QPaintEvent *)
     frame.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButton, frame);
 
-    const int margin = 8;
     const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-    const QRect pictureRect(margin, (height() - kPictureSize) / 2, kPictureSize, kPictureSize);
+    const QRect pictureRect(kMargin, (height() - kPictureSize) / 2, kPictureSize, kPictureSize);
     icon().paint(&painter, pictureRect, Qt::AlignCenter, mode);
 
-    const QRect textRect(pictureRect.right() + 1 + margin, 0,
-                         width() - pictureRect.right() - 1 - 2 * margin, height());
+    const QRect textRect(pictureRect.right() + 1 + kMargin, 0, textRoom(), height());
     painter.drawItemText(textRect, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), text(),
                          QPalette::ButtonText);
 }

@@ -16,6 +16,9 @@ public:
 
     explicit StepButton(QWidget *parent = nullptr);
 
+    // The width in pixels that the caption has beside the picture.
+    int textRoom() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };

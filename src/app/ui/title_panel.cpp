@@ -1,6 +1,7 @@
 #include "app/ui/title_panel.h"
 
 #include "app/ui/common_look.h"
+#include "app/ui/fitted_text.h"
 
 // Qt
 #include <QLabel>
@@ -34,14 +35,34 @@ TitlePanel::TitlePanel(QWidget *parent) : QWidget(parent)
 
 void TitlePanel::setCode(const QString &code)
 {
-    m_code->setText(code);
-    m_code->adjustSize();
+    FittedText::set(m_code, code);
+    layOutLabels();
 }
 
 void TitlePanel::setDescription(const QString &description)
 {
-    m_desc->setText(description);
-    m_desc->adjustSize();
+    FittedText::set(m_desc, description);
+    layOutLabels();
+}
+
+void TitlePanel::resizeEvent(QResizeEvent *)
+{
+    m_sized = true;
+    layOutLabels();
+}
+
+void TitlePanel::layOutLabels()
+{
+    // Both labels reach to the right end of the panel; a longer text is shortened there. A
+    // panel that has no width yet (its window's layout has not run) shortens nothing.
+    const bool sized = m_sized || testAttribute(Qt::WA_Resized);
+    for (QLabel *label : {m_code, m_desc}) {
+        const int room = sized
+                             ? width() - label->x() - kRightMargin
+                             : label->fontMetrics().horizontalAdvance(FittedText::text(label)) + 1;
+        label->resize(qMax(0, room), label->fontMetrics().height());
+        FittedText::refit(label);
+    }
 }
 
 void TitlePanel::paintEvent(QPaintEvent *)

@@ -19,14 +19,21 @@ public:
     QLabel *L_SW_Code() const { return m_code; }
     QLabel *L_SW_Desc() const { return m_desc; }
 
-    // The texts of the two labels; each label takes the size of its text.
+    // The texts of the two labels, shortened with "…" when longer than the panel is wide.
     void setCode(const QString &code);
     void setDescription(const QString &description);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static constexpr int kRightMargin = 8;
+
+    void layOutLabels();
+
+    // Resized on purpose or shown: the width is the panel's real one.
+    bool m_sized = false;
     QLabel *m_code;
     QLabel *m_desc;
 };

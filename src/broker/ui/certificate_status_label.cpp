@@ -3,7 +3,11 @@
 // Qt
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QStyle>
+
+// standard
+#include <algorithm>
 
 namespace {
 
@@ -46,7 +50,8 @@ void CertificateStatusLabel::setStatus(const CertificateStatus &status)
     m_level = status.level;
     const QIcon icon = levelIcon(style(), status.level);
     m_icon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(kIconSize, kIconSize));
-    m_text->setText(status.summary);
+    m_summary = status.summary;
+    elide();
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::WindowText, status.level == CertificateLevel::None
                                                ? QColor(128, 128, 128)
@@ -55,6 +60,8 @@ void CertificateStatusLabel::setStatus(const CertificateStatus &status)
     QString tip = tlsRoleName(status.role);
     if (!status.fileName.isEmpty())
         tip += QStringLiteral(" ") + status.fileName;
+    // the summary heads the hover text, whole even where the line cuts it short
+    tip += QStringLiteral(": ") + status.summary;
     for (const QString &detail : status.details)
         tip += QLatin1Char('\n') + detail;
     setToolTip(tip);
@@ -62,5 +69,18 @@ void CertificateStatusLabel::setStatus(const CertificateStatus &status)
 
 QString CertificateStatusLabel::text() const
 {
-    return m_text->text();
+    return m_summary;
+}
+
+void CertificateStatusLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    elide();
+}
+
+// A summary longer than the line ends in "..."; the hover text has it whole.
+void CertificateStatusLabel::elide()
+{
+    const int room = std::max(0, width() - m_icon->width() - 4);
+    m_text->setText(m_text->fontMetrics().elidedText(m_summary, Qt::ElideRight, room));
 }

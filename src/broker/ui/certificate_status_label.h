@@ -20,7 +20,13 @@ public:
     QString text() const;
     CertificateLevel level() const { return m_level; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void elide();
+
+    QString m_summary;
     QLabel *m_icon = nullptr;
     QLabel *m_text = nullptr;
     CertificateLevel m_level = CertificateLevel::None;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -20,6 +21,14 @@ enum Column
     TimeColumn,
     ResultColumn
 };
+
+// Keeps the step names in line where a step has no icon.
+QIcon blankIcon()
+{
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
 
 QIcon outcomeIcon(const QStyle *style, const ConnectionStep &step)
 {
@@ -36,7 +45,7 @@ QIcon outcomeIcon(const QStyle *style, const ConnectionStep &step)
     case StepOutcome::Skipped:
         break;
     }
-    return {};
+    return blankIcon();
 }
 
 } // namespace
@@ -75,8 +84,19 @@ ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget 
     m_steps->setColumnWidth(StepColumn, 150);
     m_steps->setColumnWidth(TimeColumn, 70);
     for (int k = 0; k < kConnectionStepCount; ++k)
-        new QTreeWidgetItem(m_steps, {connectionStepName(ConnectionStepKind(k))});
+        (new QTreeWidgetItem(m_steps, {connectionStepName(ConnectionStepKind(k))}))
+            ->setIcon(StepColumn, blankIcon());
     layout->addWidget(m_steps, 1);
+    m_details = new QLabel(this);
+    m_details->setObjectName(QStringLiteral("Details"));
+    m_details->setTextFormat(Qt::PlainText);
+    m_details->setWordWrap(true);
+    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details->setMinimumHeight(3 * fontMetrics().lineSpacing());
+    m_details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_details);
+    connect(m_steps, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { showDetails(item); });
 
     auto *bottom = new QHBoxLayout;
     m_busy = new QProgressBar(this);
@@ -121,10 +141,12 @@ void ConnectionTestWindow::start()
     joinWorker();
     m_running = true;
     m_report = {};
+    m_troubleShown = false;
+    m_details->clear();
     for (int k = 0; k < kConnectionStepCount; ++k) {
         QTreeWidgetItem *item = m_steps->topLevelItem(k);
         qDeleteAll(item->takeChildren());
-        item->setIcon(StepColumn, {});
+        item->setIcon(StepColumn, blankIcon());
         item->setText(TimeColumn, {});
         item->setText(ResultColumn, {});
     }
@@ -152,6 +174,25 @@ void ConnectionTestWindow::start()
         QMetaObject::invokeMethod(
             this, [this, report] { runEnded(report); }, Qt::QueuedConnection);
     });
+}
+
+QString ConnectionTestWindow::detailsText() const
+{
+    return m_details->text();
+}
+
+void ConnectionTestWindow::showDetails(QTreeWidgetItem *item)
+{
+    if (item && item->parent())
+        item = item->parent();
+    if (!item) {
+        m_details->clear();
+        return;
+    }
+    QStringList lines{item->text(StepColumn) + QStringLiteral(": ") + item->text(ResultColumn)};
+    for (int i = 0; i < item->childCount(); ++i)
+        lines.append(item->child(i)->text(ResultColumn));
+    m_details->setText(lines.join(QLatin1Char('\n')));
 }
 
 QString ConnectionTestWindow::resultText(ConnectionStepKind kind) const
@@ -195,6 +236,12 @@ void ConnectionTestWindow::stepFinished(const ConnectionStep &step)
                           step.outcome == StepOutcome::Cancelled;
     m_steps->setRootIsDecorated(true);
     item->setExpanded(troubled);
+    // The first trouble is what the engineer wants to read in full.
+    if (troubled && !m_troubleShown) {
+        m_troubleShown = true;
+        m_steps->setCurrentItem(item);
+        showDetails(item);
+    }
 }
 
 void ConnectionTestWindow::runEnded(const ConnectionTestReport &report)

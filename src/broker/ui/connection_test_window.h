@@ -35,6 +35,8 @@ public:
     const ConnectionTestReport &report() const { return m_report; }
     // The result line of a step as shown (for tests).
     QString resultText(ConnectionStepKind kind) const;
+    // Every line of the step chosen in the list, wrapped, under the list.
+    QString detailsText() const;
 
     void reject() override;
 
@@ -46,18 +48,21 @@ private:
     void stepFinished(const ConnectionStep &step);
     void runEnded(const ConnectionTestReport &report);
     void joinWorker();
+    void showDetails(QTreeWidgetItem *item);
 
     ConnectionSettings m_settings;
     std::chrono::milliseconds m_limit = BrokerConnectionTest::kDefaultTimeLimit;
     std::unique_ptr<BrokerConnectionTest> m_test;
     std::thread m_worker;
     bool m_running = false;
+    bool m_troubleShown = false;
     ConnectionTestReport m_report;
 
     QLabel *m_heading = nullptr;
     QLabel *m_outcome = nullptr;
     QProgressBar *m_busy = nullptr;
     QTreeWidget *m_steps = nullptr;
+    QLabel *m_details = nullptr;
     QPushButton *m_again = nullptr;
     QPushButton *m_close = nullptr;
 };

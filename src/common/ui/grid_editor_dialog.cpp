@@ -6,14 +6,17 @@
 #include "app/ui/title_panel.h"
 #include "common/grid_table_model.h"
 #include "common/product.h"
+#include "common/ui/grid_edit_actions.h"
 #include "lang/string_table.h"
 #include "platform/message_sink.h"
 
 // Qt
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,6 +91,25 @@ void GridEditorDialog::FormCreate()
     for (int page = 0; page < kPageCount; ++page)
         m_pages->addTab(createPage(page), QString());
 
+    // The spreadsheet editing of the active page, beside the tabs where the narrow CANopen
+    // editors still have room.
+    m_editMenu = new QToolButton(m_pages);
+    m_editMenu->setObjectName(QStringLiteral("Btn_EditMenu"));
+    m_editMenu->setText(QStringLiteral("Edit"));
+    m_editMenu->setToolTip(QStringLiteral("Copy, paste, undo and CSV files for this table"));
+    m_editMenu->setPopupMode(QToolButton::InstantPopup);
+    m_editMenu->setAutoRaise(true);
+    auto *menu = new QMenu(m_editMenu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        const QList<QAction *> actions = m_edits[size_t(activePage())]->actions();
+        menu->addActions(actions.mid(0, 5));
+        menu->addSeparator();
+        menu->addActions(actions.mid(5));
+    });
+    m_editMenu->setMenu(menu);
+    m_pages->setCornerWidget(m_editMenu, Qt::TopRightCorner);
+
     auto *buttons = new ButtonPanel(this);
     auto *row = static_cast<QHBoxLayout *>(buttons->layout());
     const auto rowButton = [&](const char *name, void (GridEditorDialog::*click)()) {
@@ -153,6 +175,7 @@ QWidget *GridEditorDialog::createPage(int page)
             [this, page](int row, int column) { dataCellDoubleClicked(page, row, column); });
     m_models[size_t(page)] = model;
     m_grids[size_t(page)] = grid;
+    m_edits[size_t(page)] = new GridEditActions(*grid, *model, tableLayout(page), m_context, this);
 
     auto *layout = new QVBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -197,6 +220,7 @@ void GridEditorDialog::Set_Lang()
         m_models[size_t(page)]->setHeaders(headers);
         m_models[size_t(page)]->setHints(hints);
         m_grids[size_t(page)]->setRowNumberHeader(str(description.headerTexts.front()));
+        m_edits[size_t(page)]->setTableName(str(description.pageText));
     }
     setLangExtras();
 }

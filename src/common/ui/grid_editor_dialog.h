@@ -24,6 +24,8 @@ class GridTableModel;
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
+class GridEditActions;
+class QToolButton;
 class TitlePanel;
 
 // A pick-list column of a grid and the items it offers.
@@ -61,7 +63,10 @@ struct GridEditorDescription
 };
 
 // The editor pattern shared by the four table dialogs: two tables on two tab pages, the four
-// row buttons acting on the grid of the active page, OK and Cancel.
+// row buttons acting on the grid of the active page, OK and Cancel. Each grid also trades
+// blocks of cells with spreadsheet programs, goes to and comes from CSV files and takes back
+// any change of its table during the showing (GridEditActions): by its keys, its context menu
+// and the "Edit" menu beside the tabs, which acts on the active page.
 //
 // FormShow() reloads the document on every showing; a damaged document is reported by name
 // and the dialog is not opened. Btn_OKClick() runs the document's check (the first failure
@@ -96,6 +101,9 @@ public:
     QTabWidget *pages() const { return m_pages; }
     int activePage() const;
     const CopiedHereFlags &copiedHere() const { return m_copied; }
+    // Copy, paste, delete, undo, redo, CSV export and import of the grid of page.
+    GridEditActions *editActions(int page) const { return m_edits.at(page); }
+    QToolButton *editMenuButton() const { return m_editMenu; }
 
 protected:
     GridEditorDialog(AppContext &context, const GridEditorDescription &description,
@@ -142,6 +150,8 @@ private:
     QPushButton *m_pasteRow = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
+    std::array<GridEditActions *, kPageCount> m_edits{};
+    QToolButton *m_editMenu = nullptr;
 };
 
 // The editor of one table document type: its two tables are the members tables of Document,
@@ -182,7 +192,7 @@ protected:
         Result<Document> loaded = Document::load(path);
         if (!loaded)
             return loaded.error();
-        setTables(loaded->*m_tables[0], loaded->*m_tables[1]);
+        setTables((*loaded).*m_tables[0], (*loaded).*m_tables[1]);
         readExtras(*loaded);
         return Status::success();
     }

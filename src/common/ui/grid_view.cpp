@@ -6,6 +6,7 @@
 
 // Qt
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -59,6 +60,11 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     numbers->setDefaultSectionSize(fontMetrics().height() + 8);
     numbers->setDefaultAlignment(Qt::AlignCenter);
     numbers->setHighlightSections(false);
+    // A border dragged with the mouse keeps its width from then on.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_fitting && QGuiApplication::mouseButtons() != Qt::NoButton)
+            m_userSized = true;
+    });
 
     // The corner above the row numbers holds the header of the row-number column; it selects
     // nothing.
@@ -82,6 +88,8 @@ bool GridView::eventFilter(QObject *object, QEvent *event)
     QPainter painter(m_corner);
     QStyleOptionHeader option;
     option.initFrom(m_corner);
+    // The corner selects nothing but reads like the other headers.
+    option.state |= QStyle::State_Enabled;
     option.rect = m_corner->rect();
     option.position = QStyleOptionHeader::OnlyOneSection;
     option.text = m_rowNumberHeader;
@@ -105,6 +113,50 @@ void GridView::hideHiddenColumns()
     const GridTable &table = m_model->table();
     for (int column = 1; column <= table.lastColumn(); ++column)
         setColumnHidden(column - 1, table.kind(column) == ColumnKind::Hidden);
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (!m_userSized && m_model)
+        fitColumns();
+}
+
+void GridView::fitColumns()
+{
+    m_fitting = true;
+    const GridTable &table = m_model->table();
+    const QFontMetrics metrics = horizontalHeader()->fontMetrics();
+    constexpr int kPadding = 20;
+    constexpr int kNarrowest = 44;
+    int used = 0;
+    int shares = 0;
+    const auto share = [&table](int column) {
+        switch (table.kind(column)) {
+        case ColumnKind::Text:
+            return 2;
+        case ColumnKind::PickList:
+            return 1;
+        default:
+            return 0;
+        }
+    };
+    for (int column = 1; column <= table.lastColumn(); ++column) {
+        if (isColumnHidden(column - 1))
+            continue;
+        const QString header = m_model->headerData(column - 1, Qt::Horizontal).toString();
+        const int width = std::max(metrics.horizontalAdvance(header) + kPadding, kNarrowest);
+        setColumnWidth(column - 1, width);
+        used += width;
+        shares += share(column);
+    }
+    const int room = viewport()->width() - used;
+    if (room > 0 && shares > 0) {
+        for (int column = 1; column <= table.lastColumn(); ++column)
+            if (!isColumnHidden(column - 1))
+                setColumnWidth(column - 1, columnWidth(column - 1) + room * share(column) / shares);
+    }
+    m_fitting = false;
 }
 
 void GridView::setOptionsSource(std::function<GridOptions()> source)
@@ -163,8 +215,10 @@ void GridView::headerDoubleClicked(int column)
     if (!m_model)
         return;
     if (const std::optional<int> sized =
-            Grid_Header_Auto_Size(m_model->table(), 0, column, options().headerAutoSize))
+            Grid_Header_Auto_Size(m_model->table(), 0, column, options().headerAutoSize)) {
+        m_userSized = true;
         resizeColumnToContents(*sized - 1);
+    }
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)

@@ -67,16 +67,23 @@ signals:
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     void hideHiddenColumns();
+    // Widths until the user sizes a column: each visible column as wide as its header, the
+    // room left shared by the columns that hold text (free text twice as much as pick lists).
+    void fitColumns();
 
     GridTableModel *m_model = nullptr;
     std::function<GridOptions()> m_options;
     QSet<int> m_doubleClickColumns;
     QString m_rowNumberHeader;
     QWidget *m_corner = nullptr;
+    // The user sized a column: the widths are no longer fitted to the view.
+    bool m_userSized = false;
+    bool m_fitting = false;
 };

@@ -1,8 +1,20 @@
 #include "platform/ui/message_box_sink.h"
 
+#include "common/product.h"
+
 // Qt
 #include <QApplication>
 #include <QMessageBox>
+
+namespace {
+
+// Message boxes carry the product code as their title.
+QString title()
+{
+    return Product::code();
+}
+
+} // namespace
 
 QWidget *MessageBoxSink::owner() const
 {
@@ -11,29 +23,28 @@ QWidget *MessageBoxSink::owner() const
 
 void MessageBoxSink::error(const QString &text)
 {
-    QMessageBox::critical(owner(), QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(owner(), title(), text);
 }
 
 void MessageBoxSink::warning(const QString &text)
 {
-    QMessageBox::warning(owner(), QApplication::applicationDisplayName(), text);
+    QMessageBox::warning(owner(), title(), text);
 }
 
 void MessageBoxSink::information(const QString &text)
 {
-    QMessageBox::information(owner(), QApplication::applicationDisplayName(), text);
+    QMessageBox::information(owner(), title(), text);
 }
 
 bool MessageBoxSink::question(const QString &text)
 {
-    return QMessageBox::question(owner(), QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(owner(), title(), text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
 MessageSink::Answer MessageBoxSink::questionYesNoCancel(const QString &text)
 {
-    switch (QMessageBox::question(owner(), QApplication::applicationDisplayName(), text,
+    switch (QMessageBox::question(owner(), title(), text,
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                   QMessageBox::Cancel)) {
     case QMessageBox::Yes:

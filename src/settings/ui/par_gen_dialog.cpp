@@ -4,6 +4,9 @@
 #include "app/ui/button_panel.h"
 #include "app/ui/common_look.h"
 #include "app/ui/title_panel.h"
+#include "broker/connection_settings.h"
+#include "broker/ui/certificate_status_label.h"
+#include "broker/ui/connection_test_window.h"
 #include "common/product.h"
 #include "platform/message_sink.h"
 #include "settings/certificate_copy.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -30,6 +34,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+// standard
+#include <algorithm>
+
 namespace {
 
 constexpr int kFieldLeft = CategoryPanel::kFieldLeft;
@@ -39,6 +46,7 @@ constexpr int kFieldWidth = TFParGen::kFieldRight - kFieldLeft;
 constexpr int kSmallButtonWidth = 24;
 constexpr int kNarrowFieldWidth = kFieldWidth - kSmallButtonWidth - 4;
 constexpr int kSmallButtonLeft = TFParGen::kFieldRight - kSmallButtonWidth;
+constexpr int kTestButtonWidth = 130;
 // A check box that spans its row.
 constexpr int kCheckWidth = TFParGen::kFieldRight - kLabelLeft;
 // The four octets of a dotted address, each followed by a point except the last.
@@ -359,8 +367,10 @@ QLineEdit *TFParGen::makeEdit(CategoryPanel *panel, const QString &name, int hin
 {
     auto *edit = new QLineEdit(panel->body());
     registerControl(edit, name);
-    if (maxLength > 0)
+    if (maxLength > 0) {
         edit->setMaxLength(maxLength);
+        m_limits.insert(edit, maxLength);
+    }
     if (hint >= 0)
         m_hints.append({edit, hint});
     return edit;
@@ -446,6 +456,17 @@ void TFParGen::certificateRow(CategoryPanel *panel, const QString &name, int cap
                    {{label, RowItemKind::Label, kLabelLeft, 0},
                     {box, RowItemKind::Field, kFieldLeft, kNarrowFieldWidth},
                     {browse, RowItemKind::Field, kSmallButtonLeft, kSmallButtonWidth}},
+                   std::move(shown)});
+}
+
+void TFParGen::certificateStatusRow(CategoryPanel *panel, const QString &name, TlsRole role,
+                                    std::function<bool()> shown)
+{
+    auto *status = new CertificateStatusLabel(panel->body());
+    registerControl(status, QStringLiteral("L_") + name + QStringLiteral("_Status"));
+    m_certificateStatus[size_t(role)] = status;
+    panel->addRow({name + QStringLiteral("_Status"),
+                   {{status, RowItemKind::Field, kFieldLeft, kFieldWidth}},
                    std::move(shown)});
 }
 
@@ -560,6 +581,16 @@ void TFParGen::createMQTT()
               makeEdit(p, QStringLiteral("E_MQTT_Password"), 452));
     box("MQTT_Single_Subsribe_for_Topics", 4269, 4270);
     entry("MQTT_ASync_Send_Time", 453, 454);
+    auto *test = new QPushButton(QStringLiteral("Test connection"), p->body());
+    registerControl(test, QStringLiteral("Btn_MQTT_Test_Connection"));
+    test->setAutoDefault(false);
+    test->setToolTip(QStringLiteral("Connects to the broker as the gateway will, with the values "
+                                    "shown here, and subscribes to the subscribe topics; "
+                                    "nothing is published"));
+    connect(test, &QPushButton::clicked, this, &TFParGen::Btn_TestConnectionClick);
+    p->addRow({QStringLiteral("MQTT_Test_Connection"),
+               {{test, RowItemKind::Field, kFieldLeft, kTestButtonWidth}},
+               {}});
     // Kept through load and save, never shown in this product.
     entry("MQTT_TopicDALIAns", 4234, 4235, never);
     QCheckBox *reprogram = box("MQTT_Enable_ReProgram", 4236, 4237, never);
@@ -597,16 +628,29 @@ void TFParGen::createTLS()
     QCheckBox *serverAuth = makeCheck(p, QStringLiteral("CB_TLS_En_Server_Auth"), 557, 558);
     checkRow(p, QStringLiteral("TLS_En_Server_Auth"), serverAuth, tls);
     certificateRow(p, QStringLiteral("TLS_Server_Cert"), 559, 560, server);
+    certificateStatusRow(p, QStringLiteral("TLS_Server_Cert"), TlsRole::ServerCertificate, server);
     QCheckBox *clientAuth = makeCheck(p, QStringLiteral("CB_TLS_En_Client_Auth"), 561, 562);
     checkRow(p, QStringLiteral("TLS_En_Client_Auth"), clientAuth, tls);
     certificateRow(p, QStringLiteral("TLS_CA_Cert"), 5246, 5247, client);
+    certificateStatusRow(p, QStringLiteral("TLS_CA_Cert"), TlsRole::CaCertificate, client);
     certificateRow(p, QStringLiteral("TLS_Client_Cert"), 563, 564, client);
+    certificateStatusRow(p, QStringLiteral("TLS_Client_Cert"), TlsRole::ClientCertificate, client);
     certificateRow(p, QStringLiteral("TLS_Client_Cert_Key"), 565, 566, client);
+    certificateStatusRow(p, QStringLiteral("TLS_Client_Cert_Key"), TlsRole::ClientKey, client);
     secretRow(p, QStringLiteral("TLS_Client_Cert_Key_Pass"),
               makeLabel(p, QStringLiteral("L_TLS_Client_Cert_Key_Pass"), 567),
               makeEdit(p, QStringLiteral("E_TLS_Client_Cert_Key_Pass"), 568), client);
     for (QCheckBox *trigger : {enable, serverAuth, clientAuth})
         connect(trigger, &QCheckBox::toggled, this, &TFParGen::On_Trigger);
+    // What the pre-flight looks at: the four files, the key's password, the broker's name.
+    for (const char *name :
+         {"E_TLS_Server_Cert", "E_TLS_CA_Cert", "E_TLS_Client_Cert", "E_TLS_Client_Cert_Key",
+          "E_TLS_Client_Cert_Key_Pass", "E_MQTT_Server"})
+        connect(static_cast<QLineEdit *>(control(QString::fromLatin1(name))),
+                &QLineEdit::textChanged, this, [this] {
+                    if (!m_loading)
+                        refreshCertificateStatus();
+                });
 }
 
 void TFParGen::createNTP()
@@ -699,7 +743,7 @@ void TFParGen::createGSM()
 {
     CategoryPanel *p = panel(9);
     const auto second = [this] { return checked("CB_GSM_GPRS_En_Second_SIM"); };
-    const auto digits = [this](QLineEdit *pin) {
+    const auto digits = [](QLineEdit *pin) {
         pin->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pin));
         return pin;
@@ -825,9 +869,16 @@ void TFParGen::setSettings(const ParGenDocument &settings)
         QWidget *widget = m_elementControls.at(qsizetype(i));
         switch (element.form) {
         case ParGenForm::Text:
-        case ParGenForm::Octet:
-            static_cast<QLineEdit *>(widget)->setText(settings.*element.text);
+        case ParGenForm::Octet: {
+            auto *field = static_cast<QLineEdit *>(widget);
+            const QString &text = settings.*element.text;
+            // A longer value from the document is shown whole, so that OK does not cut it;
+            // typing stays within the field's limit.
+            if (const int limit = m_limits.value(field); limit > 0)
+                field->setMaxLength(std::max(limit, int(text.size())));
+            field->setText(text);
             break;
+        }
         case ParGenForm::Flag:
         case ParGenForm::NumericFlag:
             static_cast<QCheckBox *>(widget)->setChecked(settings.*element.flag);
@@ -848,6 +899,7 @@ void TFParGen::setSettings(const ParGenDocument &settings)
         }
     }
     m_loading = false;
+    refreshCertificateStatus();
     Move_GroupBoxs();
 }
 
@@ -1104,4 +1156,50 @@ void TFParGen::Btn_OnCertificate(QAbstractButton *sender)
         }
     }
     box->setText(placement.name);
+    refreshCertificateStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connection test and certificate pre-flight
+
+void TFParGen::refreshCertificateStatus()
+{
+    // The topics play no part in the files' check.
+    const Result<ConnectionSettings> settings =
+        readConnectionSettings(currentSettings(), m_context.settings.documents.certificates, {});
+    if (!settings) {
+        for (CertificateStatusLabel *status : m_certificateStatus) {
+            CertificateStatus unreadable;
+            unreadable.level = CertificateLevel::Error;
+            unreadable.summary = QStringLiteral("cannot be read");
+            unreadable.details = {settings.error().message};
+            status->setStatus(unreadable);
+        }
+        return;
+    }
+    const CertificateReport report = checkCertificates(*settings, QDateTime::currentDateTimeUtc());
+    for (int i = 0; i < kTlsRoleCount; ++i)
+        m_certificateStatus[size_t(i)]->setStatus(report.files[size_t(i)]);
+}
+
+ConnectionTestWindow *TFParGen::testWindow() const
+{
+    return m_testWindow;
+}
+
+void TFParGen::Btn_TestConnectionClick()
+{
+    const DocumentPaths &paths = m_context.settings.documents;
+    Result<ConnectionSettings> settings =
+        readConnectionSettings(currentSettings(), paths.certificates, paths.mqttSetTopic);
+    if (!settings) {
+        m_context.messages->error(settings.error().message);
+        return;
+    }
+    if (m_testWindow)
+        m_testWindow->close();
+    m_testWindow = new ConnectionTestWindow(std::move(*settings), this);
+    m_testWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_testWindow->show();
+    m_testWindow->start();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "broker/certificate_check.h"
 #include "settings/par_gen_document.h"
 
 // Qt
@@ -9,10 +10,13 @@
 #include <QPointer>
 
 // standard
+#include <array>
 #include <functional>
 
 struct AppContext;
 class CategoryPanel;
+class CertificateStatusLabel;
+class ConnectionTestWindow;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -65,6 +69,21 @@ public:
     // whether the event was taken.
     bool FormMouseWheel(const QPoint &globalPosition, int angleDelta);
 
+    // "Test connection" of the MQTT panel: tests the broker connection of the settings as
+    // the controls hold them (saved or not) in a window of its own, which runs while this
+    // dialog stays usable. Settings that cannot be read are reported.
+    void Btn_TestConnectionClick();
+    // The window of the last connection test, while it is open.
+    ConnectionTestWindow *testWindow() const;
+    // The status line under a certificate box.
+    CertificateStatusLabel *certificateStatus(TlsRole role) const
+    {
+        return m_certificateStatus[size_t(role)];
+    }
+    // Runs the certificate pre-flight on the values the controls hold and updates the four
+    // status lines. Its findings are advice only: they never stop OK.
+    void refreshCertificateStatus();
+
     // The settings as the controls hold them now, values not yet saved included.
     ParGenDocument currentSettings() const;
     // Puts settings into the controls and lays the panels out for them.
@@ -73,7 +92,10 @@ public:
     // The file dialog of the browse buttons; tests put in their own.
     void setCertificateChooser(CertificateChooser chooser);
 
-    // The category panel at position 1 to 9, in display order.
+    // The category panel at position 1 to 9, in display order. A panel's rows are data
+    // (CategoryPanel::addRow, insertRowAfter, row): a row or a widget added to a row after
+    // creation is laid out by Move_GroupBoxs with the others, and a row can take the
+    // visibility rule of another (row(name)->shown).
     CategoryPanel *panel(int position) const { return m_panels[position - 1]; }
     CategoryPanel *CP_MQTT() const { return panel(4); }
     CategoryPanel *CP_TLS() const { return panel(6); }
@@ -135,6 +157,9 @@ private:
     // An entry field with a browse button "..." at its right.
     void certificateRow(CategoryPanel *panel, const QString &name, int caption, int hint,
                         std::function<bool()> shown);
+    // The status line of a certificate box, on its own row below the box.
+    void certificateStatusRow(CategoryPanel *panel, const QString &name, TlsRole role,
+                              std::function<bool()> shown);
     // A masked entry field with its show toggle at its right.
     void secretRow(CategoryPanel *panel, const QString &name, QLabel *label, QLineEdit *field,
                    std::function<bool()> shown = {});
@@ -161,6 +186,10 @@ private:
     // The octet fields that "." walks through, chain by chain.
     QList<QList<QLineEdit *>> m_chains;
     QHash<QAbstractButton *, QLineEdit *> m_certificateBoxes;
+    // The length limits of the entry fields that have one.
+    QHash<QLineEdit *, int> m_limits;
     QList<QToolButton *> m_showToggles;
+    std::array<CertificateStatusLabel *, kTlsRoleCount> m_certificateStatus = {};
+    QPointer<ConnectionTestWindow> m_testWindow;
     bool m_loading = false;
 };

@@ -2,9 +2,13 @@
 
 #include "app/app_context.h"
 #include "app/ui/common_look.h"
+#include "app/ui/enter_key.h"
+#include "app/ui/fitted_text.h"
 #include "app/ui/title_panel.h"
+#include "app/workspace.h"
 #include "common/product.h"
 #include "common/value_helpers.h"
+#include "image/image_compiler.h"
 #include "platform/icmp_echo.h"
 #include "platform/message_sink.h"
 #include "platform/program_runner.h"
@@ -13,6 +17,7 @@
 #include "update/updater_start.h"
 
 // Qt
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -27,6 +32,7 @@ namespace {
 constexpr int kAddressPanelHeight = 57;
 constexpr int kOptionsPanelHeight = 81;
 constexpr int kButtonPanelHeight = 40;
+constexpr int kLabelWidth = TFBoot::kClientWidth - 2 * 16;
 
 QWidget *panel(QWidget *parent, const char *name, int height)
 {
@@ -59,6 +65,7 @@ TFBoot::TFBoot(AppContext &context, QWidget *parent)
 
     m_addressPanel = panel(this, "P_IP_Address", kAddressPanelHeight);
     m_addressLabel = CommonLook::label(m_addressPanel, "L_IP_Address", 16, 8);
+    m_addressLabel->setFixedSize(kLabelWidth, m_addressLabel->fontMetrics().height());
     static const char *const names[4] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
     for (int i = 0; i < 4; ++i) {
         m_ip[i] = new QLineEdit(QStringLiteral("0"), m_addressPanel);
@@ -73,6 +80,7 @@ TFBoot::TFBoot(AppContext &context, QWidget *parent)
 
     m_optionsPanel = panel(this, "P_Options", kOptionsPanelHeight);
     m_optionsLabel = CommonLook::label(m_optionsPanel, "L_Update_Option", 16, 6);
+    m_optionsLabel->setFixedSize(kLabelWidth, m_optionsLabel->fontMetrics().height());
     m_options = new QComboBox(m_optionsPanel);
     m_options->setObjectName(QStringLiteral("CB_Update_Options"));
     m_options->setEditable(false);
@@ -87,10 +95,16 @@ TFBoot::TFBoot(AppContext &context, QWidget *parent)
     m_update->setObjectName(QStringLiteral("Btn_Update"));
     m_update->setGeometry(kClientWidth - 8 - 170, 6, 170, 28);
     m_update->setAutoDefault(false);
+    EnterKey::pressesButton(m_update);
     m_cancel = new QPushButton(m_buttonPanel);
     m_cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     m_cancel->setGeometry(kClientWidth - 8 - 170 - 8 - 110, 6, 110, 28);
     m_cancel->setAutoDefault(false);
+    EnterKey::pressesButton(m_cancel);
+    // What a long wait is doing, left of the buttons.
+    m_status = CommonLook::label(m_buttonPanel, "L_Status", 8, 0);
+    m_status->setFixedSize(m_cancel->x() - 8 - 8, kButtonPanelHeight);
+    m_status->hide();
 
     connect(m_update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -119,22 +133,17 @@ void TFBoot::Set_Lang()
     const StringTable &s = m_context.strings;
     setWindowTitle(s[1002]);
     m_title->setDescription(s[1003]);
-    m_addressLabel->setText(s[1006]);
-    m_addressLabel->adjustSize();
+    FittedText::set(m_addressLabel, s[1006]);
     for (int i = 0; i < 4; ++i)
         m_ip[i]->setToolTip(s[1021 + i]);
-    m_optionsLabel->setText(s[1014]);
-    m_optionsLabel->adjustSize();
+    FittedText::set(m_optionsLabel, s[1014]);
     m_options->clear();
     m_options->addItems({s[1015], s[1016], s[1017]});
     m_options->setCurrentIndex(0);
     m_options->setToolTip(s[1032]);
-    m_readBack->setText(s[1018]);
-    m_readBack->setToolTip(s[1033]);
-    m_cancel->setText(s[1019]);
-    m_cancel->setToolTip(s[1034]);
-    m_update->setText(s[1020]);
-    m_update->setToolTip(s[1035]);
+    FittedText::set(m_readBack, s[1018], s[1033]);
+    FittedText::set(m_cancel, s[1019], s[1034]);
+    FittedText::set(m_update, s[1020], s[1035]);
 }
 
 void TFBoot::layOut()
@@ -201,17 +210,25 @@ QString TFBoot::addressText() const
 
 bool TFBoot::Send_Ping()
 {
+    // The fields stay editable while the check runs: what is remembered and written into the
+    // job is what was checked, not what the fields hold afterwards.
+    m_checkedText = addressText();
+    m_checkedAddress.reset();
     const AddressCheckResult result =
-        ::Send_Ping(addressText(), *m_services.echo, *m_services.pingClock);
+        ::Send_Ping(m_checkedText, *m_services.echo, *m_services.pingClock);
     ping_res = result.status;
+    if (result.answered)
+        m_checkedAddress = result.checkedAddress;
     return result.answered;
 }
 
 Status TFBoot::Compile_XML_Parameter_New_Boot()
 {
+    if (!m_checkedAddress)
+        return Error{QStringLiteral("No address has answered the check; no update job written")};
     const AppSettings &settings = m_context.settings;
     const UpdateJob job =
-        makeUpdateJob(addressText(), UpdateOption(m_options->currentIndex()),
+        makeUpdateJob(dottedDecimal(*m_checkedAddress), UpdateOption(m_options->currentIndex()),
                       m_readBack->isChecked(), settings.masterFolder, settings.projectFolder);
     return ::Compile_XML_Parameter_New_Boot(job, settings.workspace);
 }
@@ -231,7 +248,18 @@ void TFBoot::Btn_UpdateClick()
     MessageSink &messages = *m_context.messages;
     const bool shownAtPress = isVisible();
 
-    const bool answered = Send_Ping();
+    bool answered = false;
+    {
+        // The window keeps working during the check (Cancel stays usable), so the cursor
+        // says "busy", not "wait".
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        showStatus(QStringLiteral("Looking for the device…"));
+        const auto idle = qScopeGuard([this] {
+            showStatus(QString());
+            QApplication::restoreOverrideCursor();
+        });
+        answered = Send_Ping();
+    }
     // The window works during the check, so Cancel or the close box may have ended the dialog
     // meanwhile: then the user has chosen not to update, and nothing is written or started.
     if (shownAtPress && !isVisible())
@@ -245,10 +273,18 @@ void TFBoot::Btn_UpdateClick()
     }
 
     AppSettings &settings = m_context.settings;
-    settings.ipAddress = addressText();
+    settings.ipAddress = m_checkedText;
     settings.updateOption = m_options->currentIndex();
     settings.readBack = m_readBack->isChecked();
 
+    // The updater must never get a new image beside an old one (a compile cut short).
+    if (UpdateOption(m_options->currentIndex()) != UpdateOption::Firmware) {
+        const QString binFolder = joinPath(settings.projectFolder, QStringLiteral("bin"));
+        if (const Status pair = ImageCompiler::checkImagePair(binFolder); !pair) {
+            messages.error(pair.error().message);
+            return;
+        }
+    }
     if (const Status written = Compile_XML_Parameter_New_Boot(); !written) {
         messages.error(written.error().message);
         return;
@@ -256,34 +292,46 @@ void TFBoot::Btn_UpdateClick()
     runUpdater();
 }
 
+void TFBoot::showStatus(const QString &text)
+{
+    FittedText::set(m_status, text);
+    m_status->setVisible(!text.isEmpty());
+    // Painted now: the wait that follows may not return to the event loop for a while.
+    m_status->repaint();
+}
+
 void TFBoot::runUpdater()
 {
     const QString program = Updater::programPath(m_context.settings.workspace);
     // The configurator cannot be used while the updater runs, but it keeps painting and shows
-    // how long the updater has been running.
-    QProgressDialog progress(this);
-    progress.setObjectName(QStringLiteral("P_Updater_Running"));
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setCancelButton(nullptr);
-    progress.setRange(0, 0);
-    progress.setMinimumDuration(0);
-    progress.setLabelText(QStringLiteral("Ethernet_Update is running: 0 s"));
-    m_progress = &progress;
+    // how long the updater has been running. The window exists only while the updater
+    // really runs: it is made at the first wait, after the start succeeded, and is gone
+    // before any message is shown.
+    std::unique_ptr<QProgressDialog> progress;
     const auto forget = qScopeGuard([this] { m_progress = nullptr; });
+    const auto runningText = [](qint64 waitedMs) {
+        return QStringLiteral("Ethernet_Update is running: %1 s").arg(waitedMs / 1000);
+    };
 
-    bool shown = false;
-    const Result<UpdaterOutcome> outcome = Start_Program(
-        *m_services.runner, program, *m_services.updaterClock, m_services.updaterLimitMs,
-        [&](qint64 waitedMs) {
-            if (!shown) {
-                progress.show();
-                shown = true;
-            }
-            progress.setLabelText(
-                QStringLiteral("Ethernet_Update is running: %1 s").arg(waitedMs / 1000));
-        });
-    progress.hide();
+    const Result<UpdaterOutcome> outcome =
+        Start_Program(*m_services.runner, program, *m_services.updaterClock,
+                      m_services.updaterLimitMs, [&](qint64 waitedMs) {
+                          if (!progress) {
+                              progress = std::make_unique<QProgressDialog>(this);
+                              progress->setObjectName(QStringLiteral("P_Updater_Running"));
+                              progress->setWindowTitle(windowTitle());
+                              progress->setWindowModality(Qt::ApplicationModal);
+                              progress->setCancelButton(nullptr);
+                              progress->setRange(0, 0);
+                              progress->setMinimumDuration(0);
+                              progress->setLabelText(runningText(waitedMs));
+                              progress->show();
+                              m_progress = progress.get();
+                          }
+                          progress->setLabelText(runningText(waitedMs));
+                      });
+    m_progress = nullptr;
+    progress.reset();
     if (!outcome)
         m_context.messages->error(outcome.error().message);
 }

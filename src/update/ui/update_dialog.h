@@ -7,6 +7,7 @@
 
 // standard
 #include <memory>
+#include <optional>
 
 struct AppContext;
 class IcmpEcho;
@@ -59,7 +60,8 @@ public:
     void Btn_UpdateClick();
     // The address check on the four address fields.
     bool Send_Ping();
-    // Writes Ethernet_Update.xml into the workspace from the current controls.
+    // Writes Ethernet_Update.xml into the workspace: the address that answered the last
+    // check, the option and read-back flag of the controls. Fails when no check succeeded.
     Status Compile_XML_Parameter_New_Boot();
 
     // The address fields joined by ".", each as typed.
@@ -76,6 +78,8 @@ public:
     QWidget *P_Button() const { return m_buttonPanel; }
     // The window that shows the updater's running time; null while no updater runs.
     QProgressDialog *progressWindow() const { return m_progress; }
+    // What a long wait is doing (the address check); hidden otherwise.
+    QLabel *L_Status() const { return m_status; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,6 +88,7 @@ protected:
 private:
     void layOut();
     void runUpdater();
+    void showStatus(const QString &text);
 
     AppContext &m_context;
     UpdateServices m_services;
@@ -99,6 +104,9 @@ private:
     QCheckBox *m_readBack;
     QPushButton *m_cancel;
     QPushButton *m_update;
+    QLabel *m_status;
     QProgressDialog *m_progress = nullptr;
     bool m_updating = false;
+    QString m_checkedText;                   // the joined fields at the last check
+    std::optional<quint32> m_checkedAddress; // the address that answered it
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "canopen/sdo_client_check.h"
+#include "canopen/sdo_client_document.h"
+#include "common/ui/grid_editor_dialog.h"
+
+// The SDO client dialog (TFSet_SDO_Client_Access): the SDO requests the gateway sends to
+// remote devices, reading and writing, SDO_Client_CANopen.xml, 256 rows on each page.
+class TFSet_SDO_Client_Access : public DocumentEditor<SdoClientDocument>
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kClientWidth = 798;
+    static constexpr int kClientHeight = 337;
+
+    explicit TFSet_SDO_Client_Access(AppContext &context, QWidget *parent = nullptr);
+
+protected:
+    QString documentPath() const override;
+};

@@ -1,0 +1,94 @@
+#include "broker/ui/certificate_status_label.h"
+#include "broker/ui/connection_test_window.h"
+#include "local_broker.h"
+#include "settings/par_gen_dialog_support.h"
+
+// Qt
+#include <QPushButton>
+#include <QSignalSpy>
+
+// standard
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsDialogBroker : public ParGenTest::DialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        ASSERT_TRUE(sharedBroker().started()) << sharedBroker().problem().toStdString();
+        ASSERT_TRUE(QDir().mkpath(context.settings.documents.certificates));
+    }
+
+    void putCertificate(const char *name)
+    {
+        const QString file = QString::fromLatin1(name);
+        ASSERT_TRUE(QFile::copy(sharedBroker().file(file),
+                                QDir(context.settings.documents.certificates).filePath(file)));
+    }
+
+    CertificateStatusLabel *status(TlsRole role) { return dialog->certificateStatus(role); }
+};
+
+// "Test connection" tests the values as they stand in the dialog, typed but not saved, and
+// the dialog's document stays unwritten.
+TEST_F(SettingsDialogBroker, TestConnectionUsesTheUnsavedValues)
+{
+    show(ParGenDocument{});
+    edit("E_MQTT_Server")->setText(QStringLiteral("localhost"));
+    edit("E_MQTT_Server_Port")->setText(QString::number(sharedBroker().plainPort));
+    edit("E_MQTT_Client_ID")->setText(QStringLiteral("gw-from-dialog"));
+    box("CB_MQTT_Clean_Session")->setChecked(true);
+    edit("E_MQTT_Username")->setText(QLatin1String(LocalBroker::kUser));
+    edit("E_MQTT_Password")->setText(QLatin1String(LocalBroker::kPassword));
+
+    get<QPushButton>("Btn_MQTT_Test_Connection")->click();
+
+    ConnectionTestWindow *window = dialog->testWindow();
+    ASSERT_NE(window, nullptr);
+    QSignalSpy ended(window, &ConnectionTestWindow::testEnded);
+    // the window's thread hears of the end only through its event loop
+    ASSERT_TRUE(window->isRunning());
+    ASSERT_TRUE(ended.wait(15000));
+    EXPECT_TRUE(window->report().passed())
+        << window->resultText(ConnectionStepKind::MqttConnect).toStdString();
+    EXPECT_FALSE(QFile::exists(parGenPath()));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// The status lines follow what is typed into the boxes and the key password; their errors
+// are advice and OK still saves.
+TEST_F(SettingsDialogBroker, StatusLinesFollowTheBoxesAndNeverBlockOk)
+{
+    for (const char *name : {"server.der", "server.pem", "ca.pem", "client.pem", "client_enc.key"})
+        putCertificate(name);
+    ParGenDocument settings;
+    settings.NTP_Poll_Time = QStringLiteral("1000"); // passes the settings check
+    settings.MQTT_Server_URL = QStringLiteral("localhost");
+    settings.TLS_Enable = settings.TLS_En_Server_Auth = settings.TLS_En_Client_Auth = true;
+    settings.TLS_Server_Auth_Certificate = QStringLiteral("server.der");
+    settings.TLS_Client_CA_Certificate = QStringLiteral("ca.pem");
+    settings.TLS_Client_Auth_Certificate = QStringLiteral("client.pem");
+    settings.TLS_Client_Auth_Key = QStringLiteral("client_enc.key");
+    settings.TLS_Client_Auth_Key_Password = QLatin1String(LocalBroker::kKeyPassword);
+    show(settings);
+
+    EXPECT_EQ(status(TlsRole::ServerCertificate)->level(), CertificateLevel::Error);
+    EXPECT_EQ(status(TlsRole::ClientKey)->level(), CertificateLevel::Ok);
+    edit("E_TLS_Server_Cert")->setText(QStringLiteral("server.pem"));
+    EXPECT_EQ(status(TlsRole::ServerCertificate)->level(), CertificateLevel::Ok)
+        << status(TlsRole::ServerCertificate)->toolTip().toStdString();
+    edit("E_TLS_Client_Cert_Key_Pass")->setText(QStringLiteral("guess"));
+    EXPECT_EQ(status(TlsRole::ClientKey)->level(), CertificateLevel::Error);
+    EXPECT_EQ(status(TlsRole::ClientKey)->text(),
+              QStringLiteral("does not open with the password"));
+
+    dialog->Btn_OKClick();
+
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFile::exists(parGenPath()));
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// The spreadsheet editing as the table editors have it: the row buttons, typing and pastes in
+// one undo history per grid, the Edit menu on the active page, Cancel and a new showing
+// leaving nothing behind, a CSV import saved by OK.
+
+#include "app/app_context.h"
+#include "canopen/sdo_server_check.h"
+#include "canopen/sdo_server_document.h"
+#include "common/grid_table_model.h"
+#include "common/ui/grid_edit_actions.h"
+#include "common/ui/grid_editor_dialog.h"
+#include "support/fake_message_sink.h"
+
+// Qt
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+// standard
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace SdoServerColumn;
+
+QString text(const char *value)
+{
+    return QString::fromUtf8(value);
+}
+
+constexpr int kReadHeaders[] = {2516, 2517, 2518, 2519, 2520, 2521, 2522, 2523, 2524};
+constexpr int kWriteHeaders[] = {2525, 2526, 2527, 2528, 2529, 2530, 2531, 2532, 2533};
+constexpr int kReadHints[] = {2534, 2535, 2536, 2537, 2538, 2539, 2540, 2541};
+constexpr int kWriteHints[] = {2542, 2543, 2544, 2545, 2546, 2547, 2548, 2549};
+
+const GridEditorDescription kDescription{
+    "TFSet_SDO_Server_Access",
+    2500,
+    2565,
+    QSize(749, 337),
+    {GridPageDescription{"TS_SDO_Read", "sga", 2514, kReadHeaders, kReadHints},
+     GridPageDescription{"TS_SDO_Write", "sgb", 2515, kWriteHeaders, kWriteHints}}};
+
+// The SDO server tables on the shared editor, its document in a temporary folder.
+class ServerEditor : public DocumentEditor<SdoServerDocument>
+{
+public:
+    ServerEditor(AppContext &context, QString path)
+        : DocumentEditor(context, kDescription,
+                         {&SdoServerDocument::read, &SdoServerDocument::write}, sdoServerRowCheck,
+                         nullptr),
+          m_path(std::move(path))
+    {
+        FormCreate();
+    }
+
+protected:
+    QString documentPath() const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+struct Editor
+{
+    Editor()
+    {
+        EXPECT_TRUE(dir.isValid());
+        context.messages = &messages;
+        SdoServerDocument document;
+        document.read.setRowCells(
+            1, {text("0x2000"), text("0"), text("1"), text("0"), {}, {}, {}, text("first")});
+        document.read.setRowCells(
+            2, {text("0x2001"), text("0"), text("1"), text("1"), {}, {}, {}, text("second")});
+        EXPECT_TRUE(document.save(path()).ok());
+        EXPECT_TRUE(dialog.FormShow());
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.grid(0)->setFocus();
+    }
+
+    QString path() const { return dir.filePath(text("SDO_Server_CANopen.xml")); }
+    const GridTable &read() const { return dialog.table(0); }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(dialog.grid(dialog.activePage()), Qt::Key(key), modifiers);
+    }
+
+    QTemporaryDir dir;
+    FakeMessageSink messages;
+    AppContext context;
+    ServerEditor dialog{context, path()};
+};
+
+// Insert Row, typing, a block paste, Delete Row (its question as before) and Paste Row are one
+// step each; Ctrl+Z walks back through all of them, Ctrl+Y forward again.
+TEST(GridEditorEditing, RowButtonsTypingAndPastesShareOneHistory)
+{
+    Editor editor;
+    GridView *grid = editor.dialog.grid(0);
+    QList<GridTable> states{editor.read()};
+    const auto done = [&] { states.append(editor.read()); };
+
+    grid->setCurrentCell(1, Index);
+    editor.dialog.Btn_InsRowClick();
+    done();
+    editor.dialog.model(0)->setData(editor.dialog.model(0)->cellIndex(1, Index), text("0x3000"));
+    done();
+    grid->setCurrentCell(1, SubIndex);
+    ASSERT_TRUE(editor.dialog.editActions(0)->pasteText(text("0\t2\t4\t5")));
+    done();
+    grid->setCurrentCell(2, Index);
+    editor.dialog.Btn_CopyRowClick();
+    editor.messages.answers = {true};
+    editor.dialog.Btn_DelRowClick();
+    done();
+    grid->setCurrentCell(3, Index);
+    editor.dialog.Btn_PasteRowClick();
+    done();
+    ASSERT_EQ(editor.messages.texts(),
+              QStringList{text("Are you sure to delete the Row number 2")});
+    ASSERT_EQ(editor.read().cell(1, NByte), text("2"));
+    ASSERT_EQ(editor.read().cell(3, Index), text("0x2000"));
+
+    for (qsizetype index = states.size() - 2; index >= 0; --index) {
+        editor.key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(editor.read(), states[index]) << "undo to state " << index;
+    }
+    for (qsizetype index = 1; index < states.size(); ++index) {
+        editor.key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(editor.read(), states[index]) << "redo to state " << index;
+    }
+}
+
+// Cancel still discards everything: the next showing reloads the document, and nothing of
+// the cancelled edits can be undone or redone into it.
+TEST(GridEditorEditing, CancelAndANewShowingLeaveNothingToUndo)
+{
+    Editor editor;
+    const GridTable loaded = editor.read();
+    editor.dialog.grid(0)->setCurrentCell(1, Index);
+    editor.key(Qt::Key_Delete);
+    ASSERT_NE(editor.read(), loaded);
+
+    editor.dialog.reject();
+    ASSERT_TRUE(editor.dialog.FormShow());
+
+    EXPECT_EQ(editor.read(), loaded);
+    EXPECT_FALSE(editor.dialog.editActions(0)->history().canUndo());
+    EXPECT_FALSE(editor.dialog.editActions(0)->undo());
+    EXPECT_EQ(editor.read(), loaded);
+}
+
+// The Edit menu beside the tabs offers the actions of the active page's grid, and each grid
+// has its own history.
+TEST(GridEditorEditing, EditMenuActsOnTheActivePage)
+{
+    Editor editor;
+    editor.dialog.pages()->setCurrentIndex(1);
+    editor.dialog.grid(1)->setCurrentCell(1, Index);
+    ASSERT_TRUE(editor.dialog.editActions(1)->pasteText(text("0x2100")));
+    QMenu *menu = editor.dialog.editMenuButton()->menu();
+    ASSERT_NE(menu, nullptr);
+
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QAction *undo = menu->actions().value(0);
+
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo, editor.dialog.editActions(1)->undoAction());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(editor.dialog.editActions(0)->undoAction()->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(editor.dialog.table(1).cell(1, Index), QString());
+    EXPECT_EQ(menu->actions().size(), 8); // five edits, a separator, export and import
+}
+
+// A CSV file imported into the editor and confirmed with OK reaches the document.
+TEST(GridEditorEditing, ImportedTableIsSavedByOk)
+{
+    Editor editor;
+    const QString csv = editor.dir.filePath(text("read.csv"));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFIndex;SubIndex;NByte;Address_B1;Address_B2;Address_B3;Address_B4;"
+               "Mnemonic\r\n0x2222;1;2;10;11;;;\"Z\xC3\xA4hler; 1,5\"\r\n");
+    file.close();
+    editor.dialog.editActions(0)->setFileChooser([&csv](bool, const QString &) { return csv; });
+    editor.messages.answers = {true};
+
+    ASSERT_TRUE(editor.dialog.editActions(0)->importCsv());
+    editor.dialog.Btn_OKClick();
+
+    EXPECT_EQ(editor.dialog.result(), QDialog::Accepted)
+        << editor.messages.texts().join(text("|")).toStdString();
+    QFile saved(editor.path());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(),
+              QByteArray("<SDO_Server_CANopen><SDO_Read><row Index=\"0x2222\" SubIndex=\"1\" "
+                         "NByte=\"2\" Address_B1=\"10\" Address_B2=\"11\" Address_B3=\"\" "
+                         "Address_B4=\"\" Mnemonic=\"Z\xC3\xA4hler; 1,5\"/></SDO_Read>"
+                         "<SDO_Write/></SDO_Server_CANopen><!--SW_VERSION = 1.001-->"));
+}
+
+} // namespace
