@@ -447,7 +447,7 @@ void addDataArrayWarnings(const Project &project, const DataArrayMap &map, Colle
         int bytes;
     };
     QList<Overlap> overlaps;
-    QHash<QString, qsizetype> overlapOf;
+    QHash<quint64, qsizetype> overlapOf; // pair of rows -> its entry in overlaps
     for (DataArea area : {DataArea::In, DataArea::Out})
         for (int byte = 0; byte < kDataArraySize; ++byte) {
             const DataUse *first = nullptr;
@@ -458,11 +458,11 @@ void addDataArrayWarnings(const Project &project, const DataArrayMap &map, Colle
                     first = &use;
                     continue;
                 }
-                const QString key = QStringLiteral("%1/%2/%3/%4")
-                                        .arg(int(first->table))
-                                        .arg(first->row)
-                                        .arg(int(use.table))
-                                        .arg(use.row);
+                // Tables below 16, rows below 2048: one number per pair of rows.
+                const quint64 key = ((quint64(first->table) * 2048 + quint64(first->row)) * 16 +
+                                     quint64(use.table)) *
+                                        2048 +
+                                    quint64(use.row);
                 const auto known = overlapOf.constFind(key);
                 if (known == overlapOf.constEnd()) {
                     overlapOf.insert(key, overlaps.size());
