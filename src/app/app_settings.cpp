@@ -4,19 +4,7 @@
 
 void Set_Files(AppSettings &settings)
 {
-    DocumentPaths &documents = settings.documents;
-    if (!settings.isConfigurationOpen()) {
-        documents = DocumentPaths{};
-        return;
-    }
-    const QString &folder = settings.projectFolder;
-    documents.parGen = joinPath(folder, QStringLiteral("ParGen.xml"));
-    documents.mqttSetTopic = joinPath(folder, QStringLiteral("MQTT_Set_Topic.xml"));
-    documents.sdoServer = joinPath(folder, QStringLiteral("SDO_Server_CANopen.xml"));
-    documents.sdoClient = joinPath(folder, QStringLiteral("SDO_Client_CANopen.xml"));
-    documents.pdo = joinPath(folder, QStringLiteral("PDO_CANopen.xml"));
-    documents.binFolder = joinPath(folder, QStringLiteral("bin"));
-    documents.certificates = joinPath(folder, QStringLiteral("Certificates"));
+    settings.documents = Set_Files(settings.projectFolder);
 }
 
 void openConfiguration(AppSettings &settings, const QString &name)

@@ -1,21 +1,9 @@
 #pragma once
 
+#include "project/document_paths.h"
+
 // Qt
 #include <QString>
-
-// The paths of the documents of the open configuration; empty while none is open.
-struct DocumentPaths
-{
-    QString parGen;       // ParGen.xml
-    QString mqttSetTopic; // MQTT_Set_Topic.xml
-    QString sdoServer;    // SDO_Server_CANopen.xml
-    QString sdoClient;    // SDO_Client_CANopen.xml
-    QString pdo;          // PDO_CANopen.xml
-    QString binFolder;    // bin
-    QString certificates; // Certificates
-
-    friend bool operator==(const DocumentPaths &, const DocumentPaths &) = default;
-};
 
 // The application settings: one value for the whole run, owned by the main window.
 struct AppSettings
@@ -47,8 +35,8 @@ struct AppSettings
     friend bool operator==(const AppSettings &, const AppSettings &) = default;
 };
 
-// Computes the document paths from the project folder; all empty while no configuration is
-// open.
+// Puts the document paths of the project folder into settings (Set_Files of the project
+// folder); all empty while no configuration is open.
 void Set_Files(AppSettings &settings);
 
 // Makes the configuration called name the open one: its project folder is the folder of

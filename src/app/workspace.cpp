@@ -10,11 +10,6 @@ QString workspaceFolder(const QString &workspaceOption, const QString &programFo
     return QDir::toNativeSeparators(QDir::cleanPath(QDir(folder).absolutePath()));
 }
 
-QString joinPath(const QString &folder, const QString &name)
-{
-    return QDir::toNativeSeparators(QDir(folder).filePath(name));
-}
-
 void setWorkspace(AppSettings &settings, const QString &workspace)
 {
     settings.workspace = workspace;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_settings.h"
+#include "project/document_paths.h"
 
 // Qt
 #include <QString>
@@ -9,9 +10,6 @@
 // relative one is taken from the current folder), else the folder of the program. The
 // result is absolute, with the platform's separators and no trailing separator.
 QString workspaceFolder(const QString &workspaceOption, const QString &programFolder);
-
-// folder, the platform's separator, name.
-QString joinPath(const QString &folder, const QString &name);
 
 // Sets the workspace and the paths of MASTER, PROJECTS and LANGUAGE inside it.
 void setWorkspace(AppSettings &settings, const QString &workspace);

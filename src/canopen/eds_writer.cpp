@@ -3,6 +3,7 @@
 #include "common/atomic_file.h"
 #include "common/cell_number.h"
 #include "common/xml_file.h"
+#include "project/document_paths.h"
 
 // Qt
 #include <QDir>
@@ -393,32 +394,36 @@ void manufacturerObject(Lines &out, const EdsObject &object)
 
 Result<EdsInputs> collectEdsInputs(const QString &pdoDocument, const QString &sdoServerDocument)
 {
+    return collectEdsInputs(ProjectXml::read(pdoDocument), ProjectXml::read(sdoServerDocument));
+}
+
+Result<EdsInputs> collectEdsInputs(const ProjectXml &pdoDocument,
+                                   const ProjectXml &sdoServerDocument)
+{
     EdsInputs inputs;
-    if (QFileInfo::exists(pdoDocument)) {
-        pugi::xml_document doc;
-        if (const Status loaded = loadXmlFile(pdoDocument, doc); !loaded)
-            return loaded.error();
-        const pugi::xml_node root = firstRootElement(doc);
-        Result<QList<EdsPdo>> receive = readPdos(root, "Receive_PDO", pdoDocument);
+    if (pdoDocument.exists) {
+        if (!pdoDocument.parsed())
+            return *pdoDocument.error;
+        const pugi::xml_node root = pdoDocument.root();
+        Result<QList<EdsPdo>> receive = readPdos(root, "Receive_PDO", pdoDocument.path);
         if (!receive)
             return receive.error();
-        Result<QList<EdsPdo>> transmit = readPdos(root, "Transmit_PDO", pdoDocument);
+        Result<QList<EdsPdo>> transmit = readPdos(root, "Transmit_PDO", pdoDocument.path);
         if (!transmit)
             return transmit.error();
         inputs.receive = std::move(*receive);
         inputs.transmit = std::move(*transmit);
     }
-    if (QFileInfo::exists(sdoServerDocument)) {
-        pugi::xml_document doc;
-        if (const Status loaded = loadXmlFile(sdoServerDocument, doc); !loaded)
-            return loaded.error();
-        const pugi::xml_node root = firstRootElement(doc);
+    if (sdoServerDocument.exists) {
+        if (!sdoServerDocument.parsed())
+            return *sdoServerDocument.error;
+        const pugi::xml_node root = sdoServerDocument.root();
         if (const Status read =
-                addSdoRows(root, "SDO_Read", true, inputs.objects, sdoServerDocument);
+                addSdoRows(root, "SDO_Read", true, inputs.objects, sdoServerDocument.path);
             !read)
             return read.error();
         if (const Status written =
-                addSdoRows(root, "SDO_Write", false, inputs.objects, sdoServerDocument);
+                addSdoRows(root, "SDO_Write", false, inputs.objects, sdoServerDocument.path);
             !written)
             return written.error();
         for (EdsObject &object : inputs.objects)
@@ -530,9 +535,8 @@ QByteArray edsFileBytes(const EdsInputs &inputs, const QDateTime &now)
 
 Status Write_EDS_File(const QString &fileName, const QString &projectFolder, const QDateTime &now)
 {
-    const Result<EdsInputs> inputs =
-        collectEdsInputs(projectFolder + QStringLiteral("/PDO_CANopen.xml"),
-                         projectFolder + QStringLiteral("/SDO_Server_CANopen.xml"));
+    const DocumentPaths paths = Set_Files(projectFolder);
+    const Result<EdsInputs> inputs = collectEdsInputs(paths.pdo, paths.sdoServer);
     if (!inputs)
         return inputs.error();
     return writeFileAtomically(fileName, edsFileBytes(*inputs, now));

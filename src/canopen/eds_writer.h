@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "project/project_xml.h"
 
 // Qt
 #include <QByteArray>
@@ -60,6 +61,9 @@ constexpr int kMaxPdos = 30;
 // read here, holds a number the data sheet cannot express, or gives one sub-index two sizes
 // gives an error naming the file and the fault.
 Result<EdsInputs> collectEdsInputs(const QString &pdoDocument, const QString &sdoServerDocument);
+// The same from the documents already read.
+Result<EdsInputs> collectEdsInputs(const ProjectXml &pdoDocument,
+                                   const ProjectXml &sdoServerDocument);
 
 // "03-07-2025": month, day, year.
 QString edsDateText(const QDate &date);

@@ -48,8 +48,16 @@ const DocumentLayout &PdoDocument::layout()
 
 Result<PdoDocument> PdoDocument::load(const QString &path)
 {
+    return load(ProjectXml::read(path));
+}
+
+Result<PdoDocument> PdoDocument::load(const ProjectXml &xml)
+{
     PdoDocument document;
-    if (Status loaded = loadTableDocument(path, kLayout, {&document.receive, &document.transmit});
+    if (!xml.parsed())
+        return xml.error ? Result<PdoDocument>(*xml.error) : Result<PdoDocument>(document);
+    if (Status loaded = readTableDocument(*xml.tree, xml.path, kLayout,
+                                          {&document.receive, &document.transmit});
         !loaded)
         return loaded.error();
     return document;

@@ -47,8 +47,17 @@ const DocumentLayout &SdoClientDocument::layout()
 
 Result<SdoClientDocument> SdoClientDocument::load(const QString &path)
 {
+    return load(ProjectXml::read(path));
+}
+
+Result<SdoClientDocument> SdoClientDocument::load(const ProjectXml &xml)
+{
     SdoClientDocument document;
-    if (Status loaded = loadTableDocument(path, kLayout, {&document.read, &document.write});
+    if (!xml.parsed())
+        return xml.error ? Result<SdoClientDocument>(*xml.error)
+                         : Result<SdoClientDocument>(document);
+    if (Status loaded =
+            readTableDocument(*xml.tree, xml.path, kLayout, {&document.read, &document.write});
         !loaded)
         return loaded.error();
     return document;

@@ -39,8 +39,17 @@ const DocumentLayout &SdoServerDocument::layout()
 
 Result<SdoServerDocument> SdoServerDocument::load(const QString &path)
 {
+    return load(ProjectXml::read(path));
+}
+
+Result<SdoServerDocument> SdoServerDocument::load(const ProjectXml &xml)
+{
     SdoServerDocument document;
-    if (Status loaded = loadTableDocument(path, kLayout, {&document.read, &document.write});
+    if (!xml.parsed())
+        return xml.error ? Result<SdoServerDocument>(*xml.error)
+                         : Result<SdoServerDocument>(document);
+    if (Status loaded =
+            readTableDocument(*xml.tree, xml.path, kLayout, {&document.read, &document.write});
         !loaded)
         return loaded.error();
     return document;

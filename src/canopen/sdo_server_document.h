@@ -3,6 +3,7 @@
 #include "common/grid_table.h"
 #include "common/result.h"
 #include "common/table_document.h"
+#include "project/project_xml.h"
 
 // Qt
 #include <QByteArray>
@@ -40,6 +41,8 @@ struct SdoServerDocument
 
     // A missing file gives empty tables; a damaged one an error naming file, line and fault.
     static Result<SdoServerDocument> load(const QString &path);
+    // The same from the file already read into xml.
+    static Result<SdoServerDocument> load(const ProjectXml &xml);
     // Writes the document atomically; on failure the old file stays.
     Status save(const QString &path) const;
     // The bytes save writes.

@@ -60,35 +60,22 @@ std::optional<ConnectionSettings> loadProject(const char *command, const QString
     return std::move(*connection);
 }
 
-} // namespace
+constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."}};
+constexpr CliOption kTestOptions[] = {
+    {"timeout", "SECONDS", "The time limit of the whole test, 0.1 to 3600 seconds."},
+};
 
-int runTestConnectionCommand(const QStringList &args)
+int runTestConnectionCommand(const CliCall &call)
 {
     const char *command = "test-connection";
-    const QString usage = QStringLiteral("usage: dizazuredo-cli test-connection PROJECT_DIR "
-                                         "[--timeout SECONDS]");
-    QString projectFolder;
+    const QString projectFolder = call.argument(0);
     double timeout = double(BrokerConnectionTest::kDefaultTimeLimit.count()) / 1000.0;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--timeout")) {
-            bool ok = false;
-            timeout = i + 1 < args.size() ? args[i + 1].toDouble(&ok) : 0.0;
-            if (!ok || timeout <= 0.0 || timeout > 3600.0) {
-                printError(command, QStringLiteral("--timeout needs a number of seconds from "
-                                                   "0.1 to 3600"));
-                return kUnreadable;
-            }
-            ++i;
-        } else if (!args[i].startsWith(QLatin1String("--")) && projectFolder.isEmpty()) {
-            projectFolder = args[i];
-        } else {
-            printError(command, QStringLiteral("unknown argument '%1'").arg(args[i]));
-            return kUnreadable;
-        }
-    }
-    if (projectFolder.isEmpty()) {
-        printError(command, usage);
-        return kUnreadable;
+    if (call.isSet("timeout")) {
+        bool ok = false;
+        timeout = call.value("timeout").toDouble(&ok);
+        if (!ok || timeout <= 0.0 || timeout > 3600.0)
+            return call.usageError(
+                QStringLiteral("--timeout needs a number of seconds from 0.1 to 3600"));
     }
     const std::optional<ConnectionSettings> settings = loadProject(command, projectFolder);
     if (!settings)
@@ -114,14 +101,10 @@ int runTestConnectionCommand(const QStringList &args)
     return report.passed() ? kPassed : kFailed;
 }
 
-int runCheckCertificatesCommand(const QStringList &args)
+int runCheckCertificatesCommand(const CliCall &call)
 {
     const char *command = "check-certificates";
-    if (args.size() != 1 || args[0].startsWith(QLatin1String("--"))) {
-        printError(command, QStringLiteral("usage: dizazuredo-cli check-certificates PROJECT_DIR"));
-        return kUnreadable;
-    }
-    const std::optional<ConnectionSettings> settings = loadProject(command, args[0]);
+    const std::optional<ConnectionSettings> settings = loadProject(command, call.argument(0));
     if (!settings)
         return kUnreadable;
     const CertificateReport report = checkCertificates(*settings, QDateTime::currentDateTimeUtc());
@@ -139,4 +122,21 @@ int runCheckCertificatesCommand(const QStringList &args)
     if (!settings->tls)
         printLine(QStringLiteral("TLS is off: the gateway does not use these files now."));
     return report.worst() == CertificateLevel::Error ? kFailed : kPassed;
+}
+
+} // namespace
+
+CliCommand testConnectionCommand()
+{
+    return {"test-connection", "Connects to the configuration's broker and reports each step.",
+            kArguments, kTestOptions, runTestConnectionCommand};
+}
+
+CliCommand checkCertificatesCommand()
+{
+    return {"check-certificates",
+            "Checks the TLS files of a configuration.",
+            kArguments,
+            {},
+            runCheckCertificatesCommand};
 }

@@ -1,146 +1,156 @@
 #include "app/app_settings.h"
 #include "app/settings_file.h"
 #include "app/workspace.h"
-#include "canopen/pdo_check.h"
-#include "canopen/sdo_client_check.h"
-#include "canopen/sdo_server_check.h"
 #include "cli/commands.h"
 #include "lang/language_file.h"
 #include "lang/string_table.h"
-#include "mqtt/mqtt_topic_check.h"
-#include "settings/par_gen_check.h"
+#include "project/project.h"
+#include "project/project_check.h"
 
 // Qt
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 // standard
-#include <algorithm>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
-// Exit statuses: every check passed, some value failed its check, a document could not be
-// read (or the command was called wrongly).
-constexpr int kPassed = 0;
-constexpr int kFailed = 1;
+// Exit statuses: nothing found, some error, a document could not be read (or the command was
+// called wrongly), warnings only.
+constexpr int kClean = 0;
+constexpr int kErrors = 1;
 constexpr int kUnreadable = 2;
+constexpr int kWarningsOnly = 3;
 
-struct CheckOptions
-{
-    QString projectFolder;
-    QString workspace; // empty: the folder of the program
+constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."}};
+constexpr CliOption kCheckOptions[] = {
+    {"workspace", "DIR",
+     "The workspace whose language the messages use; by default the folder of the program."},
+    {"json", nullptr, "Prints the findings as a JSON array for scripts."},
 };
 
-void printError(const QString &message)
-{
-    std::fprintf(stderr, "dizazuredo-cli check: %s\n", message.toLocal8Bit().constData());
-}
-
-std::optional<CheckOptions> parseOptions(const QStringList &args)
-{
-    CheckOptions options;
-    bool haveProject = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--workspace")) {
-            if (i + 1 >= args.size()) {
-                printError(QStringLiteral("--workspace needs a value"));
-                return std::nullopt;
-            }
-            options.workspace = args[++i];
-        } else if (!arg.startsWith(QLatin1String("--")) && !haveProject) {
-            options.projectFolder = arg;
-            haveProject = true;
-        } else {
-            printError(QStringLiteral("unknown argument '%1'").arg(arg));
-            return std::nullopt;
-        }
-    }
-    if (!haveProject || options.projectFolder.isEmpty()) {
-        printError(QStringLiteral("usage: dizazuredo-cli check PROJECT_DIR [--workspace DIR]"));
-        return std::nullopt;
-    }
-    return options;
-}
-
 // The strings of the language remembered in the workspace's Dizazuredo.xml.
-StringTable currentStrings(const QString &workspaceOption)
+StringTable currentStrings(const CliCall &call)
 {
     AppSettings settings;
     setWorkspace(settings,
-                 workspaceFolder(workspaceOption, QCoreApplication::applicationDirPath()));
+                 workspaceFolder(call.value("workspace"), QCoreApplication::applicationDirPath()));
     if (const Status status = loadSettingsFile(settingsFilePath(settings), settings); !status)
-        printError(status.error().message + QStringLiteral("; using English"));
+        call.printError(status.error().message + QStringLiteral("; using English"));
     const QString requested = settings.language;
     StringTable strings;
     Load_Language(strings, settings.languageFolder, settings.language);
     if (settings.language != requested)
-        printError(QStringLiteral("no language file for '%1'; using %2")
-                       .arg(requested, settings.language));
+        call.printError(QStringLiteral("no language file for '%1'; using %2")
+                            .arg(requested, settings.language));
     return strings;
 }
 
-// Loads one document of the project and prints one line per failure: "<file name>: <the text
-// the dialog shows>". A document that is not there is named on standard error and passes.
-template <typename Document, typename ListFailures, typename FailureText>
-int checkDocument(const QString &projectFolder, const QString &fileName, ListFailures listAll,
-                  FailureText text)
+bool writeOut(const QByteArray &bytes)
 {
-    const QString path = joinPath(projectFolder, fileName);
-    if (!QFileInfo::exists(path)) {
-        printError(QStringLiteral("%1 is not there; not checked").arg(fileName));
-        return kPassed;
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) ==
+               size_t(bytes.size()) &&
+           std::fflush(stdout) == 0;
+}
+
+// The project in the folder the call names, or nothing (said on standard error) when that
+// is not a folder.
+std::optional<Project> projectOf(const CliCall &call)
+{
+    const QFileInfo folder(call.argument(0));
+    if (!folder.isDir()) {
+        call.printError(
+            QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(call.argument(0))));
+        return std::nullopt;
     }
-    const Result<Document> document = Document::load(path);
-    if (!document) {
-        printError(document.error().message);
+    return Project::load(QDir::toNativeSeparators(folder.absoluteFilePath()));
+}
+
+// Every finding of the project, one line each ("<document>: <text>"); a document that cannot
+// be read is named on standard error, so is one that is not there.
+int runCheckCommand(const CliCall &call)
+{
+    const std::optional<Project> project = projectOf(call);
+    if (!project)
+        return kUnreadable;
+    const StringTable strings = currentStrings(call);
+    const QList<Finding> findings = checkProject(*project, strings);
+
+    int status = kClean;
+    for (const Finding &finding : findings) {
+        if (finding.unreadable)
+            status = kUnreadable;
+        else if (finding.severity == FindingSeverity::Error && status != kUnreadable)
+            status = kErrors;
+        else if (status == kClean)
+            status = kWarningsOnly;
+    }
+
+    QByteArray out;
+    if (call.isSet("json")) {
+        out = findingsToJson(findings);
+    } else {
+        for (ProjectFile file : kProjectFiles)
+            if (!project->exists(file))
+                call.printError(
+                    QStringLiteral("%1 is not there; not checked").arg(projectFileName(file)));
+        for (const Finding &finding : findings) {
+            if (finding.unreadable) {
+                call.printError(finding.sentence);
+                continue;
+            }
+            out += (projectFileName(finding.document) + QStringLiteral(": ") + finding.lineText())
+                       .toUtf8() +
+                   '\n';
+        }
+    }
+    if (!writeOut(out)) {
+        call.printError(QStringLiteral("cannot write to standard output"));
         return kUnreadable;
     }
-    const auto failures = listAll(*document);
-    for (const auto &failure : failures) {
-        const QByteArray line = (fileName + QStringLiteral(": ") + text(failure)).toUtf8() + '\n';
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    return status;
+}
+
+// The data-array map as CSV: area, byte, table, row, access, one line per row using a byte.
+int runMapCommand(const CliCall &call)
+{
+    const std::optional<Project> project = projectOf(call);
+    if (!project)
+        return kUnreadable;
+    int status = kClean;
+    for (ProjectFile file : kProjectFiles)
+        if (const std::optional<Error> error = project->loadError(file)) {
+            call.printError(error->message + QStringLiteral("; its rows are not in the map"));
+            status = kUnreadable;
+        }
+    if (!writeOut(DataArrayMap::build(*project).toCsv().toUtf8())) {
+        call.printError(QStringLiteral("cannot write to standard output"));
+        return kUnreadable;
     }
-    return failures.isEmpty() ? kPassed : kFailed;
+    return status;
 }
 
 } // namespace
 
-int runCheckCommand(const QStringList &args)
+CliCommand checkCommand()
 {
-    const std::optional<CheckOptions> options = parseOptions(args);
-    if (!options)
-        return kUnreadable;
-    if (!QFileInfo(options->projectFolder).isDir()) {
-        printError(QStringLiteral("%1 is not a folder").arg(options->projectFolder));
-        return kUnreadable;
-    }
-    const QString project = QFileInfo(options->projectFolder).absoluteFilePath();
-    const StringTable strings = currentStrings(options->workspace);
-    const auto tableText = [&strings](const TableCheckFailure &failure) {
-        return failure.message(strings);
-    };
-    const auto tableFailures = [](const auto &document) { return listFailures(document); };
+    return {"check",
+            "Lists every problem of a configuration, one line each.",
+            kArguments,
+            kCheckOptions,
+            runCheckCommand,
+            "Exit status: 0 nothing found, 1 errors, 2 a document cannot be read, 3 warnings "
+            "only."};
+}
 
-    // Every document is checked even after one fails, so one run shows everything to mend.
-    const int results[] = {
-        checkDocument<ParGenDocument>(
-            project, QStringLiteral("ParGen.xml"), allParGenFailures,
-            [&strings](const ParGenCheckFailure &f) { return parGenFailureText(f, strings); }),
-        checkDocument<MqttTopicDocument>(project, QStringLiteral("MQTT_Set_Topic.xml"),
-                                         tableFailures, tableText),
-        checkDocument<SdoServerDocument>(project, QStringLiteral("SDO_Server_CANopen.xml"),
-                                         tableFailures, tableText),
-        checkDocument<SdoClientDocument>(project, QStringLiteral("SDO_Client_CANopen.xml"),
-                                         tableFailures, tableText),
-        checkDocument<PdoDocument>(project, QStringLiteral("PDO_CANopen.xml"), tableFailures,
-                                   tableText),
-    };
-    if (std::fflush(stdout) != 0) {
-        printError(QStringLiteral("cannot write to standard output"));
-        return kUnreadable;
-    }
-    return *std::max_element(std::begin(results), std::end(results));
+CliCommand mapCommand()
+{
+    return {"map",
+            "Prints which rows of which tables use each byte of the data array, as CSV "
+            "(area, byte, table, row, access).",
+            kArguments,
+            {},
+            runMapCommand};
 }

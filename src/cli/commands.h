@@ -1,18 +1,18 @@
 #pragma once
 
-// Qt
-#include <QStringList>
+#include "cli/command_line.h"
 
-// One function per command of dizazuredo-cli. Each gets the arguments after the command
-// name, writes its output to standard output and its messages to standard error, and
+// One function per command of dizazuredo-cli, giving its row of the command table. Each
+// command writes its output to standard output and its messages to standard error, and
 // returns the exit status.
-int runStringsCommand(const QStringList &args);
-int runCheckCommand(const QStringList &args);
-int runCompileCommand(const QStringList &args);
-int runDumpCommand(const QStringList &args);
-int runEdsCommand(const QStringList &args);
-int runUpdateCommand(const QStringList &args);
-int runTestConnectionCommand(const QStringList &args);
-int runCheckCertificatesCommand(const QStringList &args);
-int runExportTableCommand(const QStringList &args);
-int runImportTableCommand(const QStringList &args);
+CliCommand stringsCommand();
+CliCommand checkCommand();
+CliCommand mapCommand();
+CliCommand compileCommand();
+CliCommand dumpCommand();
+CliCommand edsCommand();
+CliCommand updateCommand();
+CliCommand testConnectionCommand();
+CliCommand checkCertificatesCommand();
+CliCommand exportTableCommand();
+CliCommand importTableCommand();

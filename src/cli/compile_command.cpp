@@ -10,47 +10,32 @@
 
 namespace {
 
-int usage()
-{
-    std::fputs("usage: dizazuredo-cli compile PROJECT_DIR [--out DIR]\n", stderr);
-    return 2;
-}
-
 int fail(const QString &message)
 {
     std::fprintf(stderr, "dizazuredo-cli compile: %s\n", qPrintable(message));
     return 1;
 }
 
-} // namespace
+constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."}};
+constexpr CliOption kOptions[] = {
+    {"out", "DIR", "Where the images go (created when missing); by default the project's bin."},
+};
 
 // Compiles the configuration in PROJECT_DIR and writes bank1.bin and bank2.bin into DIR
 // (created when missing), by default the project's bin folder. A compile that stops writes
 // no file.
-int runCompileCommand(const QStringList &args)
+int runCompileCommand(const CliCall &call)
 {
-    QString projectFolder;
-    QString outFolder;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--out")) {
-            if (i + 1 >= args.size() || !outFolder.isEmpty())
-                return usage();
-            outFolder = args[++i];
-        } else if (args[i].startsWith(QLatin1Char('-')) || !projectFolder.isEmpty()) {
-            return usage();
-        } else {
-            projectFolder = args[i];
-        }
-    }
-    if (projectFolder.isEmpty())
-        return usage();
+    const QString projectFolder = call.argument(0);
+    QString outFolder = call.value("out");
     if (!QFileInfo(projectFolder).isDir())
         return fail(
             QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(projectFolder)));
 
-    const DocumentPaths paths = ImageCompiler::pathsInProject(QDir(projectFolder).absolutePath());
+    const Project project = Project::readFiles(Set_Files(QDir(projectFolder).absolutePath()));
+    const DocumentPaths &paths = project.paths;
     ImageCompiler compiler;
-    const Result<DeviceImages> images = compiler.Compile_Image(paths);
+    const Result<DeviceImages> images = compiler.Compile_Image(project);
     if (!images)
         return fail(images.error().message);
 
@@ -69,4 +54,12 @@ int runCompileCommand(const QStringList &args)
                 static_cast<long long>(images->bank2.size()),
                 qPrintable(QDir::toNativeSeparators(QDir(outFolder).absolutePath())));
     return 0;
+}
+
+} // namespace
+
+CliCommand compileCommand()
+{
+    return {"compile", "Compiles a configuration into bank1.bin and bank2.bin.", kArguments,
+            kOptions, runCompileCommand};
 }

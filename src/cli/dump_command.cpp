@@ -9,13 +9,14 @@
 // standard
 #include <cstdio>
 
+namespace {
+
+constexpr CliArgument kArguments[] = {{"FILE", "A bank1.bin or bank2.bin."}};
+
 // Prints what a bank1.bin or bank2.bin holds, one field a line.
-int runDumpCommand(const QStringList &args)
+int runDumpCommand(const CliCall &call)
 {
-    if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
-        std::fputs("usage: dizazuredo-cli dump FILE\n", stderr);
-        return 2;
-    }
+    const QStringList args{call.argument(0)};
     // no device image is larger than the table area; a pipe or a device is never read
     const Result<QByteArray> data =
         readRegularFile(args[0], qint64(ImageCompiler::kTableImageSize));
@@ -42,4 +43,15 @@ int runDumpCommand(const QStringList &args)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+CliCommand dumpCommand()
+{
+    return {"dump",
+            "Prints what a device image holds, one field a line.",
+            kArguments,
+            {},
+            runDumpCommand};
 }

@@ -16,15 +16,13 @@ void printError(const QString &message)
     std::fprintf(stderr, "dizazuredo-cli eds: %s\n", message.toLocal8Bit().constData());
 }
 
-} // namespace
+constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."},
+                                      {"OUT_FILE", "The data sheet to write."}};
 
 // eds PROJECT_DIR OUT_FILE: the data sheet of the configuration in PROJECT_DIR.
-int runEdsCommand(const QStringList &args)
+int runEdsCommand(const CliCall &call)
 {
-    if (args.size() != 2) {
-        printError(QStringLiteral("usage: dizazuredo-cli eds PROJECT_DIR OUT_FILE"));
-        return 2;
-    }
+    const QStringList args{call.argument(0), call.argument(1)};
     const QString projectFolder = args.at(0);
     if (!QFileInfo(projectFolder).isDir()) {
         printError(QStringLiteral("%1 is not a project folder")
@@ -38,4 +36,11 @@ int runEdsCommand(const QStringList &args)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+CliCommand edsCommand()
+{
+    return {"eds", "Writes the configuration's EDS file.", kArguments, {}, runEdsCommand};
 }

@@ -26,41 +26,31 @@ void printError(const QString &message)
     std::fprintf(stderr, "dizazuredo-cli strings: %s\n", message.toLocal8Bit().constData());
 }
 
-std::optional<StringsOptions> parseOptions(const QStringList &args)
+constexpr CliOption kOptions[] = {
+    {"workspace", "DIR", "The workspace; by default the folder of the program."},
+    {"language", "NAME", "The language; by default the one remembered in the workspace."},
+};
+
+std::optional<StringsOptions> parseOptions(const CliCall &call)
 {
     StringsOptions options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        const bool takesValue =
-            arg == QLatin1String("--workspace") || arg == QLatin1String("--language");
-        if (!takesValue) {
-            printError(QStringLiteral("unknown argument '%1'").arg(arg));
-            return std::nullopt;
-        }
-        if (i + 1 >= args.size()) {
-            printError(QStringLiteral("%1 needs a value").arg(arg));
-            return std::nullopt;
-        }
-        const QString &value = args[++i];
-        if (arg == QLatin1String("--workspace")) {
-            options.workspace = value;
-        } else if (isLanguageName(value)) {
-            options.language = value;
-        } else {
+    options.workspace = call.value("workspace");
+    if (call.isSet("language")) {
+        const QString value = call.value("language");
+        if (!isLanguageName(value)) {
             printError(QStringLiteral("'%1' is not a language name: the name of a file in the "
                                       "LANGUAGE folder, without .lng")
                            .arg(value));
             return std::nullopt;
         }
+        options.language = value;
     }
     return options;
 }
 
-} // namespace
-
-int runStringsCommand(const QStringList &args)
+int runStringsCommand(const CliCall &call)
 {
-    const std::optional<StringsOptions> options = parseOptions(args);
+    const std::optional<StringsOptions> options = parseOptions(call);
     if (!options)
         return 2;
 
@@ -94,4 +84,12 @@ int runStringsCommand(const QStringList &args)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+CliCommand stringsCommand()
+{
+    return {
+        "strings", "Prints the string table as a language file.", {}, kOptions, runStringsCommand};
 }

@@ -166,16 +166,11 @@ QString tableNames()
 }
 
 // Checks the arguments and runs one of the two commands.
-int runTableCommand(const char *command, const QStringList &args, const char *fileArgument,
+int runTableCommand(const char *command, const CliCall &call,
                     const std::function<int(const TableAccess &, const QString &document,
                                             const QString &file)> &run)
 {
-    if (args.size() != 3) {
-        printError(command,
-                   QStringLiteral("usage: dizazuredo-cli %1 PROJECT_DIR TABLE %2")
-                       .arg(QString::fromLatin1(command), QString::fromLatin1(fileArgument)));
-        return kTrouble;
-    }
+    const QStringList args{call.argument(0), call.argument(1), call.argument(2)};
     const QString project = args.at(0);
     if (!QFileInfo(project).isDir()) {
         printError(
@@ -194,18 +189,47 @@ int runTableCommand(const char *command, const QStringList &args, const char *fi
     return kTrouble;
 }
 
-} // namespace
+constexpr CliArgument kExportArguments[] = {
+    {"PROJECT_DIR", "The project folder."},
+    {"TABLE", "publish, subscribe, sdo-server-read, sdo-server-write, sdo-client-read, "
+              "sdo-client-write, pdo-receive or pdo-transmit."},
+    {"OUT.csv", "The file to write."}};
+constexpr CliArgument kImportArguments[] = {
+    {"PROJECT_DIR", "The project folder."},
+    {"TABLE", "publish, subscribe, sdo-server-read, sdo-server-write, sdo-client-read, "
+              "sdo-client-write, pdo-receive or pdo-transmit."},
+    {"IN.csv", "The file to read."}};
 
-int runExportTableCommand(const QStringList &args)
+int runExportTableCommand(const CliCall &call)
 {
-    return runTableCommand("export-table", args, "OUT.csv",
+    return runTableCommand("export-table", call,
                            [](const TableAccess &table, const QString &document,
                               const QString &file) { return table.exportTable(document, file); });
 }
 
-int runImportTableCommand(const QStringList &args)
+int runImportTableCommand(const CliCall &call)
 {
-    return runTableCommand("import-table", args, "IN.csv",
+    return runTableCommand("import-table", call,
                            [](const TableAccess &table, const QString &document,
                               const QString &file) { return table.importTable(document, file); });
+}
+
+} // namespace
+
+CliCommand exportTableCommand()
+{
+    return {"export-table",
+            "Writes one table of a configuration as CSV.",
+            kExportArguments,
+            {},
+            runExportTableCommand};
+}
+
+CliCommand importTableCommand()
+{
+    return {"import-table",
+            "Replaces one table of a configuration with a CSV file.",
+            kImportArguments,
+            {},
+            runImportTableCommand};
 }

@@ -44,64 +44,50 @@ std::optional<UpdateOption> optionNamed(const QString &name)
     return std::nullopt;
 }
 
-std::optional<UpdateOptions> parseOptions(const QStringList &args)
+constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."}};
+constexpr CliOption kOptions[] = {
+    {"address", "A.B.C.D", "The gateway's IPv4 address (required)."},
+    {"option", "firmware+configuration|firmware|configuration",
+     "What the updater writes; by default firmware+configuration."},
+    {"no-read-back", nullptr, "The updater does not read the images back."},
+    {"workspace", "DIR", "The workspace; by default the folder of the program."},
+};
+
+std::optional<UpdateOptions> parseOptions(const CliCall &call, int &status)
 {
+    status = 2;
     UpdateOptions options;
-    bool addressGiven = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--no-read-back")) {
-            options.readBack = false;
-            continue;
-        }
-        const bool takesValue = arg == QLatin1String("--address") ||
-                                arg == QLatin1String("--option") ||
-                                arg == QLatin1String("--workspace");
-        if (!takesValue) {
-            if (arg.startsWith(QLatin1String("--")) || !options.projectFolder.isEmpty()) {
-                printError(QStringLiteral("unknown argument '%1'").arg(arg));
-                return std::nullopt;
-            }
-            options.projectFolder = arg;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            printError(QStringLiteral("%1 needs a value").arg(arg));
-            return std::nullopt;
-        }
-        const QString &value = args[++i];
-        if (arg == QLatin1String("--address")) {
-            options.address = value;
-            addressGiven = true;
-        } else if (arg == QLatin1String("--workspace")) {
-            options.workspace = value;
-        } else if (const std::optional<UpdateOption> option = optionNamed(value)) {
-            options.option = *option;
-        } else {
-            printError(QStringLiteral("unknown update option '%1' (firmware+configuration, "
-                                      "firmware or configuration)")
-                           .arg(value));
-            return std::nullopt;
-        }
-    }
-    if (options.projectFolder.isEmpty() || !addressGiven) {
-        printError(QStringLiteral("usage: dizazuredo-cli update PROJECT_DIR --address A.B.C.D "
-                                  "[--option firmware+configuration|firmware|configuration] "
-                                  "[--no-read-back] [--workspace DIR]"));
+    options.projectFolder = call.argument(0);
+    options.readBack = !call.isSet("no-read-back");
+    options.workspace = call.value("workspace");
+    if (!call.isSet("address")) {
+        status = call.usageError(QStringLiteral("--address is required"));
         return std::nullopt;
+    }
+    options.address = call.value("address");
+    if (call.isSet("option")) {
+        const QString value = call.value("option");
+        const std::optional<UpdateOption> option = optionNamed(value);
+        if (!option) {
+            status = call.usageError(QStringLiteral("unknown update option '%1' "
+                                                    "(firmware+configuration, firmware or "
+                                                    "configuration)")
+                                         .arg(value));
+            return std::nullopt;
+        }
+        options.option = *option;
     }
     return options;
 }
 
-} // namespace
-
 // The update road without windows: compile and write the images, check that the gateway
 // answers, write the job and run the updater. 0 only when the updater ran and ended with 0.
-int runUpdateCommand(const QStringList &args)
+int runUpdateCommand(const CliCall &call)
 {
-    const std::optional<UpdateOptions> options = parseOptions(args);
+    int usageStatus = 2;
+    const std::optional<UpdateOptions> options = parseOptions(call, usageStatus);
     if (!options)
-        return 2;
+        return usageStatus;
 
     const QFileInfo project(options->projectFolder);
     if (!project.isDir()) {
@@ -179,4 +165,12 @@ int runUpdateCommand(const QStringList &args)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+CliCommand updateCommand()
+{
+    return {"update", "Compiles a configuration and has the updater write it into the gateway.",
+            kArguments, kOptions, runUpdateCommand};
 }

@@ -143,13 +143,19 @@ Status loadTableDocument(const QString &path, const DocumentLayout &layout,
                          std::initializer_list<GridTable *> tables,
                          const std::function<void(const pugi::xml_node &root)> &readMore)
 {
-    Q_ASSERT(tables.size() == layout.tables.size());
     if (!QFileInfo::exists(path))
         return Status::success();
-
     pugi::xml_document doc;
     if (Status parsed = loadXmlFile(path, doc); !parsed)
         return parsed;
+    return readTableDocument(doc, path, layout, tables, readMore);
+}
+
+Status readTableDocument(const pugi::xml_document &doc, const QString &path,
+                         const DocumentLayout &layout, std::initializer_list<GridTable *> tables,
+                         const std::function<void(const pugi::xml_node &root)> &readMore)
+{
+    Q_ASSERT(tables.size() == layout.tables.size());
     const pugi::xml_node root = firstRootElement(doc);
 
     std::optional<Fault> fault;

@@ -82,6 +82,12 @@ Status loadTableDocument(const QString &path, const DocumentLayout &layout,
                          std::initializer_list<GridTable *> tables,
                          const std::function<void(const pugi::xml_node &root)> &readMore = {});
 
+// loadTableDocument on a document already parsed from the file at path (path names the file in
+// errors and gives the line of a fault).
+Status readTableDocument(const pugi::xml_document &doc, const QString &path,
+                         const DocumentLayout &layout, std::initializer_list<GridTable *> tables,
+                         const std::function<void(const pugi::xml_node &root)> &readMore = {});
+
 // Builds the document: the root, the version comment after it, then each table's section with
 // one row element per used row, every attribute in column order with the cell text as it is.
 // writeMore, when given, appends the values outside the tables to the root.

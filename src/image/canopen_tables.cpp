@@ -131,28 +131,33 @@ Status CanopenTables::Load_CANopen_Tables(const QString &sdoServerPath,
                                           const QString &sdoClientPath, const QString &pdoPath,
                                           ParameterBlock &block)
 {
-    Status status = loadDocument(sdoServerPath, Source::SdoServer, 0);
+    return Load_CANopen_Tables(ProjectXml::read(sdoServerPath), ProjectXml::read(sdoClientPath),
+                               ProjectXml::read(pdoPath), block);
+}
+
+Status CanopenTables::Load_CANopen_Tables(const ProjectXml &sdoServer, const ProjectXml &sdoClient,
+                                          const ProjectXml &pdo, ParameterBlock &block)
+{
+    Status status = loadDocument(sdoServer, Source::SdoServer, 0);
     if (status)
-        status = loadDocument(sdoClientPath, Source::SdoClient, 2);
+        status = loadDocument(sdoClient, Source::SdoClient, 2);
     if (status)
-        status = loadDocument(pdoPath, Source::Pdo, 4);
+        status = loadDocument(pdo, Source::Pdo, 4);
     for (int table = 0; table < 6; ++table)
         block.setRecordCount(table, m_counts[table]);
     return status;
 }
 
-Status CanopenTables::loadDocument(const QString &path, Source source, int firstTable)
+Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int firstTable)
 {
     m_counts[firstTable] = 0;
     m_counts[firstTable + 1] = 0;
-    if (!QFileInfo::exists(path))
+    if (!xml.exists)
         return Status::success();
-
-    pugi::xml_document document;
-    if (Status loaded = loadXmlFile(path, document); !loaded)
-        return loaded;
-    const pugi::xml_node root = firstRootElement(document);
-    const QString documentName = QDir::toNativeSeparators(path);
+    if (!xml.parsed())
+        return xml.status();
+    const pugi::xml_node root = xml.root();
+    const QString documentName = QDir::toNativeSeparators(xml.path);
 
     const char *sectionNames[2] = {"SDO_Read", "SDO_Write"};
     if (source == Source::Pdo) {

@@ -2,6 +2,7 @@
 
 #include "common/result.h"
 #include "image/image_field.h"
+#include "project/project_xml.h"
 
 // Qt
 #include <QByteArray>
@@ -85,6 +86,9 @@ public:
     // holds; the error names the document, section, row, attribute and text.
     Status Load_CANopen_Tables(const QString &sdoServerPath, const QString &sdoClientPath,
                                const QString &pdoPath, ParameterBlock &block);
+    // The same from the documents already read.
+    Status Load_CANopen_Tables(const ProjectXml &sdoServer, const ProjectXml &sdoClient,
+                               const ProjectXml &pdo, ParameterBlock &block);
 
     // Copies the six tables whole, record after record, into image from position; returns
     // position + 0xE000. Refuses a position whose tables would not fit into image.
@@ -99,7 +103,7 @@ private:
         SdoClient,
         Pdo
     };
-    Status loadDocument(const QString &path, Source source, int firstTable);
+    Status loadDocument(const ProjectXml &xml, Source source, int firstTable);
 
     std::array<QByteArray, 6> m_tables;
     std::array<quint32, 6> m_counts{};

@@ -1,6 +1,5 @@
 #include "image/image_compiler.h"
 
-#include "app/workspace.h"
 #include "common/atomic_file.h"
 #include "common/xml_file.h"
 
@@ -11,24 +10,26 @@
 
 DocumentPaths ImageCompiler::pathsInProject(const QString &projectFolder)
 {
-    AppSettings settings;
-    settings.projectFolder = projectFolder;
-    Set_Files(settings);
-    return settings.documents;
+    return Set_Files(projectFolder);
 }
 
 Result<DeviceImages> ImageCompiler::Compile_Image(const DocumentPaths &paths)
+{
+    return Compile_Image(Project::readFiles(paths));
+}
+
+Result<DeviceImages> ImageCompiler::Compile_Image(const Project &project)
 {
     // The loaders fill the counts and the MQTT record that the store steps lay out, and the
     // checksum covers everything the earlier steps put into the block: the order matters.
     Init_Parameter_Block();
     Init_CANopen_Tables();
     Init_MQTT_Config();
-    if (Status status = Load_Settings(paths); !status)
+    if (Status status = Load_Settings(project); !status)
         return status.error();
-    if (Status status = Load_CANopen_Tables(paths); !status)
+    if (Status status = Load_CANopen_Tables(project); !status)
         return status.error();
-    if (Status status = Load_MQTT_Topics(paths); !status)
+    if (Status status = Load_MQTT_Topics(project); !status)
         return status.error();
 
     m_parameterLength = 0;
@@ -72,28 +73,30 @@ void ImageCompiler::Init_MQTT_Config()
     m_mqtt.Init_MQTT_Config();
 }
 
-Status ImageCompiler::Load_Settings(const DocumentPaths &paths)
+Status ImageCompiler::Load_Settings(const Project &project)
 {
     // Without a settings document the block and the MQTT record keep their reset state.
-    if (!QFileInfo::exists(paths.parGen))
+    const ProjectXml &settings = project.parGenXml;
+    if (!settings.exists)
         return Status::success();
-    pugi::xml_document document;
-    if (Status loaded = loadXmlFile(paths.parGen, document); !loaded)
-        return loaded;
-    const pugi::xml_node root = firstRootElement(document);
-    if (Status status = m_block.loadSettings(root, QDir::toNativeSeparators(paths.parGen)); !status)
+    if (!settings.parsed())
+        return settings.status();
+    const pugi::xml_node root = settings.root();
+    const QString documentName = QDir::toNativeSeparators(settings.path);
+    if (Status status = m_block.loadSettings(root, documentName); !status)
         return status;
-    return m_mqtt.loadSettings(root, paths.certificates, QDir::toNativeSeparators(paths.parGen));
+    return m_mqtt.loadSettings(root, project.paths.certificates, documentName);
 }
 
-Status ImageCompiler::Load_CANopen_Tables(const DocumentPaths &paths)
+Status ImageCompiler::Load_CANopen_Tables(const Project &project)
 {
-    return m_canopen.Load_CANopen_Tables(paths.sdoServer, paths.sdoClient, paths.pdo, m_block);
+    return m_canopen.Load_CANopen_Tables(project.sdoServerXml, project.sdoClientXml, project.pdoXml,
+                                         m_block);
 }
 
-Status ImageCompiler::Load_MQTT_Topics(const DocumentPaths &paths)
+Status ImageCompiler::Load_MQTT_Topics(const Project &project)
 {
-    return m_mqtt.Load_MQTT_Topics(paths.mqttSetTopic);
+    return m_mqtt.Load_MQTT_Topics(project.mqttSetTopicXml);
 }
 
 Result<quint32> ImageCompiler::Store_CANopen_Tables(quint32 position)

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "app/app_settings.h"
 #include "common/result.h"
 #include "image/canopen_tables.h"
 #include "image/mqtt_config.h"
 #include "image/parameter_block.h"
+#include "project/document_paths.h"
+#include "project/project.h"
 
 // Qt
 #include <QByteArray>
@@ -33,6 +34,9 @@ public:
     // value the compile cannot take, or a configuration too large for the device gives an
     // error naming the document, the place and the text; nothing is written to disk.
     Result<DeviceImages> Compile_Image(const DocumentPaths &paths);
+    // The same from a project already read (its parsed files; the typed documents are not
+    // used, the compile reads every row element the files hold).
+    Result<DeviceImages> Compile_Image(const Project &project);
 
     // Writes bank1.bin and bank2.bin into binFolder, and beside them the record of the pair
     // (pairRecordName). binFolder is created when it is missing; a link in its place is
@@ -55,9 +59,9 @@ private:
     void Init_Parameter_Block();
     void Init_CANopen_Tables();
     void Init_MQTT_Config();
-    Status Load_Settings(const DocumentPaths &paths);
-    Status Load_CANopen_Tables(const DocumentPaths &paths);
-    Status Load_MQTT_Topics(const DocumentPaths &paths);
+    Status Load_Settings(const Project &project);
+    Status Load_CANopen_Tables(const Project &project);
+    Status Load_MQTT_Topics(const Project &project);
     Result<quint32> Store_CANopen_Tables(quint32 position);
     Result<quint32> Store_MQTT_Config(quint32 position);
     Result<quint32> Store_Parameter_Block(quint32 position);

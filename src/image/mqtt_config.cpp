@@ -529,6 +529,11 @@ Result<QString> MqttConfig::Load_Certificate(const QString &certificatesFolder,
 
 Status MqttConfig::Load_MQTT_Topics(const QString &topicDocumentPath)
 {
+    return Load_MQTT_Topics(ProjectXml::read(topicDocumentPath));
+}
+
+Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
+{
     TMQTT &m = m_mqtt;
     m_laidOut = false;
     m.Topic_Filters.clear();
@@ -538,12 +543,11 @@ Status MqttConfig::Load_MQTT_Topics(const QString &topicDocumentPath)
     m.Topic_Filter_Count = 0;
     m.Publish_Topic_Count = 0;
 
-    if (!topicDocumentPath.isEmpty() && QFileInfo::exists(topicDocumentPath)) {
-        pugi::xml_document doc;
-        if (Status loaded = loadXmlFile(topicDocumentPath, doc); !loaded)
-            return loaded;
-        const QString document = QDir::toNativeSeparators(topicDocumentPath);
-        const pugi::xml_node root = firstRootElement(doc);
+    if (topicDocument.exists) {
+        if (!topicDocument.parsed())
+            return topicDocument.status();
+        const QString document = QDir::toNativeSeparators(topicDocument.path);
+        const pugi::xml_node root = topicDocument.root();
         // false also when either element is missing
         const bool allowLineBreaks =
             documentText(root.child("MQTT_Options").child("Option_Allow_CR_LF").text().get()) ==

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/result.h"
+#include "project/project_xml.h"
 
 // Qt
 #include <QByteArray>
@@ -159,6 +160,8 @@ public:
     // and list its place. Fails, naming the document, section, row, attribute and text, on a
     // document that cannot be parsed, a missing section or a QoS that is not a whole number.
     Status Load_MQTT_Topics(const QString &topicDocumentPath);
+    // The same from the topic document already read.
+    Status Load_MQTT_Topics(const ProjectXml &topicDocument);
 
     // Writes the configuration into tableImage from image offset position, where that offset
     // stands for device address baseAddress; returns the position after the last byte

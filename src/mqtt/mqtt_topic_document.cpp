@@ -79,9 +79,17 @@ const DocumentLayout &MqttTopicDocument::layout()
 
 Result<MqttTopicDocument> MqttTopicDocument::load(const QString &path)
 {
+    return load(ProjectXml::read(path));
+}
+
+Result<MqttTopicDocument> MqttTopicDocument::load(const ProjectXml &xml)
+{
     MqttTopicDocument document;
-    const Status loaded = loadTableDocument(
-        path, kLayout, {&document.publish, &document.subscribe},
+    if (!xml.parsed())
+        return xml.error ? Result<MqttTopicDocument>(*xml.error)
+                         : Result<MqttTopicDocument>(document);
+    const Status loaded = readTableDocument(
+        *xml.tree, xml.path, kLayout, {&document.publish, &document.subscribe},
         [&document](const pugi::xml_node &root) {
             // Only the exact text "Y" checks the option; a missing element leaves it off.
             document.allowCrLf =

@@ -3,6 +3,7 @@
 #include "common/grid_table.h"
 #include "common/result.h"
 #include "common/table_document.h"
+#include "project/project_xml.h"
 
 // Qt
 #include <QByteArray>
@@ -67,6 +68,8 @@ struct MqttTopicDocument
     // it was in that case). Topic, Retained, QoS and Mnemonic are required in every row; a
     // missing check box reads "N", any other missing value empty.
     static Result<MqttTopicDocument> load(const QString &path);
+    // The same from the file already read into xml.
+    static Result<MqttTopicDocument> load(const ProjectXml &xml);
     // Writes the document atomically; on failure the old file stays.
     Status save(const QString &path) const;
     // The bytes save writes.

@@ -5,6 +5,8 @@
 #include "app/ui/open_conf_dialog.h"
 #include "app_test_support.h"
 #include "lang/language_file.h"
+#include "mqtt/mqtt_topic_document.h"
+#include "project/ui/project_check_window.h"
 #include "settings/ui/par_gen_dialog.h"
 #include "support/fake_message_sink.h"
 
@@ -253,6 +255,32 @@ TEST_F(MainWindowTest, RememberedConfigurationIsRestored)
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
+// With a configuration open, the project check opens on it, beside the eight steps: a
+// publish topic with a wildcard is listed.
+TEST_F(MainWindowTest, ProjectCheckOpensOnTheOpenConfiguration)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+    MqttTopicDocument topics;
+    topics.publish.setRowCells(1,
+                               {QStringLiteral("a/#"), QStringLiteral("N"), QStringLiteral("0"),
+                                QStringLiteral("Int"), QStringLiteral("1"), QStringLiteral("0")});
+    ASSERT_TRUE(
+        topics.save(m_dir.filePath(QStringLiteral("PROJECTS/Plant1/MQTT_Set_Topic.xml"))).ok());
+    start();
+
+    QStringList places;
+    onNextDialog<ProjectCheckWindow>([&places](ProjectCheckWindow &window) {
+        for (const Finding &finding : window.findingsModel().findings())
+            places.append(findingPlace(finding));
+        window.reject();
+    });
+    click("Btn_Project_Check");
+
+    EXPECT_EQ(places, QStringList{QStringLiteral("MQTT Publish, row 1")});
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
 // A hand-edited settings file must not open a folder outside PROJECTS.
 TEST_F(MainWindowTest, RememberedNameThatLeavesProjectsIsNotOpened)
 {
@@ -269,7 +297,7 @@ TEST_F(MainWindowTest, RememberedNameThatLeavesProjectsIsNotOpened)
 
 const char *const kStepButtons[] = {
     "Btn_Prm_Gen",     "Btn_MQTT_Set_Topic", "Btn_SDO_Server_CANopen", "Btn_SDO_Client_CANopen",
-    "Btn_PDO_CANopen", "Btn_CANopen_EDS",    "Btn_CreateBin"};
+    "Btn_PDO_CANopen", "Btn_CANopen_EDS",    "Btn_CreateBin",          "Btn_Project_Check"};
 
 // Every step button after step 1 answers string 18 while no configuration is open;
 // Information and Options do not.

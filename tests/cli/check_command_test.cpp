@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -74,7 +77,8 @@ protected:
 
     CliRun check() const { return run({project(), QStringLiteral("--workspace"), workspace()}); }
 
-    // One valid row in every table of the four table documents.
+    // One valid row in every table of the four table documents, drawing no warning: no byte
+    // stored twice, no request to the gateway's own node.
     void writeValidTables() const
     {
         MqttTopicDocument topics;
@@ -98,7 +102,7 @@ protected:
                                          QStringLiteral("0"),
                                          QStringLiteral("Float"),
                                          QStringLiteral("4"),
-                                         QStringLiteral("2"),
+                                         QStringLiteral("20"),
                                          {},
                                          {},
                                          {},
@@ -122,17 +126,17 @@ protected:
         EXPECT_TRUE(server.save(inProject("SDO_Server_CANopen.xml")).ok());
 
         SdoClientDocument client;
-        client.read.setRowCells(1, {QStringLiteral("1"),
+        client.read.setRowCells(1, {QStringLiteral("2"),
                                     QStringLiteral("0x1000"),
                                     QStringLiteral("0"),
                                     QStringLiteral("1"),
                                     QStringLiteral("100"),
-                                    QStringLiteral("0"),
+                                    QStringLiteral("10"),
                                     {},
                                     {},
                                     {},
                                     {}});
-        client.write.setRowCells(1, {QStringLiteral("1"),
+        client.write.setRowCells(1, {QStringLiteral("2"),
                                      QStringLiteral("0x1000"),
                                      QStringLiteral("0"),
                                      QStringLiteral("1"),
@@ -193,7 +197,7 @@ TEST_F(CheckCommand, PassingTablesGiveStatus0)
 }
 
 // Every failing row of every table is listed, not only the first, in document order, with the
-// text the dialog's error box shows.
+// text the dialog's error box shows; a document's warnings follow its errors.
 TEST_F(CheckCommand, ListsEveryFailingRowOfEveryTable)
 {
     writeValidTables();
@@ -223,6 +227,10 @@ TEST_F(CheckCommand, ListsEveryFailingRowOfEveryTable)
                           "between 1 and 1000000000\n"
                           "MQTT_Set_Topic.xml: Error row 1!! [MQTT Subscribe] Position must be "
                           "beetween 0 and 1439\n"
+                          "MQTT_Set_Topic.xml: Warning row 2!! [MQTT Publish] The publish topic "
+                          "is the same as in row 1.\n"
+                          "MQTT_Set_Topic.xml: Warning row 3!! [MQTT Publish] The publish topic "
+                          "is the same as in row 1.\n"
                           "SDO_Server_CANopen.xml: Error row 3!! [SDO in Read] Address Byte1 must "
                           "be between 0 and 1439\n"
                           "PDO_CANopen.xml: Error row 1!! [Transmit PDO] Send Time must be between "
@@ -238,6 +246,7 @@ TEST_F(CheckCommand, ListsTheRefusedCommunicationSettings)
     settings.Ethernet_IP1 = QStringLiteral("256");
     settings.Ethernet_SM2 = QStringLiteral("x");
     settings.NTP_Poll_Time = QStringLiteral("3600");
+    settings.MQTT_Client_ID = QStringLiteral("gateway-1");
     ASSERT_TRUE(settings.save(inProject("ParGen.xml")).ok());
     SdoClientDocument client = *SdoClientDocument::load(inProject("SDO_Client_CANopen.xml"));
     client.read.setCell(1, SdoClientReadColumn::Poll_Time, QStringLiteral("0"));
@@ -331,6 +340,89 @@ TEST_F(CheckCommand, EmptyProjectNamesEveryMissingDocument)
                              "SDO_Client_CANopen.xml", "PDO_CANopen.xml"})
         EXPECT_TRUE(result.err.contains(name)) << name;
     EXPECT_TRUE(QDir(project()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// Warnings alone give status 3, one line each after the document's name.
+TEST_F(CheckCommand, WarningsOnlyGiveStatus3)
+{
+    writeValidTables();
+    PdoDocument pdo = *PdoDocument::load(inProject("PDO_CANopen.xml"));
+    pdo.transmit.setCell(1, PdoTransmitColumn::COB_ID, QStringLiteral("0x181"));
+    ASSERT_TRUE(pdo.save(inProject("PDO_CANopen.xml")).ok());
+
+    const CliRun result = check();
+
+    EXPECT_EQ(result.exitCode, 3) << result.err.toStdString();
+    EXPECT_EQ(result.out.toStdString(),
+              std::string("PDO_CANopen.xml: Warning row 1!! [Transmit PDO] The COB-ID 0x181 is "
+                          "also the COB-ID of Receive PDO row 1.\n"));
+}
+
+// --json gives scripts every finding with its place, the unreadable document included, and
+// the same exit status.
+TEST_F(CheckCommand, JsonListsEveryFinding)
+{
+    writeValidTables();
+    MqttTopicDocument topics = *MqttTopicDocument::load(inProject("MQTT_Set_Topic.xml"));
+    topics.publish.setCell(1, MqttPublishColumn::Topic, QStringLiteral("a/#"));
+    ASSERT_TRUE(topics.save(inProject("MQTT_Set_Topic.xml")).ok());
+    writeFile(inProject("PDO_CANopen.xml"), "<PDO_CANopen>");
+
+    const CliRun result =
+        run({project(), QStringLiteral("--json"), QStringLiteral("--workspace"), workspace()});
+
+    EXPECT_EQ(result.exitCode, 2) << result.err.toStdString();
+    const QJsonArray findings = QJsonDocument::fromJson(result.out).array();
+    ASSERT_EQ(findings.size(), 2) << result.out.toStdString();
+    const QJsonObject warning = findings.at(0).toObject();
+    EXPECT_EQ(warning.value(QLatin1String("severity")).toString(), QLatin1String("warning"));
+    EXPECT_EQ(warning.value(QLatin1String("document")).toString(),
+              QLatin1String("MQTT_Set_Topic.xml"));
+    EXPECT_EQ(warning.value(QLatin1String("table")).toString(), QLatin1String("MQTT Publish"));
+    EXPECT_EQ(warning.value(QLatin1String("row")).toInt(), 1);
+    const QJsonObject unreadable = findings.at(1).toObject();
+    EXPECT_EQ(unreadable.value(QLatin1String("severity")).toString(), QLatin1String("error"));
+    EXPECT_TRUE(unreadable.value(QLatin1String("unreadable")).toBool());
+    EXPECT_TRUE(unreadable.value(QLatin1String("message"))
+                    .toString()
+                    .contains(QLatin1String("PDO_CANopen.xml")));
+}
+
+// The map: one CSV line per row using a byte, the IN area first.
+TEST_F(CheckCommand, MapPrintsEveryUseAsCsv)
+{
+    writeValidTables();
+    QProcess process;
+    process.start(QStringLiteral(DIZ_CLI_PATH), {QStringLiteral("map"), project()});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput().toStdString(),
+              std::string("area,byte,table,row,access\n"
+                          "IN,0,MQTT Publish,1,read\n"
+                          "IN,0,SDO in Read,1,read\n"
+                          "IN,0,Receive PDO,1,write\n"
+                          "IN,1,MQTT Publish,1,read\n"
+                          "IN,10,SDO Read,1,write\n"
+                          "OUT,0,SDO in Write,1,write\n"
+                          "OUT,0,SDO Write,1,read\n"
+                          "OUT,0,Transmit PDO,1,read\n"
+                          "OUT,20,MQTT Subscribe,1,write\n"
+                          "OUT,21,MQTT Subscribe,1,write\n"
+                          "OUT,22,MQTT Subscribe,1,write\n"
+                          "OUT,23,MQTT Subscribe,1,write\n"));
+}
+
+// --help describes the command on standard output and ends with 0.
+TEST_F(CheckCommand, HelpDescribesTheCommand)
+{
+    const CliRun result = run({QStringLiteral("--help")});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.startsWith("usage: dizazuredo-cli check PROJECT_DIR [options]\n"))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("--json"));
+    EXPECT_TRUE(result.out.contains("3 warnings only"));
 }
 
 struct ArgumentCase

@@ -21,7 +21,9 @@
 #include "canopen/ui/pdo_dialog.h"
 #include "canopen/ui/sdo_client_dialog.h"
 #include "canopen/ui/sdo_server_dialog.h"
+#include "common/grid_table_model.h"
 #include "common/product.h"
+#include "common/ui/grid_view.h"
 #include "image/image_compiler.h"
 #include "lang/language_file.h"
 #include "mqtt/ui/mqtt_set_topic_dialog.h"
@@ -29,6 +31,7 @@
 #include "platform/qt_http_client.h"
 #include "platform/ui/desktop_url_opener.h"
 #include "platform/ui/message_box_sink.h"
+#include "project/ui/project_check_window.h"
 #include "settings/ui/par_gen_dialog.h"
 #include "update/ui/update_dialog.h"
 
@@ -40,6 +43,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -183,6 +190,9 @@ void TFDizazuredoeFirmWare::createControls()
     m_info = pictureButton("Btn_Info", 516, Picture::Information);
     m_opz = pictureButton("Btn_Opz", 574, Picture::Options);
     m_close = pictureButton("Btn_Close", 632, Picture::Close);
+    // The project check sits beside the information button, outside the eight steps.
+    m_check = pictureButton("Btn_Project_Check", 458, Picture::Information);
+    m_check->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
     m_begin = CommonLook::label(this, "L_Begin", kStepLabelLeft, 84, true);
     m_shape2 = new QFrame(this);
@@ -310,6 +320,8 @@ void TFDizazuredoeFirmWare::Set_Lang()
     m_info->setToolTip(s[12]);
     m_opz->setToolTip(s[13]);
     m_close->setToolTip(s[14]);
+    m_check->setToolTip(QStringLiteral("Project Check: every problem of the configuration and "
+                                       "the map of its data array"));
 
     const struct
     {
@@ -358,6 +370,8 @@ void TFDizazuredoeFirmWare::Btn_Click(QAbstractButton *sender)
         m_context.messages->error(m_context.strings[18]);
         return;
     }
+    if (sender == m_check)
+        return Show_Project_Check();
     if (sender == m_prmGen)
         return Show_ParGen();
     if (sender == m_mqttSetTopic)
@@ -437,6 +451,54 @@ void TFDizazuredoeFirmWare::Show_SDO_Server_Access()
 {
     if (m_sdoServerAccess->FormShow())
         m_sdoServerAccess->exec();
+}
+
+void TFDizazuredoeFirmWare::Show_Project_Check()
+{
+    if (!m_projectCheck)
+        m_projectCheck = new ProjectCheckWindow(
+            m_context.strings, [this](const EditorPlace &place) { Open_Editor_At(place); }, this);
+    m_projectCheck->Check_Project(m_context.settings.projectFolder);
+    m_projectCheck->exec();
+}
+
+// The editor of the place's document: the settings dialog with its field in view and focused,
+// a table editor with the place's row current.
+void TFDizazuredoeFirmWare::Open_Editor_At(const EditorPlace &place)
+{
+    switch (place.document) {
+    case ProjectFile::ParGen:
+        if (QWidget *control = m_parGen->elementControl(place.field))
+            // Runs once the dialog's own loop has started, so the field is shown by then.
+            QTimer::singleShot(0, control, [this, control] {
+                m_parGen->CPG()->ensureWidgetVisible(control);
+                control->setFocus(Qt::OtherFocusReason);
+            });
+        return Show_ParGen();
+    case ProjectFile::MqttSetTopic:
+        return Show_Table_At(m_setTopic, place);
+    case ProjectFile::SdoServer:
+        return Show_Table_At(m_sdoServerAccess, place);
+    case ProjectFile::SdoClient:
+        return Show_Table_At(m_sdoClientAccess, place);
+    case ProjectFile::Pdo:
+        return Show_Table_At(m_pdoAccess, place);
+    }
+}
+
+void TFDizazuredoeFirmWare::Show_Table_At(GridEditorDialog *dialog, const EditorPlace &place)
+{
+    if (!dialog->FormShow())
+        return;
+    if (place.table && place.row > 0) {
+        const int page = dataTableInfo(*place.table).documentTable;
+        dialog->pages()->setCurrentIndex(page);
+        const QModelIndex cell =
+            dialog->model(page)->cellIndex(place.row, place.column > 0 ? place.column : 1);
+        dialog->grid(page)->setCurrentIndex(cell);
+        dialog->grid(page)->scrollTo(cell, QAbstractItemView::PositionAtCenter);
+    }
+    dialog->exec();
 }
 
 // The data sheet of the open configuration under a name the user picks in the project

@@ -24,6 +24,9 @@ class TFMQTT_Set_Topic;
 class TFSet_PDO_Access;
 class TFSet_SDO_Client_Access;
 class TFSet_SDO_Server_Access;
+class GridEditorDialog;
+class ProjectCheckWindow;
+struct EditorPlace;
 class TFSoftOptions;
 class TFTopicTemplate;
 class TitlePanel;
@@ -89,6 +92,12 @@ private:
     void Show_SDO_Server_Access();
     void Build_EDS_File();
     void Update_Device();
+    // The Project Check window of the open configuration; a double click there opens the
+    // editor of a finding or byte through Open_Editor_At.
+    void Show_Project_Check();
+    void Open_Editor_At(const EditorPlace &place);
+    // A table editor opened with the place's row (and cell) current on its page.
+    void Show_Table_At(GridEditorDialog *dialog, const EditorPlace &place);
 
     AppContext m_context;
     std::unique_ptr<MessageSink> m_ownMessages;
@@ -106,6 +115,7 @@ private:
     QToolButton *m_info = nullptr;
     QToolButton *m_opz = nullptr;
     QToolButton *m_close = nullptr;
+    QToolButton *m_check = nullptr;
     StepButton *m_new = nullptr;
     StepButton *m_open = nullptr;
     StepButton *m_prmGen = nullptr;
@@ -121,6 +131,7 @@ private:
     VersionTimer *m_timerUpdate = nullptr;
 
     TFParGen *m_parGen = nullptr;
+    ProjectCheckWindow *m_projectCheck = nullptr;
     TFNew_Project *m_newProject = nullptr;
     TFOpenConf *m_openConf = nullptr;
     TFAbout *m_about = nullptr;

@@ -932,6 +932,14 @@ bool TFParGen::FormShow()
     return true;
 }
 
+QWidget *TFParGen::elementControl(const QString &element) const
+{
+    for (const ElementControl &pair : kElementControls)
+        if (element == QLatin1String(pair.element))
+            return control(QLatin1String(pair.control));
+    return nullptr;
+}
+
 int TFParGen::execute()
 {
     if (!FormShow())

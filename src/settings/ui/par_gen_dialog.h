@@ -105,6 +105,8 @@ public:
     QPushButton *Btn_Cancel() const { return m_cancel; }
     // A control by its name (E_..., CB_..., L_..., Btn_...), or null.
     QWidget *control(const QString &name) const { return m_controls.value(name); }
+    // The control that edits element of ParGen.xml, or null.
+    QWidget *elementControl(const QString &element) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,0 +1,99 @@
+// Speed of the project check on a full configuration (2 x 1024 topics, 2 x 500 SDO server
+// rows, 2 x 256 SDO client rows, 2 x 30 PDOs, certificates present) against loading its five
+// documents alone, in the same run. Each is measured in repetitions; the closing line gives
+// the medians and their ratio.
+
+#include "full_configuration.h"
+#include "lang/string_table.h"
+#include "project/data_array_map.h"
+#include "project/project.h"
+#include "project/project_check.h"
+
+// Qt
+#include <QTemporaryDir>
+
+// standard
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+QString g_project;
+
+// What every editor does on opening, for all five documents: read and parse each file and
+// fill its typed document.
+void BM_LoadFiveDocuments(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const Project project = Project::load(g_project);
+        if (!project.pdo.readable()) {
+            state.SkipWithError("the PDO document cannot be read");
+            return;
+        }
+        benchmark::DoNotOptimize(&project);
+    }
+}
+BENCHMARK(BM_LoadFiveDocuments)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+// The whole check from the folder: load, map, every editor check, the compile and the data
+// sheet, every warning rule.
+void BM_ProjectCheck(benchmark::State &state)
+{
+    const StringTable strings;
+    qsizetype findings = 0;
+    for (auto _ : state) {
+        const Project project = Project::load(g_project);
+        const QList<Finding> list = checkProject(project, strings);
+        findings = list.size();
+        benchmark::DoNotOptimize(list.constData());
+    }
+    state.counters["findings"] = double(findings);
+}
+BENCHMARK(BM_ProjectCheck)->Unit(benchmark::kMillisecond)->Repetitions(9);
+
+// Prints the usual table and keeps each benchmark's median for the closing ratio.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatio() const
+    {
+        const auto check = m_medians.find("BM_ProjectCheck");
+        const auto load = m_medians.find("BM_LoadFiveDocuments");
+        if (check == m_medians.end() || load == m_medians.end() || load->second <= 0)
+            return;
+        std::printf("median check %.2f ms, median load %.2f ms, check / load: %.2f\n",
+                    check->second, load->second, check->second / load->second);
+    }
+
+private:
+    std::map<std::string, double> m_medians;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid() || !bench::writeFullConfiguration(folder.path())) {
+        std::fputs("cannot write the full configuration\n", stderr);
+        return 1;
+    }
+    g_project = folder.path();
+
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}
