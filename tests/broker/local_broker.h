@@ -43,7 +43,19 @@ public:
     bool started() const { return m_started; }
     QString problem() const { return m_problem; }
 
-    LocalBroker() { m_started = makePki() && writeConfig() && start(); }
+    LocalBroker()
+    {
+        if (!makePki())
+            return;
+        // another test process may take a chosen port before the broker binds it
+        for (int attempt = 0; attempt < 5 && !m_started; ++attempt) {
+            if (m_broker.state() != QProcess::NotRunning) {
+                m_broker.kill();
+                m_broker.waitForFinished(5000);
+            }
+            m_started = writeConfig() && start();
+        }
+    }
 
     ~LocalBroker()
     {
