@@ -32,8 +32,9 @@ public:
     ColumnKind kind(int column) const { return m_kinds.at(column); }
     const QList<ColumnKind> &kinds() const { return m_kinds; }
 
-    // Out-of-range reads give an empty text; out-of-range writes are ignored.
-    QString cell(int row, int column) const;
+    // Out-of-range reads give an empty text; out-of-range writes are ignored. The reference
+    // lives until the table changes; the checks read every cell of a project, without a copy.
+    const QString &cell(int row, int column) const;
     void setCell(int row, int column, const QString &text);
 
     // Data columns 1..last of a row, hidden ones included.

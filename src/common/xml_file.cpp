@@ -54,8 +54,36 @@ Status saveXmlFile(const pugi::xml_document &doc, const QString &path)
     return writeFileAtomically(path, serializeXml(doc));
 }
 
+namespace {
+
+// The length of utf8 when every byte is ASCII, which is almost every value of a project;
+// -1 when some byte is not.
+qsizetype asciiLength(const char *utf8)
+{
+    const char *end = utf8;
+    while (*end != '\0') {
+        if (static_cast<unsigned char>(*end) >= 0x80)
+            return -1;
+        ++end;
+    }
+    return end - utf8;
+}
+
+} // namespace
+
+bool isUtf8Value(const char *utf8)
+{
+    if (asciiLength(utf8) >= 0)
+        return true;
+    return decodeXmlValue(utf8).has_value();
+}
+
 std::optional<QString> decodeXmlValue(const char *utf8)
 {
+    // ASCII is the same text in UTF-8 and Latin-1, and the Latin-1 conversion needs no
+    // decoder state.
+    if (const qsizetype length = asciiLength(utf8); length >= 0)
+        return QString::fromLatin1(utf8, length);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(QByteArrayView(utf8));

@@ -39,6 +39,8 @@ Status saveXmlFile(const pugi::xml_document &doc, const QString &path);
 // byte-order mark to drop. Nothing when the bytes are not UTF-8 (a file saved by hand in
 // another encoding), which would otherwise be replaced silently and written back changed.
 std::optional<QString> decodeXmlValue(const char *utf8);
+// Whether decodeXmlValue would take the bytes, without building the text.
+bool isUtf8Value(const char *utf8);
 
 // Element text and attribute value as QString (UTF-8 decoding).
 QString xmlText(const pugi::xml_node &node);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 // standard
+#include <cstring>
 #include <iterator>
 
 namespace R = RecordLayout;
@@ -50,12 +51,29 @@ constexpr AttributeRule kPdoDataRules[] = {
     {&R::DataPositions[6], "Address_B7", 7}, {&R::DataPositions[7], "Address_B8", 8},
 };
 
+// Where a row stands, for the errors about it; the text is made only for an error.
+struct RowPlace
+{
+    const QString &document;
+    const char *section;
+    quint32 row; // 1-based, as the table editor numbers it
+
+    QString text() const
+    {
+        return QStringLiteral("%1: section %2, row %3")
+            .arg(document, QLatin1String(section))
+            .arg(row);
+    }
+};
+
 // Fills one record from the attributes of one row; errors name the row's place.
 class RecordFiller
 {
 public:
-    RecordFiller(QByteArray &table, quint32 recordOffset, const pugi::xml_node &row, QString place)
-        : m_table(table), m_base(recordOffset), m_row(row), m_place(std::move(place))
+    RecordFiller(QByteArray &table, quint32 recordOffset, const pugi::xml_node &row,
+                 const RowPlace &place)
+        : m_table(table), m_base(recordOffset), m_row(row), m_hint(row.first_attribute()),
+          m_place(place)
     {
     }
 
@@ -63,15 +81,17 @@ public:
     {
         if (rule.minimumSize > 0 && loadNumber(m_table, R::Size.at(m_base)) < rule.minimumSize)
             return Status::success();
-        const pugi::xml_attribute attribute = m_row.attribute(rule.attribute);
+        // Each search starts after the attribute found last: the rules follow the order in
+        // which the editor writes the attributes.
+        const pugi::xml_attribute attribute = m_row.attribute(rule.attribute, m_hint);
         if (!attribute)
             return Error{QStringLiteral("%1: the attribute %2 is missing")
-                             .arg(m_place, QLatin1String(rule.attribute))};
-        const QString text = QString::fromUtf8(attribute.value());
-        const std::optional<long long> value = tryParseCellNumber(text);
+                             .arg(m_place.text(), QLatin1String(rule.attribute))};
+        const std::optional<long long> value = tryParseCellNumber(attribute.value());
         if (!value)
             return Error{QStringLiteral("%1: the attribute %2 holds \"%3\", which is not a number")
-                             .arg(m_place, QLatin1String(rule.attribute), text)};
+                             .arg(m_place.text(), QLatin1String(rule.attribute),
+                                  QString::fromUtf8(attribute.value()))};
         // Every field keeps the low bits that fit it.
         storeNumber(m_table, rule.field->at(m_base), quint64(*value));
         return Status::success();
@@ -91,16 +111,14 @@ public:
     }
 
     // A write or transmit row that publishes on change.
-    bool onChange() const
-    {
-        return QString::fromUtf8(m_row.attribute("On_Change").value()) == QLatin1String("Y");
-    }
+    bool onChange() const { return std::strcmp(m_row.attribute("On_Change").value(), "Y") == 0; }
 
 private:
     QByteArray &m_table;
     quint32 m_base;
     pugi::xml_node m_row;
-    QString m_place;
+    pugi::xml_attribute m_hint;
+    const RowPlace &m_place;
 };
 
 } // namespace
@@ -191,10 +209,8 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
             const quint32 base = m_counts[table] * R::kSize;
             // Every byte of a filled record is set here; no byte of the empty record stays.
             std::fill_n(records.begin() + base, R::kSize, '\0');
-            RecordFiller record(records, base, row,
-                                QStringLiteral("%1: section %2, row %3")
-                                    .arg(documentName, QLatin1String(sectionName))
-                                    .arg(m_counts[table] + 1));
+            const RowPlace place{documentName, sectionName, m_counts[table] + 1};
+            RecordFiller record(records, base, row, place);
             Status filled;
             switch (source) {
             case Source::SdoServer:

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 // standard
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -21,19 +22,28 @@ constexpr int kMaxBitFields = 101;
 
 // A value as the compiler reads numbers: decimal or "$"/"0x" hexadecimal, within the 32-bit
 // signed range; anything else is not a number.
-std::optional<qint32> toInt32(const QString &text)
+std::optional<qint32> inInt32Range(std::optional<long long> value)
 {
-    const std::optional<long long> value = tryParseCellNumber(text);
     if (!value || *value < std::numeric_limits<qint32>::min() ||
         *value > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return qint32(*value);
 }
 
+std::optional<qint32> toInt32(QStringView text)
+{
+    return inInt32Range(tryParseCellNumber(text));
+}
+
+std::optional<qint32> toInt32(QByteArrayView utf8)
+{
+    return inInt32Range(tryParseCellNumber(utf8));
+}
+
 // A text saved in another encoding would reach the device changed, so it stops the compile.
 bool isUtf8(const char *bytes)
 {
-    return decodeXmlValue(bytes).has_value();
+    return isUtf8Value(bytes);
 }
 
 // --- settings document ---------------------------------------------------------------
@@ -162,44 +172,92 @@ QString withCrLfLines(const QString &text)
 
 // --- topic document ------------------------------------------------------------------
 
-QByteArray withoutCrLf(const QString &text)
+// The rows are read from their UTF-8 bytes as they stand, once checkRowText has found every
+// attribute of the row to be UTF-8: decoding and encoding again would give the same bytes.
+
+QByteArray withoutCrLf(QByteArray bytes)
 {
-    QByteArray bytes = text.toUtf8();
     bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
     return bytes;
 }
 
-std::optional<QString> attributeText(const pugi::xml_node &row, const char *name)
+// The attributes of one row, looked up in the order the documents store them: each search
+// starts after the attribute found last, so a row written by the editor is read in one pass.
+class RowAttributes
 {
-    const pugi::xml_attribute attribute = row.attribute(name);
-    if (!attribute)
-        return std::nullopt;
-    return documentText(attribute.value());
+public:
+    explicit RowAttributes(const pugi::xml_node &row) : m_row(row), m_hint(row.first_attribute()) {}
+
+    // The value, or nullptr when the row has no attribute of that name.
+    const char *value(const char *name)
+    {
+        const pugi::xml_attribute attribute = m_row.attribute(name, m_hint);
+        return attribute ? attribute.value() : nullptr;
+    }
+
+    QByteArray bytes(const char *name)
+    {
+        const char *text = value(name);
+        return text ? QByteArray(text) : QByteArray();
+    }
+
+    std::optional<QString> text(const char *name)
+    {
+        const char *text = value(name);
+        if (!text)
+            return std::nullopt;
+        return documentText(text);
+    }
+
+    // "Y" in either case.
+    bool isYes(const char *name)
+    {
+        const char *text = value(name);
+        return text && (text[0] == 'Y' || text[0] == 'y') && text[1] == '\0';
+    }
+
+    qint32 integerOr(const char *name, qint32 defaultValue)
+    {
+        const char *text = value(name);
+        if (!text)
+            return defaultValue;
+        return toInt32(QByteArrayView(text)).value_or(defaultValue);
+    }
+
+private:
+    pugi::xml_node m_row;
+    pugi::xml_attribute m_hint;
+};
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-bool isYes(const pugi::xml_node &row, const char *name)
+// The code of a data type name, blanks around it and case aside; 0 (STRING) for anything
+// else.
+quint16 dataTypeCode(const char *text)
 {
-    const std::optional<QString> text = attributeText(row, name);
-    return text && text->compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
-}
-
-quint16 dataTypeCode(const std::optional<QString> &text)
-{
+    static const char *const kNames[] = {"STRING", "INT", "FLOAT", "BASE64", "SINT"};
     if (!text)
         return 0;
-    const QString name = text->trimmed();
-    static const char *const kNames[] = {"STRING", "INT", "FLOAT", "BASE64", "SINT"};
+    QByteArrayView name(text);
+    if (std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; })) {
+        while (!name.isEmpty() && isAsciiSpace(name.front()))
+            name = name.sliced(1);
+        while (!name.isEmpty() && isAsciiSpace(name.back()))
+            name.chop(1);
+        for (quint16 code = 0; code < 5; ++code)
+            if (name.compare(kNames[code], Qt::CaseInsensitive) == 0)
+                return code;
+        return 0;
+    }
+    // Beyond ASCII, case folding and blanks follow Unicode.
+    const QString trimmed = documentText(text).trimmed();
     for (quint16 code = 0; code < 5; ++code)
-        if (name.compare(QLatin1String(kNames[code]), Qt::CaseInsensitive) == 0)
+        if (trimmed.compare(QLatin1String(kNames[code]), Qt::CaseInsensitive) == 0)
             return code;
     return 0;
-}
-
-qint32 integerOr(const std::optional<QString> &text, qint32 defaultValue)
-{
-    if (!text)
-        return defaultValue;
-    return toInt32(*text).value_or(defaultValue);
 }
 
 struct RowPlace
@@ -226,19 +284,20 @@ Status checkRowText(const pugi::xml_node &row, const RowPlace &place)
 }
 
 // The QoS of a row: it must be there and be a whole number, or the compile stops.
-Result<qint32> requiredQoS(const pugi::xml_node &row, const RowPlace &place)
+Result<qint32> requiredQoS(const pugi::xml_node &row, RowAttributes &attributes,
+                           const RowPlace &place)
 {
     if (row.type() != pugi::node_element)
         return Error{QStringLiteral("%1 is not a row element, so its attribute QoS is missing")
                          .arg(placeText(place))};
-    const std::optional<QString> text = attributeText(row, "QoS");
+    const char *text = attributes.value("QoS");
     if (!text)
         return Error{QStringLiteral("%1: the attribute QoS is missing").arg(placeText(place))};
-    const std::optional<qint32> value = toInt32(*text);
+    const std::optional<qint32> value = toInt32(QByteArrayView(text));
     if (!value)
         return Error{
             QStringLiteral("%1: the attribute QoS holds \"%2\", which is not a whole number")
-                .arg(placeText(place), *text)};
+                .arg(placeText(place), documentText(text))};
     return *value;
 }
 
@@ -262,8 +321,8 @@ void applyBitMarkers(const QString &templ, MqttConfig::TMQTT_Subscribe_Data &dat
         const QStringView body = QStringView(templ).mid(at + 1, close - at - 1).mid(1);
         const qsizetype dot = body.indexOf(QLatin1Char('.'));
         if (dot >= 0) {
-            const qint32 offset = toInt32(body.left(dot).trimmed().toString()).value_or(0);
-            const qint32 count = toInt32(body.mid(dot + 1).trimmed().toString()).value_or(0);
+            const qint32 offset = toInt32(body.left(dot).trimmed()).value_or(0);
+            const qint32 count = toInt32(body.mid(dot + 1).trimmed()).value_or(0);
             if (count > 0) {
                 if (!counted || offset < smallestOffset)
                     smallestOffset = offset;
@@ -286,42 +345,46 @@ void applyBitMarkers(const QString &templ, MqttConfig::TMQTT_Subscribe_Data &dat
     data.Length = quint32((largestOffset + countOfLargest) / 8 - position + 1);
 }
 
+// The attributes are read in the order the editor writes them (RowAttributes).
 Status readPublishRows(const pugi::xml_node &section, const QString &document, bool simple,
                        bool allowLineBreaks, MqttConfig::TMQTT &mqtt)
 {
     int index = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
         ++index;
-        if (Status text = checkRowText(row, RowPlace{document, "MQTT_Publish", index}); !text)
+        const RowPlace place{document, "MQTT_Publish", index};
+        if (Status text = checkRowText(row, place); !text)
             return text;
+        RowAttributes attributes(row);
         MqttConfig::TMQTT_Publish_Data data;
-        data.Publish_Topic.CString = withoutCrLf(attributeText(row, "Topic").value_or(QString()));
-        data.Retained = isYes(row, "Retained") ? 1 : 0;
-        const Result<qint32> qos = requiredQoS(row, RowPlace{document, "MQTT_Publish", index});
+        data.Publish_Topic.CString = withoutCrLf(attributes.bytes("Topic"));
+        data.Retained = attributes.isYes("Retained") ? 1 : 0;
+        const Result<qint32> qos = requiredQoS(row, attributes, place);
         if (!qos)
             return qos.error();
         data.QoS = *qos;
-        if (isYes(row, "OnChange"))
-            data.Options |= 1;
-        if (isYes(row, "OnCMD"))
-            data.Options |= 2;
-        if (isYes(row, "OnTimer"))
-            data.Options |= 4;
-        if (data.Options & 4) {
-            const std::optional<QString> time = attributeText(row, "Time");
-            data.Timer = quint32(time ? toInt32(time->trimmed()).value_or(0) : 0);
-        }
         if (!simple) {
-            data.Type_Data = dataTypeCode(attributeText(row, "DataType"));
-            data.Length = quint16(integerOr(attributeText(row, "Dimension"), 4));
-            data.Position = quint32(integerOr(attributeText(row, "Position"), 0));
+            data.Type_Data = dataTypeCode(attributes.value("DataType"));
+            data.Length = quint16(attributes.integerOr("Dimension", 4));
+            data.Position = quint32(attributes.integerOr("Position", 0));
         }
-        const std::optional<QString> templ = attributeText(row, "Template");
+        const char *templ = attributes.value("Template");
         if (!templ)
             data.Output_Template = kDefaultTemplate;
         else
-            data.Output_Template = allowLineBreaks ? templ->toUtf8() : withoutCrLf(*templ);
-        data.Description = attributeText(row, "Mnemonic").value_or(QString()).toUtf8();
+            data.Output_Template =
+                allowLineBreaks ? QByteArray(templ) : withoutCrLf(QByteArray(templ));
+        if (attributes.isYes("OnChange"))
+            data.Options |= 1;
+        if (attributes.isYes("OnCMD"))
+            data.Options |= 2;
+        if (attributes.isYes("OnTimer"))
+            data.Options |= 4;
+        if (data.Options & 4) {
+            const std::optional<QString> time = attributes.text("Time");
+            data.Timer = quint32(time ? toInt32(time->trimmed()).value_or(0) : 0);
+        }
+        data.Description = attributes.bytes("Mnemonic");
         mqtt.Publish_Data.append(data);
     }
     mqtt.Publish_Topic_Count = qint32(mqtt.Publish_Data.size());
@@ -336,24 +399,25 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
         ++index;
         if (simple && index > 1)
             break;
-        if (Status text = checkRowText(row, RowPlace{document, "MQTT_Subscribe", index}); !text)
+        const RowPlace place{document, "MQTT_Subscribe", index};
+        if (Status text = checkRowText(row, place); !text)
             return text;
+        RowAttributes attributes(row);
         MqttConfig::TMQTTString topic;
-        topic.CString = withoutCrLf(attributeText(row, "Topic").value_or(QString()));
-        const Result<qint32> qos = requiredQoS(row, RowPlace{document, "MQTT_Subscribe", index});
+        topic.CString = withoutCrLf(attributes.bytes("Topic"));
+        const Result<qint32> qos = requiredQoS(row, attributes, place);
         if (!qos)
             return qos.error();
         MqttConfig::TMQTT_Subscribe_Data data;
         if (!simple) {
-            data.Type_SubData = dataTypeCode(attributeText(row, "DataType"));
-            data.Length = quint32(integerOr(attributeText(row, "Dimension"), 4));
-            data.Position = quint32(integerOr(attributeText(row, "Position"), 0));
+            data.Type_SubData = dataTypeCode(attributes.value("DataType"));
+            data.Length = quint32(attributes.integerOr("Dimension", 4));
+            data.Position = quint32(attributes.integerOr("Position", 0));
         }
-        const QString templ =
-            attributeText(row, "Template").value_or(QLatin1String(kDefaultTemplate));
-        data.Input_Template = templ.toUtf8();
-        if (!simple)
-            applyBitMarkers(templ, data);
+        const char *templ = attributes.value("Template");
+        data.Input_Template = templ ? QByteArray(templ) : QByteArray(kDefaultTemplate);
+        if (!simple && templ && data.Input_Template.contains('@'))
+            applyBitMarkers(documentText(templ), data);
         mqtt.Topic_Filters.append(topic);
         mqtt.Topic_Filter_QoS.append(*qos);
         mqtt.Subscribe_Data.append(data);
@@ -369,20 +433,30 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
 class ImageWriter
 {
 public:
-    explicit ImageWriter(quint32 base) : m_base(base) {}
+    // expectedSize is what the layout pass counted; the writer grows past it if it must, and
+    // the caller compares the sizes.
+    ImageWriter(quint32 base, qint64 expectedSize) : m_base(base)
+    {
+        m_bytes.resize(qsizetype(std::max<qint64>(expectedSize, 0)));
+    }
 
-    void u8(quint32 value) { m_bytes.append(char(value & 0xFF)); }
+    void u8(quint32 value)
+    {
+        const char byte = char(value & 0xFF);
+        put(&byte, 1);
+    }
     void u16(quint32 value)
     {
-        u8(value);
-        u8(value >> 8);
+        const char bytes[2] = {char(value & 0xFF), char((value >> 8) & 0xFF)};
+        put(bytes, 2);
     }
     void u32(quint32 value)
     {
-        u16(value & 0xFFFF);
-        u16(value >> 16);
+        const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF),
+                               char((value >> 16) & 0xFF), char((value >> 24) & 0xFF)};
+        put(bytes, 4);
     }
-    void raw(const char *bytes, int size) { m_bytes.append(bytes, size); }
+    void raw(const char *bytes, int size) { put(bytes, size); }
     void address(quint32 place) { u32(m_base + place); }
     void reference(const MqttConfig::TMQTTString &text)
     {
@@ -400,18 +474,27 @@ public:
     {
         if (bytes.isEmpty())
             return;
-        if (qint64(place) != m_bytes.size())
+        if (qint64(place) != m_size)
             m_misplaced = true;
-        m_bytes.append(bytes);
-        m_bytes.append('\0');
+        put(bytes.constData(), bytes.size());
+        u8(0);
     }
-    qint64 size() const { return m_bytes.size(); }
+    qint64 size() const { return m_size; }
     bool misplaced() const { return m_misplaced; }
-    const QByteArray &bytes() const { return m_bytes; }
+    QByteArray bytes() const { return m_bytes.first(m_size); }
 
 private:
+    void put(const char *bytes, qsizetype count)
+    {
+        if (m_size + count > m_bytes.size())
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_size + count));
+        std::memcpy(m_bytes.data() + m_size, bytes, size_t(count));
+        m_size += count;
+    }
+
     quint32 m_base;
     QByteArray m_bytes;
+    qsizetype m_size = 0;
     bool m_misplaced = false;
 };
 
@@ -656,7 +739,7 @@ Result<QByteArray> MqttConfig::serialize(quint32 baseAddress) const
 {
     const TMQTT &m = m_mqtt;
     const TMQTTPacket_ConnectData &c = m.Connect_Data;
-    ImageWriter w(baseAddress);
+    ImageWriter w(baseAddress, m_size);
 
     w.u32(m.Mode);
     w.u32(m.Time_Poll);

@@ -2,6 +2,9 @@
 
 #include "common/cell_number.h"
 
+// standard
+#include <algorithm>
+
 namespace {
 
 // "Error row " and the messages of one table, in rule order.
@@ -22,9 +25,35 @@ constexpr TopicTexts kSubscribeTexts{1, 757, 758, 759, 760, 761, 780};
 constexpr int kPublishTimer = 789;
 constexpr long long kMaxTimerMs = 1000000000;
 
-QString trimmedUpper(const QString &text)
+// Whether the cell, without blanks and control characters around it and in upper case, is
+// upper (which is ASCII upper case). Every row is read this way, so an ASCII cell is compared
+// in place; any other is put in upper case as Unicode does.
+bool isUpperCased(const QString &cell, QLatin1StringView upper)
 {
-    return trimmedCell(text).toUpper();
+    QStringView text(cell);
+    while (!text.isEmpty() && text.front().unicode() <= 0x20)
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back().unicode() <= 0x20)
+        text.chop(1);
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return text.toString().toUpper() == upper;
+    if (text.size() != upper.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text.at(i).unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+        if (c != upper.at(i).unicode())
+            return false;
+    }
+    return true;
+}
+
+bool isBlankOrControl(const QString &cell)
+{
+    return std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() <= 0x20; });
 }
 
 TableCheckFailure failure(const TopicTexts &texts, int row, int message, QString suffix = {})
@@ -38,15 +67,15 @@ std::optional<TableCheckFailure> checkValue(const GridTable &table, int row,
                                             int dimensionColumn, int positionColumn,
                                             int templateColumn)
 {
-    const QString dataType = trimmedUpper(table.cell(row, dataTypeColumn));
-    if (dataType.isEmpty())
+    const QString &dataType = table.cell(row, dataTypeColumn);
+    if (isBlankOrControl(dataType))
         return failure(texts, row, texts.dataTypeMissing);
 
     const long long dimension = parseCellNumber(table.cell(row, dimensionColumn));
-    if (dataType == QLatin1String("INT")) {
+    if (isUpperCased(dataType, QLatin1StringView("INT"))) {
         if (dimension != 1 && dimension != 2 && dimension != 4 && dimension != 8)
             return failure(texts, row, texts.intDimension);
-    } else if (dataType == QLatin1String("FLOAT")) {
+    } else if (isUpperCased(dataType, QLatin1StringView("FLOAT"))) {
         if (dimension != 4 && dimension != 8)
             return failure(texts, row, texts.floatDimension);
     } else if (dimension < 1) {
@@ -68,7 +97,7 @@ std::optional<TableCheckFailure> checkPublishRow(const GridTable &table, int row
     if (auto failed =
             checkValue(table, row, kPublishTexts, DataType, Dimension, Position, Template))
         return failed;
-    if (trimmedUpper(table.cell(row, OnTimer)) == QLatin1String("Y")) {
+    if (isUpperCased(table.cell(row, OnTimer), QLatin1StringView("Y"))) {
         const long long time = parseCellNumber(table.cell(row, Time));
         if (time < 1 || time > kMaxTimerMs)
             return failure(kPublishTexts, row, kPublishTimer);

@@ -18,50 +18,76 @@ bool inArea(long long byte)
     return byte >= 0 && byte < kDataArraySize;
 }
 
-void addCell(const GridTable &grid, int row, int column, QList<int> &bytes)
+// The byte a cell names, when it is a number inside the area.
+std::optional<int> cellByte(const GridTable &grid, int row, int column)
 {
     const std::optional<long long> byte = tryParseCellNumber(grid.cell(row, column));
     if (byte && inArea(*byte))
-        bytes.append(int(*byte));
+        return int(*byte);
+    return std::nullopt;
 }
 
-QList<int> topicBytes(const GridTable &grid, int row, int dimensionColumn, int positionColumn)
+template <typename Visit>
+void visitTopicBytes(const GridTable &grid, int row, int dimensionColumn, int positionColumn,
+                     Visit &&visit)
 {
-    QList<int> bytes;
     const std::optional<long long> position = tryParseCellNumber(grid.cell(row, positionColumn));
     const std::optional<long long> dimension = tryParseCellNumber(grid.cell(row, dimensionColumn));
     if (!position || !dimension || !inArea(*position) || *dimension < 1)
-        return bytes;
+        return;
     const long long end = std::min<long long>(*position + *dimension, kDataArraySize);
     for (long long byte = *position; byte < end; ++byte)
-        bytes.append(int(byte));
-    return bytes;
+        visit(int(byte));
 }
 
 // SDO rows: B1 always, B2 from two bytes, B3 and B4 from four.
-QList<int> sdoBytes(const GridTable &grid, int row, int nByteColumn, int firstAddressColumn)
+template <typename Visit>
+void visitSdoBytes(const GridTable &grid, int row, int nByteColumn, int firstAddressColumn,
+                   Visit &&visit)
 {
-    QList<int> bytes;
     const long long size = parseCellNumber(grid.cell(row, nByteColumn));
-    addCell(grid, row, firstAddressColumn, bytes);
-    if (size >= 2)
-        addCell(grid, row, firstAddressColumn + 1, bytes);
-    if (size >= 4) {
-        addCell(grid, row, firstAddressColumn + 2, bytes);
-        addCell(grid, row, firstAddressColumn + 3, bytes);
-    }
-    return bytes;
+    const int cells = size >= 4 ? 4 : size >= 2 ? 2 : 1;
+    for (int cell = 0; cell < cells; ++cell)
+        if (const std::optional<int> byte = cellByte(grid, row, firstAddressColumn + cell))
+            visit(*byte);
 }
 
 // PDO rows: B1 always, Bn from n bytes on.
-QList<int> pdoBytes(const GridTable &grid, int row)
+template <typename Visit> void visitPdoBytes(const GridTable &grid, int row, Visit &&visit)
 {
-    QList<int> bytes;
     const long long size = parseCellNumber(grid.cell(row, PdoReceiveColumn::Dimension));
     for (int n = 1; n <= 8; ++n)
         if (n == 1 || size >= n)
-            addCell(grid, row, PdoReceiveColumn::Address_B1 + n - 1, bytes);
-    return bytes;
+            if (const std::optional<int> byte =
+                    cellByte(grid, row, PdoReceiveColumn::Address_B1 + n - 1))
+                visit(*byte);
+}
+
+// Calls visit with every byte rowBytes names, in the same order.
+template <typename Visit>
+void visitRowBytes(DataTable table, const GridTable &grid, int row, Visit &&visit)
+{
+    switch (table) {
+    case DataTable::Publish:
+        return visitTopicBytes(grid, row, MqttPublishColumn::Dimension, MqttPublishColumn::Position,
+                               visit);
+    case DataTable::Subscribe:
+        return visitTopicBytes(grid, row, MqttSubscribeColumn::Dimension,
+                               MqttSubscribeColumn::Position, visit);
+    case DataTable::SdoServerRead:
+    case DataTable::SdoServerWrite:
+        return visitSdoBytes(grid, row, SdoServerColumn::NByte, SdoServerColumn::Address_B1, visit);
+    case DataTable::SdoClientRead:
+        return visitSdoBytes(grid, row, SdoClientReadColumn::NByte, SdoClientReadColumn::Address_B1,
+                             visit);
+    case DataTable::SdoClientWrite:
+        return visitSdoBytes(grid, row, SdoClientWriteColumn::NByte,
+                             SdoClientWriteColumn::Address_B1, visit);
+    case DataTable::PdoReceive:
+    case DataTable::PdoTransmit:
+        break;
+    }
+    visitPdoBytes(grid, row, visit);
 }
 
 const TableLayout &layoutOf(DataTable table)
@@ -134,23 +160,9 @@ int usedTableRows(DataTable table, const GridTable &grid)
 
 QList<int> rowBytes(DataTable table, const GridTable &grid, int row)
 {
-    switch (table) {
-    case DataTable::Publish:
-        return topicBytes(grid, row, MqttPublishColumn::Dimension, MqttPublishColumn::Position);
-    case DataTable::Subscribe:
-        return topicBytes(grid, row, MqttSubscribeColumn::Dimension, MqttSubscribeColumn::Position);
-    case DataTable::SdoServerRead:
-    case DataTable::SdoServerWrite:
-        return sdoBytes(grid, row, SdoServerColumn::NByte, SdoServerColumn::Address_B1);
-    case DataTable::SdoClientRead:
-        return sdoBytes(grid, row, SdoClientReadColumn::NByte, SdoClientReadColumn::Address_B1);
-    case DataTable::SdoClientWrite:
-        return sdoBytes(grid, row, SdoClientWriteColumn::NByte, SdoClientWriteColumn::Address_B1);
-    case DataTable::PdoReceive:
-    case DataTable::PdoTransmit:
-        break;
-    }
-    return pdoBytes(grid, row);
+    QList<int> bytes;
+    visitRowBytes(table, grid, row, [&bytes](int byte) { bytes.append(byte); });
+    return bytes;
 }
 
 DataArrayMap DataArrayMap::build(const Project &project)
@@ -164,12 +176,18 @@ DataArrayMap DataArrayMap::build(const Project &project)
         const int rows = usedTableRows(info.table, *grid);
         for (int row = 1; row <= rows; ++row) {
             const DataUse use{info.table, row, info.access};
-            for (int byte : rowBytes(info.table, *grid, row)) {
+            int smallestRepeated = kDataArraySize;
+            visitRowBytes(info.table, *grid, row, [&](int byte) {
                 QList<DataUse> &uses = area[byte];
-                // A row naming a byte twice uses it once; its uses are added together.
+                // A row naming a byte twice uses it once; its uses are added together, so
+                // the row's own use is the last one when it named the byte before.
                 if (uses.isEmpty() || !(uses.constLast() == use))
                     uses.append(use);
-            }
+                else
+                    smallestRepeated = std::min(smallestRepeated, byte);
+            });
+            if (smallestRepeated < kDataArraySize)
+                map.m_repeated.append(RepeatedByte{info.table, row, smallestRepeated});
         }
     }
     return map;

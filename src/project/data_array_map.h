@@ -114,6 +114,17 @@ public:
     // "area,byte,table,row,access" lines, a header line first, every use of every byte.
     QString toCsv() const;
 
+    // A row that names one byte in more than one of its cells.
+    struct RepeatedByte
+    {
+        DataTable table;
+        int row;
+        int byte; // the smallest byte the row names twice
+    };
+    // Every such row, in table order, then row order.
+    const QList<RepeatedByte> &repeatedBytes() const { return m_repeated; }
+
 private:
     std::array<std::array<QList<DataUse>, kDataArraySize>, 2> m_uses;
+    QList<RepeatedByte> m_repeated;
 };

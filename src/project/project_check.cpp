@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringBuilder>
 
 // standard
 #include <algorithm>
@@ -36,9 +37,11 @@ QString hex(long long value, int width)
         .replace(QLatin1String("0X"), QLatin1String("0x"));
 }
 
+// "MQTT Publish row 12". A full project can give a finding for most of its rows, so the
+// sentences of the row rules are put together without format strings.
 QString rowName(DataTable table, int row)
 {
-    return QStringLiteral("%1 row %2").arg(QLatin1String(dataTableInfo(table).name)).arg(row);
+    return QLatin1String(dataTableInfo(table).name) % u" row " % QString::number(row);
 }
 
 // A settings value as a whole decimal number, or nothing.
@@ -162,24 +165,36 @@ bool hasWildcard(const QString &topic)
 }
 
 // A filter whose "#" is not the whole last level, or whose "+" shares a level.
-bool misplacedWildcard(const QString &filter)
+bool misplacedWildcard(QStringView filter)
 {
-    const QStringList levels = filter.split(QLatin1Char('/'));
-    for (qsizetype i = 0; i < levels.size(); ++i) {
-        const QString &level = levels.at(i);
-        if (level.contains(QLatin1Char('#')) &&
-            (level != QLatin1String("#") || i + 1 < levels.size()))
+    if (!filter.contains(QLatin1Char('+')) && !filter.contains(QLatin1Char('#')))
+        return false;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype slash = filter.indexOf(QLatin1Char('/'), start);
+        const bool last = slash < 0;
+        const QStringView level = last ? filter.mid(start) : filter.mid(start, slash - start);
+        if (level.contains(QLatin1Char('#')) && (level != u"#" || !last))
             return true;
-        if (level.contains(QLatin1Char('+')) && level != QLatin1String("+"))
+        if (level.contains(QLatin1Char('+')) && level != u"+")
             return true;
+        if (last)
+            return false;
+        start = slash + 1;
     }
-    return false;
+}
+
+// Two slashes together, a slash at either end, or no text at all.
+bool hasEmptyLevel(QStringView topic)
+{
+    return topic.isEmpty() || topic.startsWith(QLatin1Char('/')) ||
+           topic.endsWith(QLatin1Char('/')) || topic.contains(QLatin1String("//"));
 }
 
 // The topic rules both tables share.
 void topicShapeWarnings(DataTable table, int row, int column, const QString &topic, Collector &out)
 {
-    if (topic.split(QLatin1Char('/')).contains(QString()))
+    if (hasEmptyLevel(topic))
         out.rowWarning(table, row, column,
                        QStringLiteral("The topic has an empty level: two slashes together, or a "
                                       "slash at its start or end."));
@@ -187,12 +202,16 @@ void topicShapeWarnings(DataTable table, int row, int column, const QString &top
         out.rowWarning(table, row, column,
                        QStringLiteral("The topic starts with $, which brokers keep for their "
                                       "own topics."));
-    const qsizetype bytes = topic.toUtf8().size();
-    if (bytes > 65535)
-        out.rowWarning(table, row, column,
-                       QStringLiteral("The topic takes %1 bytes, more than the 65535 a broker "
-                                      "takes.")
-                           .arg(bytes));
+    // A character takes at most three bytes in UTF-8 (a pair of surrogates four).
+    constexpr qsizetype kBrokerLimit = 65535;
+    if (topic.size() * 3 > kBrokerLimit) {
+        const qsizetype bytes = topic.toUtf8().size();
+        if (bytes > kBrokerLimit)
+            out.rowWarning(table, row, column,
+                           QStringLiteral("The topic takes %1 bytes, more than the 65535 a broker "
+                                          "takes.")
+                               .arg(bytes));
+    }
 }
 
 void addTopicWarnings(const Project &project, Collector &out)
@@ -434,7 +453,7 @@ void addSdoClientWarnings(const Project &project, Collector &out)
 
 // ---- data array warnings ----
 
-void addDataArrayWarnings(const Project &project, const DataArrayMap &map, Collector &out)
+void addDataArrayWarnings(const DataArrayMap &map, Collector &out)
 {
     // Every writer of a byte against its first writer, as byte ranges per pair of rows.
     struct Overlap
@@ -475,37 +494,23 @@ void addDataArrayWarnings(const Project &project, const DataArrayMap &map, Colle
             }
         }
     for (const Overlap &overlap : overlaps) {
-        const QString bytes = overlap.bytes == 1 ? QStringLiteral("byte %1").arg(overlap.from)
-                                                 : QStringLiteral("%1 bytes from %2 to %3")
-                                                       .arg(overlap.bytes)
-                                                       .arg(overlap.from)
-                                                       .arg(overlap.to);
+        const QString bytes =
+            overlap.bytes == 1
+                ? QString(u"byte " % QString::number(overlap.from))
+                : QString(QString::number(overlap.bytes) % u" bytes from " %
+                          QString::number(overlap.from) % u" to " % QString::number(overlap.to));
         out.rowWarning(overlap.second.table, overlap.second.row, 0,
-                       QStringLiteral("Stores received data in %1 of the %2 area, which %3 "
-                                      "writes too.")
-                           .arg(bytes, dataAreaName(overlap.area),
-                                rowName(overlap.first.table, overlap.first.row)));
+                       u"Stores received data in " % bytes % u" of the " %
+                           dataAreaName(overlap.area) % u" area, which " %
+                           rowName(overlap.first.table, overlap.first.row) % u" writes too.");
     }
 
-    // SDO and PDO rows name each byte in a cell of its own.
-    for (const DataTableInfo &info : kDataTables) {
-        if (info.table == DataTable::Publish || info.table == DataTable::Subscribe)
-            continue;
-        const GridTable *grid = projectTable(project, info.table);
-        if (!grid)
-            continue;
-        const int rows = usedTableRows(info.table, *grid);
-        for (int row = 1; row <= rows; ++row) {
-            QList<int> bytes = rowBytes(info.table, *grid, row);
-            std::sort(bytes.begin(), bytes.end());
-            const auto twice = std::adjacent_find(bytes.cbegin(), bytes.cend());
-            if (twice != bytes.cend())
-                out.rowWarning(info.table, row, 0,
-                               QStringLiteral("The row names byte %1 of the %2 area twice.")
-                                   .arg(*twice)
-                                   .arg(dataAreaName(info.area)));
-        }
-    }
+    // SDO and PDO rows name each byte in a cell of its own; a topic names a range.
+    for (const DataArrayMap::RepeatedByte &repeated : map.repeatedBytes())
+        out.rowWarning(repeated.table, repeated.row, 0,
+                       QStringLiteral("The row names byte %1 of the %2 area twice.")
+                           .arg(repeated.byte)
+                           .arg(dataAreaName(dataTableInfo(repeated.table).area)));
 }
 
 int tableOrder(const Finding &finding)
@@ -543,7 +548,7 @@ QList<Finding> checkProject(const Project &project, const DataArrayMap &map,
     addSdoServerWarnings(project, out);
     addSdoClientWarnings(project, out);
     addPdoWarnings(project, out);
-    addDataArrayWarnings(project, map, out);
+    addDataArrayWarnings(map, out);
 
     std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
         const auto key = [](const Finding &f) {

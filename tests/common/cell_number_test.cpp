@@ -2,6 +2,7 @@
 
 // standard
 #include <gtest/gtest.h>
+#include <limits>
 
 struct CellNumberCase
 {
@@ -26,6 +27,15 @@ constexpr CellNumberCase kCellNumberCases[] = {
     {"HexWithSign", "$-1", -1},
     {"DecimalWithHexDigit", "12a", -1},
     {"Overflow", "99999999999999999999", -1},
+    {"PlusSign", "+7", 7},
+    {"SignAlone", "-", -1},
+    {"HexPrefixAlone", "0x", -1},
+    {"BlankAfterSign", "- 5", -1},
+    {"Largest", "9223372036854775807", 9223372036854775807LL},
+    {"OneBeyondLargest", "9223372036854775808", -1},
+    {"LargestHex", "0x7FFFFFFFFFFFFFFF", 9223372036854775807LL},
+    {"HexBeyondLargest", "$8000000000000000", -1},
+    {"FullwidthDigit", "1\xEF\xBC\x92", -1},
 };
 
 class CellNumber : public ::testing::TestWithParam<CellNumberCase>
@@ -36,7 +46,17 @@ class CellNumber : public ::testing::TestWithParam<CellNumberCase>
 // else is -1 for the data checks.
 TEST_P(CellNumber, ReadsLikeTheTableEditors)
 {
-    EXPECT_EQ(parseCellNumber(QString::fromLatin1(GetParam().text)), GetParam().expected);
+    EXPECT_EQ(parseCellNumber(QString::fromUtf8(GetParam().text)), GetParam().expected);
+}
+
+// The smallest value has no positive counterpart, and -1 is a number like any other.
+TEST(CellNumber, SignedRangeEnds)
+{
+    EXPECT_EQ(tryParseCellNumber(QStringLiteral("-9223372036854775808")),
+              std::numeric_limits<long long>::min());
+    EXPECT_EQ(tryParseCellNumber(QStringLiteral("-9223372036854775809")), std::nullopt);
+    EXPECT_EQ(tryParseCellNumber(QStringLiteral("-1")), -1);
+    EXPECT_EQ(tryParseCellNumber(QStringLiteral("-0")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(TableCells, CellNumber, ::testing::ValuesIn(kCellNumberCases),

@@ -48,3 +48,34 @@ TEST(XmlFile, ParseErrorNamesFileAndLine)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), content);
 }
+
+// A value is decoded exactly or refused: ASCII, multi-byte UTF-8 and a leading U+FEFF come
+// through as they stand; bytes of another encoding are never replaced silently.
+TEST(XmlFile, DecodesValuesExactlyOrRefusesThem)
+{
+    struct Case
+    {
+        const char *bytes;
+        std::optional<QString> text;
+    };
+    const Case cases[] = {
+        {"", QString()},
+        {"Plant/Line 1", QStringLiteral("Plant/Line 1")},
+        {"Temperatur \xC2\xB0"
+         "C",
+         QString::fromUtf16(u"Temperatur \u00B0C")},
+        {"\xEF\xBB\xBFhead", QChar(0xFEFF) + QStringLiteral("head")},
+        {"\xE2\x82\xAC", QString::fromUtf16(u"\u20AC")},
+        {"Temperatur \xB0"
+         "C",
+         std::nullopt},                 // Latin-1
+        {"\xC0\xAF", std::nullopt},     // overlong "/"
+        {"\xED\xA0\x80", std::nullopt}, // a surrogate
+        {"ab\xE2\x82", std::nullopt},   // cut short
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(decodeXmlValue(c.bytes), c.text);
+        EXPECT_EQ(isUtf8Value(c.bytes), c.text.has_value());
+    }
+}
