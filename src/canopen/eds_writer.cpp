@@ -8,12 +8,15 @@
 // Qt
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 // standard
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <pugixml.hpp>
+#include <vector>
 
 namespace {
 
@@ -52,8 +55,9 @@ Result<pugi::xml_node> section(const pugi::xml_node &root, const char *name, con
     return node;
 }
 
-Result<QString> attribute(const pugi::xml_node &row, int rowNumber, const char *section,
-                          const char *name, const QString &path)
+// The value's bytes, as the document holds them.
+Result<const char *> attributeBytes(const pugi::xml_node &row, int rowNumber, const char *section,
+                                    const char *name, const QString &path)
 {
     const pugi::xml_attribute value = row.attribute(name);
     if (!value)
@@ -61,7 +65,16 @@ Result<QString> attribute(const pugi::xml_node &row, int rowNumber, const char *
                          .arg(nativePath(path))
                          .arg(rowNumber)
                          .arg(QString::fromLatin1(section), QString::fromLatin1(name))};
-    return QString::fromUtf8(value.value());
+    return value.value();
+}
+
+Result<QString> attribute(const pugi::xml_node &row, int rowNumber, const char *section,
+                          const char *name, const QString &path)
+{
+    const Result<const char *> bytes = attributeBytes(row, rowNumber, section, name, path);
+    if (!bytes)
+        return bytes.error();
+    return QString::fromUtf8(*bytes);
 }
 
 // Every child node of a section is one row.
@@ -108,22 +121,59 @@ Result<QList<EdsPdo>> readPdos(const pugi::xml_node &root, const char *name, con
 Result<long long> numberAttribute(const pugi::xml_node &row, int rowNumber, const char *section,
                                   const char *name, long long highest, const QString &path)
 {
-    const Result<QString> text = attribute(row, rowNumber, section, name, path);
+    const Result<const char *> text = attributeBytes(row, rowNumber, section, name, path);
     if (!text)
         return text.error();
-    const std::optional<long long> value = tryParseCellNumber(*text);
+    const std::optional<long long> value = tryParseCellNumber(QByteArrayView(*text));
     if (!value || *value < 0 || *value > highest)
         return Error{QStringLiteral("%1: row %2 of %3: %4 \"%5\" is not a number from 0 to %6")
                          .arg(nativePath(path))
                          .arg(rowNumber)
-                         .arg(QString::fromLatin1(section), QString::fromLatin1(name), *text)
+                         .arg(QString::fromLatin1(section), QString::fromLatin1(name),
+                              QString::fromUtf8(*text))
                          .arg(highest)};
     return *value;
 }
 
+// Where each object and each of its sub-entries stands in the list being built, so that a
+// section of hundreds of rows is read without searching the list for every row.
+class EdsObjectIndex
+{
+public:
+    // The object of index, appended to objects when it is new.
+    EdsObject &object(QList<EdsObject> &objects, quint16 index)
+    {
+        const auto known = m_objectAt.constFind(index);
+        if (known != m_objectAt.constEnd())
+            return objects[*known];
+        m_objectAt.insert(index, objects.size());
+        m_entryAt.emplace_back();
+        m_entryAt.back().fill(-1);
+        objects.append(EdsObject{index, {}});
+        return objects.last();
+    }
+
+    // The sub-entry sub of the object of index (made by object()), or null.
+    EdsSubEntry *entry(EdsObject &object, quint8 sub)
+    {
+        const qsizetype at = m_entryAt[size_t(m_objectAt.value(object.index))][sub];
+        return at < 0 ? nullptr : &object.subEntries[at];
+    }
+
+    void addEntry(EdsObject &object, const EdsSubEntry &entry)
+    {
+        m_entryAt[size_t(m_objectAt.value(object.index))][entry.sub] = object.subEntries.size();
+        object.subEntries.append(entry);
+    }
+
+private:
+    QHash<quint16, qsizetype> m_objectAt;
+    std::vector<std::array<qsizetype, 256>> m_entryAt;
+};
+
 // One sub-entry per index and sub-index; rows naming the same one must agree on its size.
 Status addSdoRows(const pugi::xml_node &root, const char *name, bool readOnly,
-                  QList<EdsObject> &objects, const QString &path)
+                  QList<EdsObject> &objects, EdsObjectIndex &objectIndex, const QString &path)
 {
     const Result<pugi::xml_node> node = section(root, name, path);
     if (!node)
@@ -138,26 +188,20 @@ Status addSdoRows(const pugi::xml_node &root, const char *name, bool readOnly,
         const Result<long long> sub = numberAttribute(row, rowNumber, name, "SubIndex", 0xFF, path);
         if (!sub)
             return sub.error();
-        const Result<QString> sizeText = attribute(row, rowNumber, name, "NByte", path);
+        const Result<const char *> sizeText = attributeBytes(row, rowNumber, name, "NByte", path);
         if (!sizeText)
             return sizeText.error();
-        const std::optional<long long> size = tryParseCellNumber(*sizeText);
+        const std::optional<long long> size = tryParseCellNumber(QByteArrayView(*sizeText));
         if (!size)
             return Error{QStringLiteral("%1: row %2 of %3: NByte \"%4\" is not a number")
                              .arg(nativePath(path))
                              .arg(rowNumber)
-                             .arg(QString::fromLatin1(name), *sizeText)};
+                             .arg(QString::fromLatin1(name), QString::fromUtf8(*sizeText))};
 
-        auto object = std::find_if(objects.begin(), objects.end(),
-                                   [&](const EdsObject &o) { return o.index == quint16(*index); });
-        if (object == objects.end()) {
-            objects.append(EdsObject{quint16(*index), {}});
-            object = objects.end() - 1;
-        }
-        auto entry = std::find_if(object->subEntries.begin(), object->subEntries.end(),
-                                  [&](const EdsSubEntry &e) { return e.sub == quint8(*sub); });
-        if (entry == object->subEntries.end()) {
-            object->subEntries.append(EdsSubEntry{quint8(*sub), *size, readOnly});
+        EdsObject &object = objectIndex.object(objects, quint16(*index));
+        EdsSubEntry *entry = objectIndex.entry(object, quint8(*sub));
+        if (!entry) {
+            objectIndex.addEntry(object, EdsSubEntry{quint8(*sub), *size, readOnly});
             continue;
         }
         if (entry->quantity != *size)
@@ -418,12 +462,13 @@ Result<EdsInputs> collectEdsInputs(const ProjectXml &pdoDocument,
         if (!sdoServerDocument.parsed())
             return *sdoServerDocument.error;
         const pugi::xml_node root = sdoServerDocument.root();
-        if (const Status read =
-                addSdoRows(root, "SDO_Read", true, inputs.objects, sdoServerDocument.path);
+        EdsObjectIndex objectIndex;
+        if (const Status read = addSdoRows(root, "SDO_Read", true, inputs.objects, objectIndex,
+                                           sdoServerDocument.path);
             !read)
             return read.error();
-        if (const Status written =
-                addSdoRows(root, "SDO_Write", false, inputs.objects, sdoServerDocument.path);
+        if (const Status written = addSdoRows(root, "SDO_Write", false, inputs.objects, objectIndex,
+                                              sdoServerDocument.path);
             !written)
             return written.error();
         for (EdsObject &object : inputs.objects)

@@ -2,20 +2,65 @@
 
 // standard
 #include <limits>
-#include <type_traits>
 
 namespace {
 
-// The value of one digit in base, or -1.
-int digitValue(char16_t c, int base)
+using Magnitude = unsigned long long;
+
+char16_t codeUnit(char c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (base == 16 && c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (base == 16 && c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
+    return char16_t(static_cast<unsigned char>(c));
+}
+
+char16_t codeUnit(char16_t c)
+{
+    return c;
+}
+
+// The value of one digit in Base, or Base for a character that is none.
+template <unsigned Base> unsigned digitValue(char16_t c)
+{
+    const unsigned decimal = unsigned(c) - u'0';
+    if (decimal < 10)
+        return decimal;
+    if constexpr (Base == 16) {
+        const unsigned letter = (unsigned(c) | 0x20u) - u'a'; // A-F onto a-f
+        if (letter < 6)
+            return letter + 10;
+    }
+    return Base;
+}
+
+// The digits from at to end in Base, or nothing when one is no digit or the value passes
+// limit.
+template <unsigned Base, typename Char>
+std::optional<Magnitude> magnitude(const Char *at, const Char *end, Magnitude limit)
+{
+    // Up to this many digits no value can pass the limit of either sign.
+    constexpr qsizetype kSafeDigits = Base == 10 ? 18 : 15;
+    Magnitude value = 0;
+    if (end - at <= kSafeDigits) {
+        for (; at != end; ++at) {
+            const unsigned digit = digitValue<Base>(codeUnit(*at));
+            if (digit >= Base)
+                return std::nullopt;
+            value = value * Base + digit;
+        }
+        return value;
+    }
+    // One division for the whole number: a digit may follow value only while value stays
+    // below cutoff, or equals it and the digit is at most lastDigit.
+    const Magnitude cutoff = limit / Base;
+    const Magnitude lastDigit = limit % Base;
+    for (; at != end; ++at) {
+        const unsigned digit = digitValue<Base>(codeUnit(*at));
+        if (digit >= Base)
+            return std::nullopt;
+        if (value > cutoff || (value == cutoff && digit > lastDigit))
+            return std::nullopt;
+        value = value * Base + digit;
+    }
+    return value;
 }
 
 // Every check, the compile and the data-array map read thousands of cells; the digits are
@@ -26,17 +71,17 @@ template <typename Char> std::optional<long long> parseNumber(const Char *at, co
     while (at != end && *at == ' ')
         ++at;
 
-    int base = 10;
+    bool hex = false;
     if (at != end && *at == '$') {
-        base = 16;
+        hex = true;
         ++at;
     } else if (end - at >= 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
-        base = 16;
+        hex = true;
         at += 2;
     }
 
     bool negative = false;
-    if (base == 10 && at != end && (*at == '-' || *at == '+')) {
+    if (!hex && at != end && (*at == '-' || *at == '+')) {
         negative = *at == '-';
         ++at;
     }
@@ -44,21 +89,15 @@ template <typename Char> std::optional<long long> parseNumber(const Char *at, co
         return std::nullopt;
 
     // The magnitude, up to the largest a long long can take with this sign.
-    using Magnitude = unsigned long long;
     const Magnitude limit = negative ? Magnitude(std::numeric_limits<long long>::max()) + 1
                                      : Magnitude(std::numeric_limits<long long>::max());
-    Magnitude value = 0;
-    for (; at != end; ++at) {
-        const int digit = digitValue(char16_t(static_cast<std::make_unsigned_t<Char>>(*at)), base);
-        if (digit < 0)
-            return std::nullopt;
-        if (value > (limit - Magnitude(digit)) / Magnitude(base))
-            return std::nullopt;
-        value = value * Magnitude(base) + Magnitude(digit);
-    }
+    const std::optional<Magnitude> value =
+        hex ? magnitude<16>(at, end, limit) : magnitude<10>(at, end, limit);
+    if (!value)
+        return std::nullopt;
     if (negative)
-        return value == limit ? std::numeric_limits<long long>::min() : -(long long)(value);
-    return (long long)(value);
+        return *value == limit ? std::numeric_limits<long long>::min() : -(long long)(*value);
+    return (long long)(*value);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+// standard
+#include <utility>
+
 DocumentPaths ImageCompiler::pathsInProject(const QString &projectFolder)
 {
     return Set_Files(projectFolder);
@@ -51,7 +54,12 @@ Result<DeviceImages> ImageCompiler::Compile_Image(const Project &project)
         return parameterLength.error();
     m_parameterLength = *parameterLength;
 
-    return DeviceImages{m_parameterImage.left(m_parameterLength), m_tableImage.left(m_tableLength)};
+    // The images are cut to their lengths and handed over, not copied; the next run makes new
+    // ones.
+    m_parameterImage.truncate(m_parameterLength);
+    m_tableImage.truncate(m_tableLength);
+    return DeviceImages{std::exchange(m_parameterImage, QByteArray()),
+                        std::exchange(m_tableImage, QByteArray())};
 }
 
 void ImageCompiler::Init_Parameter_Block()

@@ -11,6 +11,7 @@
 
 // standard
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -172,62 +173,15 @@ QString withCrLfLines(const QString &text)
 
 // --- topic document ------------------------------------------------------------------
 
-// The rows are read from their UTF-8 bytes as they stand, once checkRowText has found every
-// attribute of the row to be UTF-8: decoding and encoding again would give the same bytes.
+// The rows are read from their UTF-8 bytes as they stand, once RowAttributes::read has found
+// every attribute of the row to be UTF-8: decoding and encoding again would give the same
+// bytes.
 
 QByteArray withoutCrLf(QByteArray bytes)
 {
     bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
     return bytes;
 }
-
-// The attributes of one row, looked up in the order the documents store them: each search
-// starts after the attribute found last, so a row written by the editor is read in one pass.
-class RowAttributes
-{
-public:
-    explicit RowAttributes(const pugi::xml_node &row) : m_row(row), m_hint(row.first_attribute()) {}
-
-    // The value, or nullptr when the row has no attribute of that name.
-    const char *value(const char *name)
-    {
-        const pugi::xml_attribute attribute = m_row.attribute(name, m_hint);
-        return attribute ? attribute.value() : nullptr;
-    }
-
-    QByteArray bytes(const char *name)
-    {
-        const char *text = value(name);
-        return text ? QByteArray(text) : QByteArray();
-    }
-
-    std::optional<QString> text(const char *name)
-    {
-        const char *text = value(name);
-        if (!text)
-            return std::nullopt;
-        return documentText(text);
-    }
-
-    // "Y" in either case.
-    bool isYes(const char *name)
-    {
-        const char *text = value(name);
-        return text && (text[0] == 'Y' || text[0] == 'y') && text[1] == '\0';
-    }
-
-    qint32 integerOr(const char *name, qint32 defaultValue)
-    {
-        const char *text = value(name);
-        if (!text)
-            return defaultValue;
-        return toInt32(QByteArrayView(text)).value_or(defaultValue);
-    }
-
-private:
-    pugi::xml_node m_row;
-    pugi::xml_attribute m_hint;
-};
 
 bool isAsciiSpace(char c)
 {
@@ -274,23 +228,141 @@ QString placeText(const RowPlace &place)
         .arg(place.row);
 }
 
-Status checkRowText(const pugi::xml_node &row, const RowPlace &place)
+// The attributes the compile reads from a topic row.
+enum class TopicAttribute
 {
-    for (const pugi::xml_attribute &attribute : row.attributes())
-        if (!isUtf8(attribute.value()))
-            return Error{QStringLiteral("%1: the attribute %2 holds bytes that are not UTF-8 text")
-                             .arg(placeText(place), QString::fromLatin1(attribute.name()))};
-    return Status::success();
+    Topic,
+    Retained,
+    QoS,
+    DataType,
+    Dimension,
+    Position,
+    Template,
+    OnChange,
+    OnCMD,
+    OnTimer,
+    Time,
+    Mnemonic,
+};
+constexpr int kTopicAttributeCount = int(TopicAttribute::Mnemonic) + 1;
+
+// The attribute a name stands for, or nothing for an attribute the compile does not read.
+// Every attribute of every row passes here, so the first letter picks the candidates.
+std::optional<TopicAttribute> topicAttribute(const char *name)
+{
+    const auto is = [name](const char *candidate) { return std::strcmp(name, candidate) == 0; };
+    switch (name[0]) {
+    case 'T':
+        if (is("Topic"))
+            return TopicAttribute::Topic;
+        if (is("Template"))
+            return TopicAttribute::Template;
+        if (is("Time"))
+            return TopicAttribute::Time;
+        break;
+    case 'R':
+        if (is("Retained"))
+            return TopicAttribute::Retained;
+        break;
+    case 'Q':
+        if (is("QoS"))
+            return TopicAttribute::QoS;
+        break;
+    case 'D':
+        if (is("DataType"))
+            return TopicAttribute::DataType;
+        if (is("Dimension"))
+            return TopicAttribute::Dimension;
+        break;
+    case 'P':
+        if (is("Position"))
+            return TopicAttribute::Position;
+        break;
+    case 'O':
+        if (is("OnChange"))
+            return TopicAttribute::OnChange;
+        if (is("OnCMD"))
+            return TopicAttribute::OnCMD;
+        if (is("OnTimer"))
+            return TopicAttribute::OnTimer;
+        break;
+    case 'M':
+        if (is("Mnemonic"))
+            return TopicAttribute::Mnemonic;
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
 }
 
+// The attributes of one topic row: read once, every one of them checked to be UTF-8, and the
+// first of each name the compile reads kept.
+class RowAttributes
+{
+public:
+    static Result<RowAttributes> read(const pugi::xml_node &row, const RowPlace &place)
+    {
+        RowAttributes attributes;
+        for (pugi::xml_attribute attribute = row.first_attribute(); attribute;
+             attribute = attribute.next_attribute()) {
+            if (!isUtf8(attribute.value()))
+                return Error{
+                    QStringLiteral("%1: the attribute %2 holds bytes that are not UTF-8 text")
+                        .arg(placeText(place), QString::fromLatin1(attribute.name()))};
+            if (const std::optional<TopicAttribute> known = topicAttribute(attribute.name())) {
+                const char *&value = attributes.m_values[size_t(*known)];
+                if (!value)
+                    value = attribute.value();
+            }
+        }
+        return attributes;
+    }
+
+    // The value, or nullptr when the row has no attribute of that name.
+    const char *value(TopicAttribute attribute) const { return m_values[size_t(attribute)]; }
+
+    QByteArray bytes(TopicAttribute attribute) const
+    {
+        const char *text = value(attribute);
+        return text ? QByteArray(text) : QByteArray();
+    }
+
+    std::optional<QString> text(TopicAttribute attribute) const
+    {
+        const char *text = value(attribute);
+        if (!text)
+            return std::nullopt;
+        return documentText(text);
+    }
+
+    // "Y" in either case.
+    bool isYes(TopicAttribute attribute) const
+    {
+        const char *text = value(attribute);
+        return text && (text[0] == 'Y' || text[0] == 'y') && text[1] == '\0';
+    }
+
+    qint32 integerOr(TopicAttribute attribute, qint32 defaultValue) const
+    {
+        const char *text = value(attribute);
+        if (!text)
+            return defaultValue;
+        return toInt32(QByteArrayView(text)).value_or(defaultValue);
+    }
+
+private:
+    std::array<const char *, kTopicAttributeCount> m_values{};
+};
+
 // The QoS of a row: it must be there and be a whole number, or the compile stops.
-Result<qint32> requiredQoS(const pugi::xml_node &row, RowAttributes &attributes,
+Result<qint32> requiredQoS(const pugi::xml_node &row, const RowAttributes &attributes,
                            const RowPlace &place)
 {
     if (row.type() != pugi::node_element)
         return Error{QStringLiteral("%1 is not a row element, so its attribute QoS is missing")
                          .arg(placeText(place))};
-    const char *text = attributes.value("QoS");
+    const char *text = attributes.value(TopicAttribute::QoS);
     if (!text)
         return Error{QStringLiteral("%1: the attribute QoS is missing").arg(placeText(place))};
     const std::optional<qint32> value = toInt32(QByteArrayView(text));
@@ -345,7 +417,6 @@ void applyBitMarkers(const QString &templ, MqttConfig::TMQTT_Subscribe_Data &dat
     data.Length = quint32((largestOffset + countOfLargest) / 8 - position + 1);
 }
 
-// The attributes are read in the order the editor writes them (RowAttributes).
 Status readPublishRows(const pugi::xml_node &section, const QString &document, bool simple,
                        bool allowLineBreaks, MqttConfig::TMQTT &mqtt)
 {
@@ -353,38 +424,39 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
         ++index;
         const RowPlace place{document, "MQTT_Publish", index};
-        if (Status text = checkRowText(row, place); !text)
-            return text;
-        RowAttributes attributes(row);
+        const Result<RowAttributes> read = RowAttributes::read(row, place);
+        if (!read)
+            return read.error();
+        const RowAttributes &attributes = *read;
         MqttConfig::TMQTT_Publish_Data data;
-        data.Publish_Topic.CString = withoutCrLf(attributes.bytes("Topic"));
-        data.Retained = attributes.isYes("Retained") ? 1 : 0;
+        data.Publish_Topic.CString = withoutCrLf(attributes.bytes(TopicAttribute::Topic));
+        data.Retained = attributes.isYes(TopicAttribute::Retained) ? 1 : 0;
         const Result<qint32> qos = requiredQoS(row, attributes, place);
         if (!qos)
             return qos.error();
         data.QoS = *qos;
         if (!simple) {
-            data.Type_Data = dataTypeCode(attributes.value("DataType"));
-            data.Length = quint16(attributes.integerOr("Dimension", 4));
-            data.Position = quint32(attributes.integerOr("Position", 0));
+            data.Type_Data = dataTypeCode(attributes.value(TopicAttribute::DataType));
+            data.Length = quint16(attributes.integerOr(TopicAttribute::Dimension, 4));
+            data.Position = quint32(attributes.integerOr(TopicAttribute::Position, 0));
         }
-        const char *templ = attributes.value("Template");
+        const char *templ = attributes.value(TopicAttribute::Template);
         if (!templ)
             data.Output_Template = kDefaultTemplate;
         else
             data.Output_Template =
                 allowLineBreaks ? QByteArray(templ) : withoutCrLf(QByteArray(templ));
-        if (attributes.isYes("OnChange"))
+        if (attributes.isYes(TopicAttribute::OnChange))
             data.Options |= 1;
-        if (attributes.isYes("OnCMD"))
+        if (attributes.isYes(TopicAttribute::OnCMD))
             data.Options |= 2;
-        if (attributes.isYes("OnTimer"))
+        if (attributes.isYes(TopicAttribute::OnTimer))
             data.Options |= 4;
         if (data.Options & 4) {
-            const std::optional<QString> time = attributes.text("Time");
+            const std::optional<QString> time = attributes.text(TopicAttribute::Time);
             data.Timer = quint32(time ? toInt32(time->trimmed()).value_or(0) : 0);
         }
-        data.Description = attributes.bytes("Mnemonic");
+        data.Description = attributes.bytes(TopicAttribute::Mnemonic);
         mqtt.Publish_Data.append(data);
     }
     mqtt.Publish_Topic_Count = qint32(mqtt.Publish_Data.size());
@@ -400,21 +472,22 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
         if (simple && index > 1)
             break;
         const RowPlace place{document, "MQTT_Subscribe", index};
-        if (Status text = checkRowText(row, place); !text)
-            return text;
-        RowAttributes attributes(row);
+        const Result<RowAttributes> read = RowAttributes::read(row, place);
+        if (!read)
+            return read.error();
+        const RowAttributes &attributes = *read;
         MqttConfig::TMQTTString topic;
-        topic.CString = withoutCrLf(attributes.bytes("Topic"));
+        topic.CString = withoutCrLf(attributes.bytes(TopicAttribute::Topic));
         const Result<qint32> qos = requiredQoS(row, attributes, place);
         if (!qos)
             return qos.error();
         MqttConfig::TMQTT_Subscribe_Data data;
         if (!simple) {
-            data.Type_SubData = dataTypeCode(attributes.value("DataType"));
-            data.Length = quint32(attributes.integerOr("Dimension", 4));
-            data.Position = quint32(attributes.integerOr("Position", 0));
+            data.Type_SubData = dataTypeCode(attributes.value(TopicAttribute::DataType));
+            data.Length = quint32(attributes.integerOr(TopicAttribute::Dimension, 4));
+            data.Position = quint32(attributes.integerOr(TopicAttribute::Position, 0));
         }
-        const char *templ = attributes.value("Template");
+        const char *templ = attributes.value(TopicAttribute::Template);
         data.Input_Template = templ ? QByteArray(templ) : QByteArray(kDefaultTemplate);
         if (!simple && templ && data.Input_Template.contains('@'))
             applyBitMarkers(documentText(templ), data);

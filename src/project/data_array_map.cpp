@@ -167,35 +167,65 @@ QList<int> rowBytes(DataTable table, const GridTable &grid, int row)
 
 DataArrayMap DataArrayMap::build(const Project &project)
 {
+    // Every use in table order, then row order, then counted out byte by byte, which keeps
+    // that order within each byte.
+    struct Placed
+    {
+        int byte;
+        DataUse use;
+    };
+    std::array<std::vector<Placed>, 2> placed;
+    // The row that named a byte last, to find a row naming a byte twice.
+    std::array<std::array<int, kDataArraySize>, 2> lastRow;
+    for (auto &area : lastRow)
+        area.fill(-1);
+    int rowSerial = 0;
+
     DataArrayMap map;
     for (const DataTableInfo &info : kDataTables) {
         const GridTable *grid = projectTable(project, info.table);
         if (!grid)
             continue;
-        auto &area = map.m_uses[areaIndex(info.area)];
+        const int area = areaIndex(info.area);
         const int rows = usedTableRows(info.table, *grid);
-        for (int row = 1; row <= rows; ++row) {
+        for (int row = 1; row <= rows; ++row, ++rowSerial) {
             const DataUse use{info.table, row, info.access};
             int smallestRepeated = kDataArraySize;
             visitRowBytes(info.table, *grid, row, [&](int byte) {
-                QList<DataUse> &uses = area[byte];
-                // A row naming a byte twice uses it once; its uses are added together, so
-                // the row's own use is the last one when it named the byte before.
-                if (uses.isEmpty() || !(uses.constLast() == use))
-                    uses.append(use);
-                else
+                if (lastRow[area][byte] == rowSerial) {
                     smallestRepeated = std::min(smallestRepeated, byte);
+                    return;
+                }
+                lastRow[area][byte] = rowSerial;
+                placed[area].push_back(Placed{byte, use});
             });
             if (smallestRepeated < kDataArraySize)
                 map.m_repeated.append(RepeatedByte{info.table, row, smallestRepeated});
         }
     }
+
+    for (int area = 0; area < 2; ++area) {
+        AreaUses &target = map.m_areas[area];
+        std::array<qsizetype, kDataArraySize + 1> &first = target.first;
+        for (const Placed &entry : placed[area])
+            ++first[entry.byte + 1];
+        for (int byte = 0; byte < kDataArraySize; ++byte)
+            first[byte + 1] += first[byte];
+        std::array<qsizetype, kDataArraySize> next;
+        std::copy(first.cbegin(), first.cbegin() + kDataArraySize, next.begin());
+        target.uses.resize(placed[area].size(), DataUse{DataTable::Publish, 0, DataAccess::Read});
+        for (const Placed &entry : placed[area])
+            target.uses[size_t(next[entry.byte]++)] = entry.use;
+    }
     return map;
 }
 
-const QList<DataUse> &DataArrayMap::uses(DataArea area, int byte) const
+std::span<const DataUse> DataArrayMap::uses(DataArea area, int byte) const
 {
-    return m_uses[areaIndex(area)][byte];
+    const AreaUses &areaUses = m_areas[areaIndex(area)];
+    const qsizetype first = areaUses.first[byte];
+    return std::span<const DataUse>(areaUses.uses.data() + first,
+                                    size_t(areaUses.first[byte + 1] - first));
 }
 
 bool DataArrayMap::conflict(DataArea area, int byte) const
@@ -213,7 +243,7 @@ int DataArrayMap::nextFreeRun(DataArea area, int length, int from) const
         return -1;
     int runStart = std::max(from, 0);
     for (int byte = runStart; byte < kDataArraySize; ++byte) {
-        if (!uses(area, byte).isEmpty()) {
+        if (!uses(area, byte).empty()) {
             runStart = byte + 1;
             continue;
         }

@@ -10,6 +10,7 @@
 // standard
 #include <array>
 #include <span>
+#include <vector>
 
 // The eight tables that place values in the data array.
 enum class DataTable
@@ -104,8 +105,8 @@ public:
     static DataArrayMap build(const Project &project);
 
     // The uses of a byte, in table order, then row order; a row naming a byte twice is in it
-    // once.
-    const QList<DataUse> &uses(DataArea area, int byte) const;
+    // once. The span lives as long as the map.
+    std::span<const DataUse> uses(DataArea area, int byte) const;
     // More than one row writes the byte.
     bool conflict(DataArea area, int byte) const;
     // The first byte from `from` that starts a run of `length` bytes no row uses, or -1.
@@ -125,6 +126,13 @@ public:
     const QList<RepeatedByte> &repeatedBytes() const { return m_repeated; }
 
 private:
-    std::array<std::array<QList<DataUse>, kDataArraySize>, 2> m_uses;
+    // Per area every use, byte by byte: the uses of byte b are uses[first[b]] up to
+    // uses[first[b + 1]], not including it.
+    struct AreaUses
+    {
+        std::vector<DataUse> uses;
+        std::array<qsizetype, kDataArraySize + 1> first{};
+    };
+    std::array<AreaUses, 2> m_areas;
     QList<RepeatedByte> m_repeated;
 };

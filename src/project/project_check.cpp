@@ -21,6 +21,8 @@
 
 // standard
 #include <algorithm>
+#include <charconv>
+#include <vector>
 
 namespace {
 
@@ -37,11 +39,27 @@ QString hex(long long value, int width)
         .replace(QLatin1String("0X"), QLatin1String("0x"));
 }
 
-// "MQTT Publish row 12". A full project can give a finding for most of its rows, so the
-// sentences of the row rules are put together without format strings.
+// A whole number in decimal digits, for the sentences of the row rules: a full project can
+// give a finding for most of its rows, so they are put together with % rather than with
+// format strings. The text lives as long as the Decimal.
+class Decimal
+{
+public:
+    explicit Decimal(long long value)
+    {
+        m_length = int(std::to_chars(m_digits, m_digits + sizeof m_digits, value).ptr - m_digits);
+    }
+    QLatin1StringView text() const { return QLatin1StringView(m_digits, m_length); }
+
+private:
+    char m_digits[24];
+    int m_length = 0;
+};
+
+// "MQTT Publish row 12".
 QString rowName(DataTable table, int row)
 {
-    return QLatin1String(dataTableInfo(table).name) % u" row " % QString::number(row);
+    return QLatin1String(dataTableInfo(table).name) % u" row " % Decimal(row).text();
 }
 
 // A settings value as a whole decimal number, or nothing.
@@ -164,37 +182,50 @@ bool hasWildcard(const QString &topic)
     return topic.contains(QLatin1Char('+')) || topic.contains(QLatin1Char('#'));
 }
 
-// A filter whose "#" is not the whole last level, or whose "+" shares a level.
-bool misplacedWildcard(QStringView filter)
+// What the topic rules look at, from one pass over the topic.
+struct TopicShape
 {
-    if (!filter.contains(QLatin1Char('+')) && !filter.contains(QLatin1Char('#')))
-        return false;
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype slash = filter.indexOf(QLatin1Char('/'), start);
-        const bool last = slash < 0;
-        const QStringView level = last ? filter.mid(start) : filter.mid(start, slash - start);
-        if (level.contains(QLatin1Char('#')) && (level != u"#" || !last))
-            return true;
-        if (level.contains(QLatin1Char('+')) && level != u"+")
-            return true;
-        if (last)
-            return false;
-        start = slash + 1;
-    }
-}
+    bool wildcard = false;          // a + or # anywhere
+    bool emptyLevel = false;        // no text, two slashes together, a slash at either end
+    bool misplacedWildcard = false; // a # that is not the whole last level, a + that is not a
+                                    // whole level
+};
 
-// Two slashes together, a slash at either end, or no text at all.
-bool hasEmptyLevel(QStringView topic)
+TopicShape topicShape(QStringView topic)
 {
-    return topic.isEmpty() || topic.startsWith(QLatin1Char('/')) ||
-           topic.endsWith(QLatin1Char('/')) || topic.contains(QLatin1String("//"));
+    TopicShape shape;
+    qsizetype levelStart = 0;
+    int hashes = 0;
+    int pluses = 0;
+    for (qsizetype i = 0; i <= topic.size(); ++i) {
+        const bool levelEnds = i == topic.size() || topic[i] == u'/';
+        if (!levelEnds) {
+            hashes += topic[i] == u'#';
+            pluses += topic[i] == u'+';
+            continue;
+        }
+        const qsizetype length = i - levelStart;
+        const bool last = i == topic.size();
+        if (length == 0)
+            shape.emptyLevel = true;
+        if (hashes > 0 || pluses > 0)
+            shape.wildcard = true;
+        if (hashes > 0 && (length != 1 || !last))
+            shape.misplacedWildcard = true;
+        if (pluses > 0 && length != 1)
+            shape.misplacedWildcard = true;
+        levelStart = i + 1;
+        hashes = 0;
+        pluses = 0;
+    }
+    return shape;
 }
 
 // The topic rules both tables share.
-void topicShapeWarnings(DataTable table, int row, int column, const QString &topic, Collector &out)
+void topicShapeWarnings(DataTable table, int row, int column, const QString &topic,
+                        const TopicShape &shape, Collector &out)
 {
-    if (hasEmptyLevel(topic))
+    if (shape.emptyLevel)
         out.rowWarning(table, row, column,
                        QStringLiteral("The topic has an empty level: two slashes together, or a "
                                       "slash at its start or end."));
@@ -221,14 +252,16 @@ void addTopicWarnings(const Project &project, Collector &out)
     const MqttTopicDocument &topics = *project.topics.value;
 
     const int publishRows = usedTableRows(DataTable::Publish, topics.publish);
-    QHash<QString, int> firstRowOfTopic;
+    QHash<QStringView, int> firstRowOfTopic; // views of the document's cells
+    firstRowOfTopic.reserve(publishRows);
     for (int row = 1; row <= publishRows; ++row) {
-        const QString topic = topics.publish.cell(row, MqttPublishColumn::Topic);
-        if (hasWildcard(topic))
+        const QString &topic = topics.publish.cell(row, MqttPublishColumn::Topic);
+        const TopicShape shape = topicShape(topic);
+        if (shape.wildcard)
             out.rowWarning(DataTable::Publish, row, MqttPublishColumn::Topic,
                            QStringLiteral("The publish topic holds a wildcard (+ or #); a "
                                           "message goes to one topic, never to a filter."));
-        topicShapeWarnings(DataTable::Publish, row, MqttPublishColumn::Topic, topic, out);
+        topicShapeWarnings(DataTable::Publish, row, MqttPublishColumn::Topic, topic, shape, out);
         const auto first = firstRowOfTopic.constFind(topic);
         if (first != firstRowOfTopic.constEnd())
             out.rowWarning(
@@ -240,12 +273,14 @@ void addTopicWarnings(const Project &project, Collector &out)
 
     const int subscribeRows = usedTableRows(DataTable::Subscribe, topics.subscribe);
     for (int row = 1; row <= subscribeRows; ++row) {
-        const QString topic = topics.subscribe.cell(row, MqttSubscribeColumn::Topic);
-        if (misplacedWildcard(topic))
+        const QString &topic = topics.subscribe.cell(row, MqttSubscribeColumn::Topic);
+        const TopicShape shape = topicShape(topic);
+        if (shape.misplacedWildcard)
             out.rowWarning(DataTable::Subscribe, row, MqttSubscribeColumn::Topic,
                            QStringLiteral("The topic filter misplaces a wildcard: # must be the "
                                           "last level, and + or # must be a level by itself."));
-        topicShapeWarnings(DataTable::Subscribe, row, MqttSubscribeColumn::Topic, topic, out);
+        topicShapeWarnings(DataTable::Subscribe, row, MqttSubscribeColumn::Topic, topic, shape,
+                           out);
     }
 }
 
@@ -496,9 +531,9 @@ void addDataArrayWarnings(const DataArrayMap &map, Collector &out)
     for (const Overlap &overlap : overlaps) {
         const QString bytes =
             overlap.bytes == 1
-                ? QString(u"byte " % QString::number(overlap.from))
-                : QString(QString::number(overlap.bytes) % u" bytes from " %
-                          QString::number(overlap.from) % u" to " % QString::number(overlap.to));
+                ? QString(u"byte " % Decimal(overlap.from).text())
+                : QString(Decimal(overlap.bytes).text() % u" bytes from " %
+                          Decimal(overlap.from).text() % u" to " % Decimal(overlap.to).text());
         out.rowWarning(overlap.second.table, overlap.second.row, 0,
                        u"Stores received data in " % bytes % u" of the " %
                            dataAreaName(overlap.area) % u" area, which " %
@@ -518,6 +553,39 @@ int tableOrder(const Finding &finding)
     return finding.table ? int(*finding.table) : -1;
 }
 
+QList<Finding> findingsOf(const Project &project, const DataArrayMap &map,
+                          const StringTable &strings)
+{
+    QList<Finding> findings;
+    Collector out(findings);
+    addErrors(project, strings, out, findings);
+    addConnectionWarnings(project, out);
+    addCertificateWarnings(project, out);
+    addTopicWarnings(project, out);
+    addSdoServerWarnings(project, out);
+    addSdoClientWarnings(project, out);
+    addPdoWarnings(project, out);
+    addDataArrayWarnings(map, out);
+
+    // A full project has thousands of findings: their keys are sorted as numbers, and each
+    // finding is moved once. Equal keys keep the order in which the rules found them.
+    std::vector<std::pair<quint64, qsizetype>> keys;
+    keys.reserve(size_t(findings.size()));
+    for (qsizetype i = 0; i < findings.size(); ++i) {
+        const Finding &f = findings.at(i);
+        const quint64 key = quint64(documentOrder(f.document)) << 40 |
+                            quint64(f.severity == FindingSeverity::Warning) << 39 |
+                            quint64(tableOrder(f) + 1) << 34 | quint64(quint32(std::max(f.row, 0)));
+        keys.emplace_back(key, i);
+    }
+    std::sort(keys.begin(), keys.end());
+    QList<Finding> sorted;
+    sorted.reserve(findings.size());
+    for (const auto &[key, index] : keys)
+        sorted.append(std::move(findings[index]));
+    return sorted;
+}
+
 } // namespace
 
 QString Finding::lineText() const
@@ -533,31 +601,13 @@ QString Finding::lineText() const
 
 QList<Finding> checkProject(const Project &project, const StringTable &strings)
 {
-    return checkProject(project, DataArrayMap::build(project), strings);
+    return findingsOf(project, DataArrayMap::build(project), strings);
 }
 
 QList<Finding> checkProject(const Project &project, const DataArrayMap &map,
                             const StringTable &strings)
 {
-    QList<Finding> findings;
-    Collector out(findings);
-    addErrors(project, strings, out, findings);
-    addConnectionWarnings(project, out);
-    addCertificateWarnings(project, out);
-    addTopicWarnings(project, out);
-    addSdoServerWarnings(project, out);
-    addSdoClientWarnings(project, out);
-    addPdoWarnings(project, out);
-    addDataArrayWarnings(map, out);
-
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
-        const auto key = [](const Finding &f) {
-            return std::make_tuple(documentOrder(f.document), int(f.severity), tableOrder(f),
-                                   f.row);
-        };
-        return key(a) < key(b);
-    });
-    return findings;
+    return findingsOf(project, map, strings);
 }
 
 QByteArray findingsToJson(const QList<Finding> &findings)

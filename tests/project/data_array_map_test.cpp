@@ -11,6 +11,12 @@ using namespace project_test;
 
 namespace {
 
+QList<DataUse> usesOf(const DataArrayMap &map, DataArea area, int byte)
+{
+    const std::span<const DataUse> uses = map.uses(area, byte);
+    return QList<DataUse>(uses.begin(), uses.end());
+}
+
 struct BytesCase
 {
     const char *name;
@@ -121,17 +127,17 @@ TEST(DataArrayMap, AreasAccessesAndConflicts)
 
     const QList<DataUse> out4{{DataTable::Subscribe, 1, DataAccess::Write},
                               {DataTable::SdoServerWrite, 1, DataAccess::Write}};
-    EXPECT_EQ(map.uses(DataArea::Out, 4), out4);
+    EXPECT_EQ(usesOf(map, DataArea::Out, 4), out4);
     EXPECT_TRUE(map.conflict(DataArea::Out, 4));
     // Row 2 of the SDO write table follows row 1 and is used; byte 5 has two writers.
     const QList<DataUse> out5{{DataTable::Subscribe, 1, DataAccess::Write},
                               {DataTable::SdoServerWrite, 2, DataAccess::Write},
                               {DataTable::PdoTransmit, 1, DataAccess::Read}};
-    EXPECT_EQ(map.uses(DataArea::Out, 5), out5);
+    EXPECT_EQ(usesOf(map, DataArea::Out, 5), out5);
     const QList<DataUse> in4{{DataTable::PdoReceive, 1, DataAccess::Write}};
-    EXPECT_EQ(map.uses(DataArea::In, 4), in4);
+    EXPECT_EQ(usesOf(map, DataArea::In, 4), in4);
     EXPECT_FALSE(map.conflict(DataArea::In, 4));
-    EXPECT_TRUE(map.uses(DataArea::In, 5).isEmpty());
+    EXPECT_TRUE(map.uses(DataArea::In, 5).empty());
 }
 
 // A row after the first blank key cell is not in use and not in the map.
@@ -140,7 +146,7 @@ TEST(DataArrayMap, RowsAfterTheEndOfATableAreLeftOut)
     Project project = emptyProject();
     subscribeRow(project, 2, QStringLiteral("set"), 4, 2);
 
-    EXPECT_TRUE(DataArrayMap::build(project).uses(DataArea::Out, 4).isEmpty());
+    EXPECT_TRUE(DataArrayMap::build(project).uses(DataArea::Out, 4).empty());
 }
 
 struct FreeRunCase

@@ -85,11 +85,12 @@ QColor DataArrayMapView::tableColour(DataTable table)
 QString DataArrayMapView::byteText(int byte) const
 {
     QString text = QStringLiteral("%1 byte %2").arg(dataAreaName(m_area)).arg(byte);
-    const QList<DataUse> *uses = m_map ? &m_map->uses(m_area, byte) : nullptr;
-    if (!uses || uses->isEmpty())
+    const std::span<const DataUse> uses =
+        m_map ? m_map->uses(m_area, byte) : std::span<const DataUse>();
+    if (uses.empty())
         return text + QStringLiteral(": free");
     QStringList rows;
-    for (const DataUse &use : *uses)
+    for (const DataUse &use : uses)
         rows.append(QStringLiteral("%1 row %2 (%3)")
                         .arg(QLatin1String(dataTableInfo(use.table).name))
                         .arg(use.row)
@@ -101,9 +102,9 @@ QString DataArrayMapView::byteText(int byte) const
 
 std::optional<EditorPlace> DataArrayMapView::placeOfByte(int byte) const
 {
-    if (!m_map || byte < 0 || byte >= kDataArraySize || m_map->uses(m_area, byte).isEmpty())
+    if (!m_map || byte < 0 || byte >= kDataArraySize || m_map->uses(m_area, byte).empty())
         return std::nullopt;
-    const DataUse &first = m_map->uses(m_area, byte).constFirst();
+    const DataUse &first = m_map->uses(m_area, byte).front();
     return EditorPlace{dataTableInfo(first.table).document, first.table, first.row, 0, QString()};
 }
 
@@ -122,15 +123,15 @@ void DataArrayMapView::paintEvent(QPaintEvent *)
     for (int byte = 0; byte < kDataArraySize; ++byte) {
         const QRect cell = cellRect(byte);
         QColor fill = freeColour;
-        if (m_map && !m_map->uses(m_area, byte).isEmpty()) {
+        if (m_map && !m_map->uses(m_area, byte).empty()) {
             // What stores a byte tells more than what reads it: the first writer gives the
             // colour, a byte that is only read the lighter shade of its first reader.
-            const QList<DataUse> &uses = m_map->uses(m_area, byte);
-            const auto writer = std::find_if(uses.cbegin(), uses.cend(), [](const DataUse &use) {
+            const std::span<const DataUse> uses = m_map->uses(m_area, byte);
+            const auto writer = std::find_if(uses.begin(), uses.end(), [](const DataUse &use) {
                 return use.access == DataAccess::Write;
             });
-            fill = writer != uses.cend() ? tableColour(writer->table)
-                                         : tableColour(uses.constFirst().table).lighter(150);
+            fill = writer != uses.end() ? tableColour(writer->table)
+                                        : tableColour(uses.front().table).lighter(150);
         }
         painter.fillRect(cell, fill);
         painter.setPen(gridColour);
