@@ -9,6 +9,8 @@
 
 // Qt
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -164,3 +166,90 @@ TEST_F(ProjectCheckWindowTest, FreeRunSearchWalksOn)
 }
 
 } // namespace
+
+// A well-filled project as the engineer meets it: on both tabs no shown widget reaches past
+// the widget holding it and no caption is cut. Set DIZ_SCREENSHOT_DIR to keep a picture of
+// each tab.
+TEST(ProjectCheckWindowLook, WellFilledProjectFitsOnBothTabs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Project project = emptyProject();
+    // IN: 120 published values of 4 bytes from byte 0, SDO server reads from byte 480, ten
+    // receive PDOs from byte 800; publish row 121 is refused (position 1440), row 122 holds a
+    // wildcard. OUT: 80 subscribed values from byte 0, the last one written twice; ten
+    // transmit PDOs read OUT bytes 0 to 79.
+    for (int row = 1; row <= 120; ++row)
+        publishRow(project, row, QStringLiteral("plant/hall3/line7/value%1").arg(row),
+                   (row - 1) * 4, 4);
+    publishRow(project, 121, QStringLiteral("plant/hall3/line7/late"), 1440, 4);
+    publishRow(project, 122, QStringLiteral("plant/hall3/+/state"), 1000, 2);
+    for (int row = 1; row <= 80; ++row)
+        subscribeRow(project, row, QStringLiteral("plant/hall3/line7/set%1").arg(row),
+                     (row - 1) * 4, 4);
+    subscribeRow(project, 81, QStringLiteral("plant/hall3/line7/setAll"), 316, 8);
+    for (int row = 1; row <= 60; ++row) {
+        const int first = 480 + (row - 1) * 4;
+        sdoServerRow(project.sdoServer.value->read, row, QStringLiteral("0x2000"),
+                     QString::number(row), QStringLiteral("4"),
+                     {QString::number(first), QString::number(first + 1),
+                      QString::number(first + 2), QString::number(first + 3)});
+    }
+    for (int row = 1; row <= 10; ++row) {
+        QStringList in;
+        QStringList out;
+        for (int byte = 0; byte < 8; ++byte) {
+            in.append(QString::number(800 + (row - 1) * 8 + byte));
+            out.append(QString::number((row - 1) * 8 + byte));
+        }
+        pdoRow(project.pdo.value->receive, row, QStringLiteral("0x%1").arg(0x200 + row, 0, 16), in);
+        pdoRow(project.pdo.value->transmit, row, QStringLiteral("0x%1").arg(0x300 + row, 0, 16),
+               out);
+    }
+    ASSERT_TRUE(project.parGen.value->save(dir.filePath(QStringLiteral("ParGen.xml"))).ok());
+    ASSERT_TRUE(
+        project.topics.value->save(dir.filePath(QStringLiteral("MQTT_Set_Topic.xml"))).ok());
+    ASSERT_TRUE(
+        project.sdoServer.value->save(dir.filePath(QStringLiteral("SDO_Server_CANopen.xml"))).ok());
+    ASSERT_TRUE(
+        project.sdoClient.value->save(dir.filePath(QStringLiteral("SDO_Client_CANopen.xml"))).ok());
+    ASSERT_TRUE(project.pdo.value->save(dir.filePath(QStringLiteral("PDO_CANopen.xml"))).ok());
+
+    const StringTable strings;
+    ProjectCheckWindow window(strings, [](const EditorPlace &) {});
+    window.Check_Project(dir.path());
+    EXPECT_GE(window.findingsModel().errorCount(), 1);
+    EXPECT_GE(window.findingsModel().warningCount(), 2);
+    EXPECT_TRUE(window.map().conflict(DataArea::Out, 316));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QByteArray folder = qgetenv("DIZ_SCREENSHOT_DIR");
+    const char *const names[] = {"findings", "map"};
+    for (int tab = 0; tab < 2; ++tab) {
+        SCOPED_TRACE(names[tab]);
+        window.tabs()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !widget->parentWidget() || widget->isWindow())
+                continue;
+            const QString name = widget->objectName().isEmpty()
+                                     ? QLatin1String(widget->metaObject()->className())
+                                     : widget->objectName();
+            EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()))
+                << name.toStdString();
+            if (const auto *label = qobject_cast<const QLabel *>(widget);
+                label && !label->wordWrap() && !label->text().isEmpty()) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                          label->contentsRect().width())
+                    << label->text().toStdString();
+            }
+        }
+        if (!folder.isEmpty()) {
+            const QString file =
+                QString::fromLocal8Bit(folder) +
+                QStringLiteral("/project_check_%1.png").arg(QLatin1String(names[tab]));
+            EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
+        }
+    }
+}
