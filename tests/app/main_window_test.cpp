@@ -267,7 +267,13 @@ TEST_F(MainWindowTest, ProjectCheckOpensOnTheOpenConfiguration)
                                 QStringLiteral("Int"), QStringLiteral("1"), QStringLiteral("0")});
     ASSERT_TRUE(
         topics.save(m_dir.filePath(QStringLiteral("PROJECTS/Plant1/MQTT_Set_Topic.xml"))).ok());
-    start();
+    TFDizazuredoeFirmWare &window = start();
+    // Set DIZ_SCREENSHOT_DIR to keep a picture of the main window with the check beside the
+    // steps.
+    if (const QByteArray folder = qgetenv("DIZ_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        EXPECT_TRUE(window.grab().save(QString::fromLocal8Bit(folder) +
+                                       QStringLiteral("/main_window.png")));
+    }
 
     QStringList places;
     onNextDialog<ProjectCheckWindow>([&places](ProjectCheckWindow &window) {
