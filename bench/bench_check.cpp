@@ -1,7 +1,7 @@
 // Speed of the project check on a full configuration (2 x 1024 topics, 2 x 500 SDO server
 // rows, 2 x 256 SDO client rows, 2 x 30 PDOs, certificates present) against loading its five
-// documents alone, in the same run. Each is measured in repetitions; the closing line gives
-// the medians and their ratio.
+// documents alone, in the same run. Each is measured in repetitions, the two interleaved;
+// the closing line gives the medians and their ratio.
 
 #include "full_configuration.h"
 #include "lang/string_table.h"
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,7 +91,14 @@ int main(int argc, char **argv)
     }
     g_project = folder.path();
 
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of the load and of the check alternate in random order, so a change of
+    // the machine's speed during the run (other work, frequency steps) reaches both medians
+    // alike. A flag given on the command line comes later and wins.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio();
