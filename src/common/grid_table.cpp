@@ -6,10 +6,10 @@ GridTable::GridTable(int rowCount, QList<ColumnKind> kinds)
     m_cells.resize(qsizetype(m_rowCount) * columnCount());
 }
 
-const QString &GridTable::cell(int row, int column) const
+const QString &GridTable::emptyText()
 {
     static const QString empty;
-    return contains(row, column) ? m_cells.at(index(row, column)) : empty;
+    return empty;
 }
 
 void GridTable::setCell(int row, int column, const QString &text)

@@ -34,7 +34,10 @@ public:
 
     // Out-of-range reads give an empty text; out-of-range writes are ignored. The reference
     // lives until the table changes; the checks read every cell of a project, without a copy.
-    const QString &cell(int row, int column) const;
+    const QString &cell(int row, int column) const
+    {
+        return contains(row, column) ? m_cells.at(index(row, column)) : emptyText();
+    }
     void setCell(int row, int column, const QString &text);
 
     // Data columns 1..last of a row, hidden ones included.
@@ -52,6 +55,7 @@ public:
     friend bool operator==(const GridTable &, const GridTable &) = default;
 
 private:
+    static const QString &emptyText();
     int index(int row, int column) const { return row * columnCount() + column; }
     bool contains(int row, int column) const
     {

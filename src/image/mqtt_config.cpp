@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -216,7 +217,7 @@ quint16 dataTypeCode(const char *text)
 
 struct RowPlace
 {
-    QString document;
+    const QString &document;
     const char *section;
     int row; // 1-based, as the table editor numbers it
 };
@@ -420,6 +421,8 @@ void applyBitMarkers(const QString &templ, MqttConfig::TMQTT_Subscribe_Data &dat
 Status readPublishRows(const pugi::xml_node &section, const QString &document, bool simple,
                        bool allowLineBreaks, MqttConfig::TMQTT &mqtt)
 {
+    const auto rows = section.children();
+    mqtt.Publish_Data.reserve(std::distance(rows.begin(), rows.end()));
     int index = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
         ++index;
@@ -457,7 +460,7 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
             data.Timer = quint32(time ? toInt32(time->trimmed()).value_or(0) : 0);
         }
         data.Description = attributes.bytes(TopicAttribute::Mnemonic);
-        mqtt.Publish_Data.append(data);
+        mqtt.Publish_Data.append(std::move(data));
     }
     mqtt.Publish_Topic_Count = qint32(mqtt.Publish_Data.size());
     return Status::success();
@@ -466,6 +469,13 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
 Status readSubscribeRows(const pugi::xml_node &section, const QString &document, bool simple,
                          MqttConfig::TMQTT &mqtt)
 {
+    if (!simple) {
+        const auto rows = section.children();
+        const qsizetype count = std::distance(rows.begin(), rows.end());
+        mqtt.Topic_Filters.reserve(count);
+        mqtt.Topic_Filter_QoS.reserve(count);
+        mqtt.Subscribe_Data.reserve(count);
+    }
     int index = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
         ++index;
@@ -491,9 +501,9 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
         data.Input_Template = templ ? QByteArray(templ) : QByteArray(kDefaultTemplate);
         if (!simple && templ && data.Input_Template.contains('@'))
             applyBitMarkers(documentText(templ), data);
-        mqtt.Topic_Filters.append(topic);
+        mqtt.Topic_Filters.append(std::move(topic));
         mqtt.Topic_Filter_QoS.append(*qos);
-        mqtt.Subscribe_Data.append(data);
+        mqtt.Subscribe_Data.append(std::move(data));
     }
     mqtt.Topic_Filter_Count = qint32(mqtt.Subscribe_Data.size());
     return Status::success();
