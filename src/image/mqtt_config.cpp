@@ -189,6 +189,27 @@ bool isAsciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+bool isAscii(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// The whole number in text with the blanks around it left out (as QString::trimmed does), or
+// nothing for no text or no number.
+std::optional<qint32> trimmedInteger(const char *text)
+{
+    if (!text)
+        return std::nullopt;
+    QByteArrayView number(text);
+    if (!isAscii(number))
+        return toInt32(documentText(text).trimmed());
+    while (!number.isEmpty() && isAsciiSpace(number.front()))
+        number = number.sliced(1);
+    while (!number.isEmpty() && isAsciiSpace(number.back()))
+        number.chop(1);
+    return toInt32(number);
+}
+
 // The code of a data type name, blanks around it and case aside; 0 (STRING) for anything
 // else.
 quint16 dataTypeCode(const char *text)
@@ -197,7 +218,7 @@ quint16 dataTypeCode(const char *text)
     if (!text)
         return 0;
     QByteArrayView name(text);
-    if (std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; })) {
+    if (isAscii(name)) {
         while (!name.isEmpty() && isAsciiSpace(name.front()))
             name = name.sliced(1);
         while (!name.isEmpty() && isAsciiSpace(name.back()))
@@ -329,14 +350,6 @@ public:
         return text ? QByteArray(text) : QByteArray();
     }
 
-    std::optional<QString> text(TopicAttribute attribute) const
-    {
-        const char *text = value(attribute);
-        if (!text)
-            return std::nullopt;
-        return documentText(text);
-    }
-
     // "Y" in either case.
     bool isYes(TopicAttribute attribute) const
     {
@@ -455,10 +468,9 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
             data.Options |= 2;
         if (attributes.isYes(TopicAttribute::OnTimer))
             data.Options |= 4;
-        if (data.Options & 4) {
-            const std::optional<QString> time = attributes.text(TopicAttribute::Time);
-            data.Timer = quint32(time ? toInt32(time->trimmed()).value_or(0) : 0);
-        }
+        if (data.Options & 4)
+            data.Timer =
+                quint32(trimmedInteger(attributes.value(TopicAttribute::Time)).value_or(0));
         data.Description = attributes.bytes(TopicAttribute::Mnemonic);
         mqtt.Publish_Data.append(std::move(data));
     }

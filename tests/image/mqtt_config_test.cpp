@@ -752,3 +752,36 @@ TEST(MqttLoadCertificateNames, OnlyRegularFilesOfTheRealFolder)
 }
 
 } // namespace
+
+// A timer row takes its Time as a whole number with the blanks around it left out, Unicode
+// blanks too; a time that is no whole number, or none, is 0.
+TEST(MqttConfigTopics, TimerTakesTheTrimmedNumber)
+{
+    const struct
+    {
+        const char *time;
+        quint32 timer;
+    } cases[] = {
+        {"250", 250},
+        {" 250 ", 250},
+        {"&#9;250&#13;&#10;", 250},
+        {"0x10", 16},
+        {"&#xA0;250&#x2003;", 250},
+        {"2 50", 0},
+        {"ten", 0},
+        {"", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.time);
+        MqttProject project;
+        project.settings("");
+        project.topics(R"(<row Topic="t" Retained="N" QoS="0" DataType="INT" Dimension="2" )"
+                       R"(Position="0" OnTimer="Y" Time=")" +
+                           QByteArray(c.time) + R"(" Mnemonic="m"/>)",
+                       "");
+        MqttConfig config;
+        ASSERT_TRUE(project.load(config).ok());
+        ASSERT_EQ(config.record().Publish_Data.size(), 1);
+        EXPECT_EQ(config.record().Publish_Data.at(0).Timer, c.timer);
+    }
+}
