@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPalette>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace CommonLook {
@@ -36,6 +37,20 @@ void apply(QWidget *window)
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     window->setFont(font());
+}
+
+void frame(QWidget *window, QWidget *title, QWidget *body, const QMargins &bodyMargins,
+           QWidget *buttons)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(title);
+    auto *middle = new QVBoxLayout;
+    middle->setContentsMargins(bodyMargins);
+    middle->addWidget(body);
+    layout->addLayout(middle, 1);
+    layout->addWidget(buttons);
 }
 
 QLabel *label(QWidget *parent, const char *name, int left, int top, bool bold)

@@ -3,6 +3,7 @@
 // Qt
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 
 class QLabel;
 class QPushButton;
@@ -20,6 +21,11 @@ QColor titleGrey();
 
 // Gives window the common background and font; its children inherit both.
 void apply(QWidget *window);
+
+// Lays window out as the configurator's dialogs stand: the title panel across the top, body
+// within bodyMargins, the button panel across the bottom. The body takes the room left.
+void frame(QWidget *window, QWidget *title, QWidget *body, const QMargins &bodyMargins,
+           QWidget *buttons);
 
 // A label at a fixed place with its control name (objectName).
 QLabel *label(QWidget *parent, const char *name, int left, int top, bool bold = false);

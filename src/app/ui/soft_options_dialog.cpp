@@ -89,15 +89,8 @@ void TFSoftOptions::FormCreate()
     m_tabs->addTab(m_tabSettings, QString());
     m_tabs->setTabVisible(m_tabs->indexOf(m_tabConnection), true);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(createTitlePanel());
-    auto *middle = new QVBoxLayout;
-    middle->setContentsMargins(8, 6, 8, 4);
-    middle->addWidget(m_tabs);
-    layout->addLayout(middle, 1);
-    layout->addWidget(createButtonPanel());
+    QWidget *title = createTitlePanel();
+    CommonLook::frame(this, title, m_tabs, QMargins(8, 6, 8, 4), createButtonPanel());
 
     Set_Lang();
 }

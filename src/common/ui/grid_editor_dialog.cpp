@@ -132,15 +132,7 @@ void GridEditorDialog::FormCreate()
     connect(m_ok, &QPushButton::clicked, this, &GridEditorDialog::Btn_OKClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_title);
-    auto *middle = new QVBoxLayout;
-    middle->setContentsMargins(6, 4, 6, 2);
-    middle->addWidget(m_pages);
-    layout->addLayout(middle, 1);
-    layout->addWidget(buttons);
+    CommonLook::frame(this, m_title, m_pages, QMargins(6, 4, 6, 2), buttons);
 
     m_pages->setCurrentIndex(0);
     Set_Lang();

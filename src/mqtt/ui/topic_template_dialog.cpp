@@ -92,15 +92,7 @@ void TFTopicTemplate::FormCreate()
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_title);
-    auto *middle = new QVBoxLayout;
-    middle->setContentsMargins(8, 6, 8, 4);
-    middle->addWidget(m_splitter);
-    layout->addLayout(middle, 1);
-    layout->addWidget(buttons);
+    CommonLook::frame(this, m_title, m_splitter, QMargins(8, 6, 8, 4), buttons);
 
     Set_Lang();
 }

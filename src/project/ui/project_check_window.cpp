@@ -100,15 +100,7 @@ ProjectCheckWindow::ProjectCheckWindow(const StringTable &strings, OpenEditor op
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(title);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 8, 8, 8);
-    body->addWidget(m_tabs);
-    layout->addLayout(body, 1);
-    layout->addWidget(buttons);
+    CommonLook::frame(this, title, m_tabs, QMargins(8, 8, 8, 8), buttons);
     resize(1000, 640);
 }
 
