@@ -72,8 +72,7 @@ class RecordFiller
 public:
     RecordFiller(QByteArray &table, quint32 recordOffset, const pugi::xml_node &row,
                  const RowPlace &place)
-        : m_table(table), m_base(recordOffset), m_row(row), m_hint(row.first_attribute()),
-          m_place(place)
+        : m_table(table), m_base(recordOffset), m_row(row), m_place(place)
     {
     }
 
@@ -81,9 +80,7 @@ public:
     {
         if (rule.minimumSize > 0 && loadNumber(m_table, R::Size.at(m_base)) < rule.minimumSize)
             return Status::success();
-        // Each search starts after the attribute found last: the rules follow the order in
-        // which the editor writes the attributes.
-        const pugi::xml_attribute attribute = m_row.attribute(rule.attribute, m_hint);
+        const pugi::xml_attribute attribute = m_row.attribute(rule.attribute);
         if (!attribute)
             return Error{QStringLiteral("%1: the attribute %2 is missing")
                              .arg(m_place.text(), QLatin1String(rule.attribute))};
@@ -117,7 +114,6 @@ private:
     QByteArray &m_table;
     quint32 m_base;
     pugi::xml_node m_row;
-    pugi::xml_attribute m_hint;
     const RowPlace &m_place;
 };
 
