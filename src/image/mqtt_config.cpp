@@ -194,20 +194,25 @@ bool isAscii(QByteArrayView text)
     return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
+// ASCII text without the blanks around it, as QString::trimmed takes them away.
+QByteArrayView trimmedAscii(QByteArrayView text)
+{
+    while (!text.isEmpty() && isAsciiSpace(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isAsciiSpace(text.back()))
+        text.chop(1);
+    return text;
+}
+
 // The whole number in text with the blanks around it left out (as QString::trimmed does), or
 // nothing for no text or no number.
 std::optional<qint32> trimmedInteger(const char *text)
 {
     if (!text)
         return std::nullopt;
-    QByteArrayView number(text);
-    if (!isAscii(number))
+    if (!isAscii(text))
         return toInt32(documentText(text).trimmed());
-    while (!number.isEmpty() && isAsciiSpace(number.front()))
-        number = number.sliced(1);
-    while (!number.isEmpty() && isAsciiSpace(number.back()))
-        number.chop(1);
-    return toInt32(number);
+    return toInt32(trimmedAscii(text));
 }
 
 // The code of a data type name, blanks around it and case aside; 0 (STRING) for anything
@@ -217,12 +222,8 @@ quint16 dataTypeCode(const char *text)
     static const char *const kNames[] = {"STRING", "INT", "FLOAT", "BASE64", "SINT"};
     if (!text)
         return 0;
-    QByteArrayView name(text);
-    if (isAscii(name)) {
-        while (!name.isEmpty() && isAsciiSpace(name.front()))
-            name = name.sliced(1);
-        while (!name.isEmpty() && isAsciiSpace(name.back()))
-            name.chop(1);
+    if (isAscii(text)) {
+        const QByteArrayView name = trimmedAscii(text);
         for (quint16 code = 0; code < 5; ++code)
             if (name.compare(kNames[code], Qt::CaseInsensitive) == 0)
                 return code;
