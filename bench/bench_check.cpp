@@ -3,11 +3,11 @@
 // documents alone, in the same run. Each is measured in repetitions, the two interleaved;
 // the closing line gives the medians and their ratio.
 
+#include "check/data_array_map.h"
+#include "check/project_check.h"
 #include "full_configuration.h"
 #include "lang/string_table.h"
-#include "project/data_array_map.h"
 #include "project/project.h"
-#include "project/project_check.h"
 
 // Qt
 #include <QTemporaryDir>

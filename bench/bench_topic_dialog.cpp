@@ -2,10 +2,10 @@
 // grid shows) and OK on it, against the document load alone. The dialog paints its cells
 // through one delegate, so opening should cost little more than reading the document.
 
-#include "app/app_context.h"
+#include "common/app_context.h"
+#include "common/message_sink.h"
 #include "mqtt/mqtt_topic_document.h"
 #include "mqtt/ui/mqtt_set_topic_dialog.h"
-#include "platform/message_sink.h"
 
 // Qt
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Dizazuredo.xml: load, save, load again.
 
-#include "app/app_settings.h"
-#include "app/settings_file.h"
+#include "common/app_settings.h"
+#include "common/settings_file.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

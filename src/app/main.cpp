@@ -1,7 +1,7 @@
 #include "app/program_options.h"
 #include "app/ui/application_setup.h"
 #include "app/ui/main_window.h"
-#include "app/workspace.h"
+#include "common/workspace.h"
 
 // Qt
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/program_options.h"
 
-#include "app/maker_site.h"
+#include "common/maker_site.h"
 
 // Qt
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "app/version_check.h"
 
-#include "app/maker_site.h"
+#include "common/maker_site.h"
 #include "platform/http_client.h"
 
 int Conv_Version(const QString &text)

@@ -1,7 +1,7 @@
 #include "broker/certificate_check.h"
 
+#include "base/atomic_file.h"
 #include "broker/openssl_support.h"
-#include "common/atomic_file.h"
 
 // OpenSSL
 #include <openssl/err.h>

@@ -1,9 +1,9 @@
 #include "canopen/eds_writer.h"
 
-#include "common/atomic_file.h"
+#include "base/atomic_file.h"
 #include "common/cell_number.h"
+#include "common/document_paths.h"
 #include "common/xml_file.h"
-#include "project/document_paths.h"
 
 // Qt
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/result.h"
-#include "project/project_xml.h"
+#include "base/result.h"
+#include "common/project_xml.h"
 
 // Qt
 #include <QByteArray>

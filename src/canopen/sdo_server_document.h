@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/result.h"
 #include "common/grid_table.h"
-#include "common/result.h"
+#include "common/project_xml.h"
 #include "common/table_document.h"
-#include "project/project_xml.h"
 
 // Qt
 #include <QByteArray>

@@ -1,11 +1,11 @@
-#include "app/app_settings.h"
-#include "app/settings_file.h"
-#include "app/workspace.h"
+#include "check/project_check.h"
 #include "cli/commands.h"
+#include "common/app_settings.h"
+#include "common/settings_file.h"
+#include "common/workspace.h"
 #include "lang/language_file.h"
 #include "lang/string_table.h"
 #include "project/project.h"
-#include "project/project_check.h"
 
 // Qt
 #include <QCoreApplication>

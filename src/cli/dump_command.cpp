@@ -1,5 +1,5 @@
+#include "base/atomic_file.h"
 #include "cli/commands.h"
-#include "common/atomic_file.h"
 #include "image/image_compiler.h"
 #include "image/image_dump.h"
 

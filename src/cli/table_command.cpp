@@ -1,9 +1,9 @@
-#include "app/workspace.h"
 #include "canopen/pdo_check.h"
 #include "canopen/sdo_client_check.h"
 #include "canopen/sdo_server_check.h"
 #include "cli/commands.h"
 #include "common/table_csv.h"
+#include "common/workspace.h"
 #include "lang/string_table.h"
 #include "mqtt/mqtt_topic_check.h"
 

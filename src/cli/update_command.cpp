@@ -1,5 +1,5 @@
-#include "app/workspace.h"
 #include "cli/commands.h"
+#include "common/workspace.h"
 #include "image/image_compiler.h"
 #include "platform/icmp_echo.h"
 #include "platform/program_runner.h"

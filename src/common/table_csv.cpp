@@ -1,6 +1,6 @@
 #include "common/table_csv.h"
 
-#include "common/atomic_file.h"
+#include "base/atomic_file.h"
 #include "common/delimited_text.h"
 
 // Qt

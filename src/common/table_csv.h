@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/result.h"
 #include "common/grid_table.h"
-#include "common/result.h"
 #include "common/table_document.h"
 
 // Qt

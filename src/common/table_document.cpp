@@ -1,6 +1,6 @@
 #include "common/table_document.h"
 
-#include "common/atomic_file.h"
+#include "base/atomic_file.h"
 #include "common/xml_file.h"
 
 // Qt

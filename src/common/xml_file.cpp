@@ -1,6 +1,6 @@
 #include "common/xml_file.h"
 
-#include "common/atomic_file.h"
+#include "base/atomic_file.h"
 
 // Qt
 #include <QDir>

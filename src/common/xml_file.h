@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/atomic_file.h"
-#include "common/result.h"
+#include "base/atomic_file.h"
+#include "base/result.h"
 
 // Qt
 #include <QString>

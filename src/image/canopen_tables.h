@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/result.h"
+#include "base/result.h"
+#include "common/project_xml.h"
 #include "image/image_field.h"
-#include "project/project_xml.h"
 
 // Qt
 #include <QByteArray>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/result.h"
+#include "base/result.h"
+#include "common/document_paths.h"
 #include "image/canopen_tables.h"
 #include "image/mqtt_config.h"
 #include "image/parameter_block.h"
-#include "project/document_paths.h"
 #include "project/project.h"
 
 // Qt

@@ -1,6 +1,6 @@
 #include "image/mqtt_config.h"
 
-#include "common/atomic_file.h"
+#include "base/atomic_file.h"
 #include "common/cell_number.h"
 #include "common/xml_file.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/result.h"
 #include "canopen/pdo_document.h"
 #include "canopen/sdo_client_document.h"
 #include "canopen/sdo_server_document.h"
-#include "common/result.h"
+#include "common/document_paths.h"
+#include "common/project_xml.h"
 #include "mqtt/mqtt_topic_document.h"
-#include "project/document_paths.h"
-#include "project/project_xml.h"
 #include "settings/par_gen_document.h"
 
 // Qt

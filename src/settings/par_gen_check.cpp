@@ -1,7 +1,7 @@
 #include "settings/par_gen_check.h"
 
+#include "common/message_sink.h"
 #include "lang/string_table.h"
-#include "platform/message_sink.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "update/update_job.h"
 
-#include "common/atomic_file.h"
+#include "base/atomic_file.h"
 #include "common/xml_file.h"
 
 // Qt

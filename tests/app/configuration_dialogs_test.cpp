@@ -1,9 +1,9 @@
-#include "app/app_context.h"
-#include "app/project_folder.h"
 #include "app/ui/new_project_dialog.h"
 #include "app/ui/open_conf_dialog.h"
-#include "app/workspace.h"
 #include "app_test_support.h"
+#include "common/app_context.h"
+#include "common/workspace.h"
+#include "project/project_folder.h"
 #include "support/fake_message_sink.h"
 
 // Qt

@@ -1,5 +1,5 @@
-#include "app/maker_site.h"
 #include "app/program_options.h"
+#include "common/maker_site.h"
 
 // Qt
 #include <QProcess>

@@ -1,5 +1,5 @@
-#include "app/maker_site.h"
 #include "app/version_check.h"
+#include "common/maker_site.h"
 #include "loopback_http_server.h"
 #include "platform/qt_http_client.h"
 

@@ -1,11 +1,11 @@
-#include "app/app_context.h"
-#include "app/project_folder.h"
 #include "canopen/ui/pdo_dialog.h"
 #include "canopen/ui/sdo_client_dialog.h"
 #include "canopen/ui/sdo_server_dialog.h"
+#include "common/app_context.h"
 #include "common/grid_table_model.h"
 #include "image/image_compiler.h"
 #include "mqtt/ui/mqtt_set_topic_dialog.h"
+#include "project/project_folder.h"
 #include "support/fake_message_sink.h"
 
 // Qt

@@ -1,7 +1,7 @@
-#include "app/app_context.h"
 #include "canopen/ui/pdo_dialog.h"
 #include "canopen/ui/sdo_client_dialog.h"
 #include "canopen/ui/sdo_server_dialog.h"
+#include "common/app_context.h"
 #include "common/grid_table_model.h"
 #include "support/fake_message_sink.h"
 

@@ -1,4 +1,4 @@
-#include "app/app_context.h"
+#include "common/app_context.h"
 #include "common/grid_table_model.h"
 #include "common/row_operations.h"
 #include "common/ui/grid_edit_actions.h"

@@ -2,11 +2,11 @@
 // one undo history per grid, the Edit menu on the active page, Cancel and a new showing
 // leaving nothing behind, a CSV import saved by OK.
 
-#include "app/app_context.h"
 #include "canopen/sdo_server_document.h"
 #include "canopen/ui/pdo_dialog.h"
 #include "canopen/ui/sdo_client_dialog.h"
 #include "canopen/ui/sdo_server_dialog.h"
+#include "common/app_context.h"
 #include "common/grid_table_model.h"
 #include "common/ui/grid_edit_actions.h"
 #include "common/ui/grid_editor_dialog.h"

@@ -1,4 +1,4 @@
-#include "common/atomic_file.h"
+#include "base/atomic_file.h"
 #include "expected_bytes.h"
 #include "image/image_compiler.h"
 

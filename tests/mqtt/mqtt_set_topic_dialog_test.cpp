@@ -1,4 +1,4 @@
-#include "app/app_context.h"
+#include "common/app_context.h"
 #include "common/grid_table_model.h"
 #include "mqtt/ui/mqtt_set_topic_dialog.h"
 #include "mqtt/ui/topic_template_dialog.h"

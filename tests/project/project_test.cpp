@@ -1,7 +1,7 @@
 // The project: the paths of its documents, and its five documents read once each, a damaged
 // one leaving the others readable.
 
-#include "common/atomic_file.h"
+#include "base/atomic_file.h"
 #include "image/image_compiler.h"
 #include "project/project.h"
 

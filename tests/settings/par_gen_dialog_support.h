@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_context.h"
-#include "app/workspace.h"
+#include "common/app_context.h"
+#include "common/workspace.h"
 #include "settings/ui/category_panel.h"
 #include "settings/ui/par_gen_dialog.h"
 #include "support/fake_message_sink.h"

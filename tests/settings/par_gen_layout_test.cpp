@@ -1,4 +1,4 @@
-#include "app/ui/title_panel.h"
+#include "common/ui/title_panel.h"
 #include "par_gen_dialog_support.h"
 
 // Qt

@@ -1,10 +1,10 @@
 #include "app/ui/about_dialog.h"
 
-#include "app/app_context.h"
-#include "app/maker_site.h"
 #include "app/ui/clickable_label.h"
-#include "app/ui/common_look.h"
+#include "common/app_context.h"
+#include "common/maker_site.h"
 #include "common/product.h"
+#include "common/ui/common_look.h"
 #include "platform/url_opener.h"
 
 // Qt

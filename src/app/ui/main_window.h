@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_context.h"
-#include "common/result.h"
+#include "base/result.h"
+#include "common/app_context.h"
 
 // Qt
 #include <QWidget>

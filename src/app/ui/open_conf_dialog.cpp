@@ -1,12 +1,12 @@
 #include "app/ui/open_conf_dialog.h"
 
-#include "app/app_context.h"
-#include "app/project_folder.h"
-#include "app/ui/button_panel.h"
-#include "app/ui/common_look.h"
-#include "app/ui/fitted_text.h"
-#include "app/ui/title_panel.h"
+#include "common/app_context.h"
 #include "common/product.h"
+#include "common/ui/button_panel.h"
+#include "common/ui/common_look.h"
+#include "common/ui/fitted_text.h"
+#include "common/ui/title_panel.h"
+#include "project/project_folder.h"
 
 // Qt
 #include <QLabel>

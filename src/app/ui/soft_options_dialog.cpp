@@ -1,16 +1,16 @@
 #include "app/ui/soft_options_dialog.h"
 
-#include "app/app_context.h"
-#include "app/maker_site.h"
 #include "app/ui/clickable_label.h"
-#include "app/ui/common_look.h"
-#include "app/ui/title_panel.h"
 #include "app/version_check.h"
 #include "app/version_timer.h"
-#include "common/atomic_file.h"
+#include "base/atomic_file.h"
+#include "common/app_context.h"
+#include "common/maker_site.h"
+#include "common/message_sink.h"
 #include "common/product.h"
+#include "common/ui/common_look.h"
+#include "common/ui/title_panel.h"
 #include "lang/language_file.h"
-#include "platform/message_sink.h"
 #include "platform/url_opener.h"
 
 // Qt

@@ -1,6 +1,6 @@
 #include "broker/ui/connection_test_window.h"
 
-#include "app/ui/common_look.h"
+#include "common/ui/common_look.h"
 
 // Qt
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "canopen/ui/sdo_client_dialog.h"
 
-#include "app/app_context.h"
+#include "common/app_context.h"
 
 namespace {
 

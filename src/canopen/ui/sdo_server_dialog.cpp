@@ -1,6 +1,6 @@
 #include "canopen/ui/sdo_server_dialog.h"
 
-#include "app/app_context.h"
+#include "common/app_context.h"
 
 namespace {
 

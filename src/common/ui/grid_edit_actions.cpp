@@ -1,11 +1,11 @@
 #include "common/ui/grid_edit_actions.h"
 
-#include "app/app_context.h"
+#include "common/app_context.h"
 #include "common/grid_table_model.h"
+#include "common/message_sink.h"
 #include "common/table_csv.h"
 #include "common/ui/grid_view.h"
 #include "lang/string_table.h"
-#include "platform/message_sink.h"
 
 // Qt
 #include <QAction>

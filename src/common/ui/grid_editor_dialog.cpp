@@ -1,14 +1,14 @@
 #include "common/ui/grid_editor_dialog.h"
 
-#include "app/app_context.h"
-#include "app/ui/button_panel.h"
-#include "app/ui/common_look.h"
-#include "app/ui/title_panel.h"
+#include "common/app_context.h"
 #include "common/grid_table_model.h"
+#include "common/message_sink.h"
 #include "common/product.h"
+#include "common/ui/button_panel.h"
+#include "common/ui/common_look.h"
 #include "common/ui/grid_edit_actions.h"
+#include "common/ui/title_panel.h"
 #include "lang/string_table.h"
-#include "platform/message_sink.h"
 
 // Qt
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "mqtt/ui/mqtt_set_topic_dialog.h"
 
-#include "app/app_context.h"
+#include "common/app_context.h"
 #include "common/grid_table_model.h"
 #include "mqtt/mqtt_topic_check.h"
 #include "mqtt/ui/topic_template_dialog.h"

@@ -1,10 +1,10 @@
 #include "mqtt/ui/topic_template_dialog.h"
 
-#include "app/app_context.h"
-#include "app/ui/button_panel.h"
-#include "app/ui/common_look.h"
-#include "app/ui/title_panel.h"
+#include "common/app_context.h"
 #include "common/product.h"
+#include "common/ui/button_panel.h"
+#include "common/ui/common_look.h"
+#include "common/ui/title_panel.h"
 #include "lang/string_table.h"
 
 // Qt

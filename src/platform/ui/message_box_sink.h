@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/message_sink.h"
+#include "common/message_sink.h"
 
 class QWidget;
 
