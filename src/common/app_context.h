@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/app_settings.h"
+#include "common/grid_editor_services.h"
 #include "common/maker_site.h"
 #include "lang/string_table.h"
 
@@ -26,4 +27,10 @@ struct AppContext
     UrlOpener *urls = nullptr;
     // Scheme and host of the maker's web site (--maker-url replaces them).
     QUrl makerSite = makerSiteDefault();
+
+    // The part of the context a table editor uses; messages must be set.
+    GridEditorServices gridEditorServices()
+    {
+        return GridEditorServices{strings, *messages, rowClipboard, settings};
+    }
 };

@@ -80,7 +80,10 @@ struct PublishGrid
     AppContext context;
     GridTableModel model{MqttTopicDocument::publishLayout().emptyTable()};
     GridView view;
-    GridEditActions actions{view, model, MqttTopicDocument::publishLayout(), context};
+    GridEditActions actions{view,
+                            model,
+                            MqttTopicDocument::publishLayout(),
+                            {context.strings, messages, context.rowClipboard, context.settings}};
 };
 
 // Ctrl+C puts the selected visible cells on the clipboard as text and as an HTML table; the

@@ -40,12 +40,19 @@ QString text(const char *value)
     return QString::fromUtf8(value);
 }
 
+// The context of an editor, with its message sink set before the editor is built.
+AppContext contextWith(FakeMessageSink &messages)
+{
+    AppContext context;
+    context.messages = &messages;
+    return context;
+}
+
 struct Editor
 {
     Editor()
     {
         EXPECT_TRUE(dir.isValid());
-        context.messages = &messages;
         context.settings.projectFolder = dir.path();
         context.settings.documents.sdoServer = path();
         SdoServerDocument document;
@@ -70,7 +77,7 @@ struct Editor
 
     QTemporaryDir dir;
     FakeMessageSink messages;
-    AppContext context;
+    AppContext context = contextWith(messages);
     TFSet_SDO_Server_Access dialog{context};
 };
 

@@ -25,13 +25,13 @@ const GridEditorDescription kDescription{
 } // namespace
 
 TFSet_PDO_Access::TFSet_PDO_Access(AppContext &context, QWidget *parent)
-    : DocumentEditor(context, kDescription, {&PdoDocument::receive, &PdoDocument::transmit},
-                     pdoRowCheck, parent)
+    : DocumentEditor(context.gridEditorServices(), kDescription,
+                     {&PdoDocument::receive, &PdoDocument::transmit}, pdoRowCheck, parent)
 {
     FormCreate();
 }
 
 QString TFSet_PDO_Access::documentPath() const
 {
-    return context().settings.documents.pdo;
+    return services().settings.documents.pdo;
 }

@@ -6,6 +6,8 @@
 
 // The PDO dialog (TFSet_PDO_Access): the PDOs the gateway receives and sends, PDO_CANopen.xml,
 // 30 rows on each page.
+struct AppContext;
+
 class TFSet_PDO_Access : public DocumentEditor<PdoDocument>
 {
     Q_OBJECT

@@ -22,13 +22,14 @@ const GridEditorDescription kDescription{
 } // namespace
 
 TFSet_SDO_Client_Access::TFSet_SDO_Client_Access(AppContext &context, QWidget *parent)
-    : DocumentEditor(context, kDescription, {&SdoClientDocument::read, &SdoClientDocument::write},
-                     sdoClientRowCheck, parent)
+    : DocumentEditor(context.gridEditorServices(), kDescription,
+                     {&SdoClientDocument::read, &SdoClientDocument::write}, sdoClientRowCheck,
+                     parent)
 {
     FormCreate();
 }
 
 QString TFSet_SDO_Client_Access::documentPath() const
 {
-    return context().settings.documents.sdoClient;
+    return services().settings.documents.sdoClient;
 }

@@ -6,6 +6,8 @@
 
 // The SDO client dialog (TFSet_SDO_Client_Access): the SDO requests the gateway sends to
 // remote devices, reading and writing, SDO_Client_CANopen.xml, 256 rows on each page.
+struct AppContext;
+
 class TFSet_SDO_Client_Access : public DocumentEditor<SdoClientDocument>
 {
     Q_OBJECT

@@ -21,13 +21,14 @@ const GridEditorDescription kDescription{
 } // namespace
 
 TFSet_SDO_Server_Access::TFSet_SDO_Server_Access(AppContext &context, QWidget *parent)
-    : DocumentEditor(context, kDescription, {&SdoServerDocument::read, &SdoServerDocument::write},
-                     sdoServerRowCheck, parent)
+    : DocumentEditor(context.gridEditorServices(), kDescription,
+                     {&SdoServerDocument::read, &SdoServerDocument::write}, sdoServerRowCheck,
+                     parent)
 {
     FormCreate();
 }
 
 QString TFSet_SDO_Server_Access::documentPath() const
 {
-    return context().settings.documents.sdoServer;
+    return services().settings.documents.sdoServer;
 }

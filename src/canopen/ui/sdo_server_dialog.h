@@ -6,6 +6,8 @@
 
 // The SDO server dialog (TFSet_SDO_Server_Access): the objects that remote SDO clients read
 // from the gateway and write into it, SDO_Server_CANopen.xml, 500 rows on each page.
+struct AppContext;
+
 class TFSet_SDO_Server_Access : public DocumentEditor<SdoServerDocument>
 {
     Q_OBJECT

@@ -1,6 +1,5 @@
 #include "common/ui/grid_edit_actions.h"
 
-#include "common/app_context.h"
 #include "common/grid_table_model.h"
 #include "common/message_sink.h"
 #include "common/table_csv.h"
@@ -32,8 +31,8 @@ QAction *makeAction(QObject *parent, const QString &text, const QList<QKeySequen
 } // namespace
 
 GridEditActions::GridEditActions(GridView &view, GridTableModel &model, const TableLayout &layout,
-                                 AppContext &context, QObject *parent)
-    : QObject(parent), m_view(view), m_model(model), m_layout(layout), m_context(context),
+                                 GridEditorServices services, QObject *parent)
+    : QObject(parent), m_view(view), m_model(model), m_layout(layout), m_services(services),
       m_history(model)
 {
     m_undo = makeAction(this, QStringLiteral("Undo"), {QKeySequence::Undo});
@@ -136,12 +135,12 @@ bool GridEditActions::pasteText(const QString &text)
     const BlockPaste plan =
         planBlockPaste(m_model.table(), modelAccepts(m_model), row, column, block);
     if (plan.refusal) {
-        m_context.messages->error(pasteRefusalText(*plan.refusal, m_model.table(),
+        m_services.messages.error(pasteRefusalText(*plan.refusal, m_model.table(),
                                                    [this](int c) { return columnName(c); }));
         return false;
     }
     if (plan.overwritesUsedCells &&
-        !m_context.messages->question(QStringLiteral("Some of the cells to paste over already hold "
+        !m_services.messages.question(QStringLiteral("Some of the cells to paste over already hold "
                                                      "values. Do you want to overwrite them?")))
         return false;
     return writeCells(m_model, plan.writes);
@@ -155,7 +154,7 @@ bool GridEditActions::deleteSelection()
 QString GridEditActions::chooseFile(bool save) const
 {
     // CSV files are first looked for in the project folder.
-    const QString folder = m_context.settings.projectFolder;
+    const QString folder = m_services.settings.projectFolder;
     const QString suggested =
         QDir(folder).filePath(QString::fromLatin1(m_layout.section) + QStringLiteral(".csv"));
     if (m_chooseFile)
@@ -172,7 +171,7 @@ bool GridEditActions::exportCsv()
     if (path.isEmpty())
         return false;
     if (const Status written = writeTableCsvFile(path, m_layout, m_model.table()); !written) {
-        m_context.messages->error(written.error().message);
+        m_services.messages.error(written.error().message);
         return false;
     }
     return true;
@@ -185,7 +184,7 @@ bool GridEditActions::importCsv()
         return false;
     const Result<TableCsvImport> imported = readTableCsvFile(path, m_layout);
     if (!imported) {
-        m_context.messages->error(imported.error().message);
+        m_services.messages.error(imported.error().message);
         return false;
     }
     const QString file = QDir::toNativeSeparators(path);
@@ -196,7 +195,7 @@ bool GridEditActions::importCsv()
     if (!imported->missingColumns.isEmpty())
         question += QStringLiteral("\nThe file has no column %1; those cells take their default.")
                         .arg(imported->missingColumns.join(QStringLiteral(", ")));
-    if (!m_context.messages->question(question))
+    if (!m_services.messages.question(question))
         return false;
     replaceCells(m_model, imported->table);
 
@@ -214,7 +213,7 @@ bool GridEditActions::importCsv()
     if (first)
         report += QStringLiteral("\nThe check refuses %1 rows; the first: %2")
                       .arg(failing)
-                      .arg(first->message(m_context.strings));
+                      .arg(first->message(m_services.strings));
     else
         report += QStringLiteral("\nThe check finds no error.");
     const int dropped = m_layout.firstDroppedRow(m_model.table());
@@ -225,8 +224,8 @@ bool GridEditActions::importCsv()
                       .arg(columnName(m_layout.keyColumn));
     report += QStringLiteral("\nUndo takes the import back.");
     if (first || dropped > 0)
-        m_context.messages->warning(report);
+        m_services.messages.warning(report);
     else
-        m_context.messages->information(report);
+        m_services.messages.information(report);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/cell_block.h"
+#include "common/grid_editor_services.h"
 #include "common/grid_table_edits.h"
 #include "common/table_document.h"
 
@@ -12,7 +13,6 @@
 // standard
 #include <functional>
 
-struct AppContext;
 class GridTableModel;
 class GridView;
 class QAction;
@@ -23,7 +23,7 @@ class QAction;
 // every change of the table during one showing, and the table goes to and comes from a CSV
 // file. The actions carry the keys and sit in the grid's context menu; an editor can put them
 // into its own menu too. Every change goes through the model as one edit, so it is one undo
-// step; refusals and questions go through the context's message sink.
+// step; refusals and questions go through the services' message sink.
 class GridEditActions : public QObject
 {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
     using FileChooser = std::function<QString(bool save, const QString &suggested)>;
 
     GridEditActions(GridView &view, GridTableModel &model, const TableLayout &layout,
-                    AppContext &context, QObject *parent = nullptr);
+                    GridEditorServices services, QObject *parent = nullptr);
 
     // The name of the table in messages (the tab caption).
     void setTableName(const QString &name) { m_tableName = name; }
@@ -67,7 +67,7 @@ private:
     GridView &m_view;
     GridTableModel &m_model;
     const TableLayout &m_layout;
-    AppContext &m_context;
+    GridEditorServices m_services;
     GridTableHistory m_history;
     QString m_tableName;
     FileChooser m_chooseFile;

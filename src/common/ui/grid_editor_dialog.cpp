@@ -1,6 +1,5 @@
 #include "common/ui/grid_editor_dialog.h"
 
-#include "common/app_context.h"
 #include "common/grid_table_model.h"
 #include "common/message_sink.h"
 #include "common/product.h"
@@ -64,15 +63,15 @@ QString saveDropsRowsQuestion(int dropped, int blank, const QString &key, const 
 
 } // namespace
 
-GridEditorDialog::GridEditorDialog(AppContext &context, const GridEditorDescription &description,
-                                   QWidget *parent)
-    : QDialog(parent), m_context(context), m_description(description), m_copied(kPageCount)
+GridEditorDialog::GridEditorDialog(GridEditorServices services,
+                                   const GridEditorDescription &description, QWidget *parent)
+    : QDialog(parent), m_services(services), m_description(description), m_copied(kPageCount)
 {
 }
 
 QString GridEditorDialog::str(int index) const
 {
-    return m_context.strings.text(index);
+    return m_services.strings.text(index);
 }
 
 void GridEditorDialog::FormCreate()
@@ -152,7 +151,7 @@ QWidget *GridEditorDialog::createPage(int page)
             items.append(QString::fromLatin1(item));
         model->setPickItems(pick.column, items, pick.freeText);
     }
-    model->setCheck(tableLayout(page), rowCheck(page), m_context.strings);
+    model->setCheck(tableLayout(page), rowCheck(page), m_services.strings);
 
     auto *grid = new GridView(widget);
     grid->setObjectName(QString::fromLatin1(description.gridName));
@@ -160,14 +159,14 @@ QWidget *GridEditorDialog::createPage(int page)
     // The options are read at each key press or double click, so a change in the options
     // dialog takes effect at once.
     grid->setOptionsSource([this] {
-        return GridOptions{m_context.settings.enableJumpFieldTables,
-                           m_context.settings.doubleClickAutoSize};
+        return GridOptions{m_services.settings.enableJumpFieldTables,
+                           m_services.settings.doubleClickAutoSize};
     });
     connect(grid, &GridView::cellDoubleClicked, this,
             [this, page](int row, int column) { dataCellDoubleClicked(page, row, column); });
     m_models[size_t(page)] = model;
     m_grids[size_t(page)] = grid;
-    m_edits[size_t(page)] = new GridEditActions(*grid, *model, tableLayout(page), m_context, this);
+    m_edits[size_t(page)] = new GridEditActions(*grid, *model, tableLayout(page), m_services, this);
 
     auto *layout = new QVBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -242,7 +241,7 @@ bool GridEditorDialog::FormShow()
     if (!loaded) {
         // Nothing of a damaged document is shown.
         setTables(tableLayout(0).emptyTable(), tableLayout(1).emptyTable());
-        m_context.messages->error(loaded.error().message);
+        m_services.messages.error(loaded.error().message);
         return false;
     }
     for (GridView *grid : m_grids) {
@@ -261,7 +260,7 @@ void GridEditorDialog::showFailure(const TableCheckFailure &failure)
         const int column = m_models[size_t(page)]->failureColumn(failure.row);
         m_grids[size_t(page)]->setCurrentCell(failure.row, column > 0 ? column : 1);
     }
-    m_context.messages->error(failure.message(m_context.strings));
+    m_services.messages.error(failure.message(m_services.strings));
 }
 
 bool GridEditorDialog::askForDroppedRows()
@@ -276,7 +275,7 @@ bool GridEditorDialog::askForDroppedRows()
         const QString key = str(description.headerTexts[size_t(layout.keyColumn)]);
         m_pages->setCurrentIndex(page);
         m_grids[size_t(page)]->setCurrentCell(dropped, 1);
-        if (!m_context.messages->question(saveDropsRowsQuestion(dropped, layout.usedRows(table) + 1,
+        if (!m_services.messages.question(saveDropsRowsQuestion(dropped, layout.usedRows(table) + 1,
                                                                 key, str(description.pageText))))
             return false;
     }
@@ -292,7 +291,7 @@ void GridEditorDialog::Btn_OKClick()
     if (!askForDroppedRows())
         return;
     if (const Status saved = saveDocument(documentPath()); !saved) {
-        m_context.messages->error(saved.error().message);
+        m_services.messages.error(saved.error().message);
         return;
     }
     accept();
@@ -304,7 +303,7 @@ void GridEditorDialog::Btn_DelRowClick()
     const int row = m_grids[size_t(page)]->currentGridRow();
     if (row < 1)
         return;
-    if (!m_context.messages->question(str(m_description.deleteQuestion) + QString::number(row)))
+    if (!m_services.messages.question(str(m_description.deleteQuestion) + QString::number(row)))
         return;
     GridTableModel *model = m_models[size_t(page)];
     model->editRows(row, model->table().lastRow(),
@@ -320,7 +319,7 @@ void GridEditorDialog::Btn_InsRowClick()
     GridTableModel *model = m_models[size_t(page)];
     const int last = model->table().lastRow();
     if (model->table().holdsData(last) &&
-        !m_context.messages->question(
+        !m_services.messages.question(
             insertLosesRowQuestion(last, str(m_description.pages.at(size_t(page)).pageText))))
         return;
     model->editRows(row, last, [row](GridTable &table) { Grid_Insert_Row(row, table, false); });
@@ -332,7 +331,7 @@ void GridEditorDialog::Btn_CopyRowClick()
     const int row = m_grids[size_t(page)]->currentGridRow();
     if (row < 1)
         return;
-    Grid_Copy_Row(m_models[size_t(page)]->table(), row, m_context.rowClipboard);
+    Grid_Copy_Row(m_models[size_t(page)]->table(), row, m_services.rowClipboard);
     m_copied.markCopied(page);
 }
 
@@ -343,7 +342,7 @@ void GridEditorDialog::Btn_PasteRowClick()
     if (row < 1)
         return;
     m_models[size_t(page)]->editRows(row, row, [&](GridTable &table) {
-        Grid_Paste_Row(table, row, m_copied.isSet(page), m_context.rowClipboard, m_context.strings,
-                       *m_context.messages);
+        Grid_Paste_Row(table, row, m_copied.isSet(page), m_services.rowClipboard,
+                       m_services.strings, m_services.messages);
     });
 }

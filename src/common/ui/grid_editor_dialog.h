@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "common/grid_editor_services.h"
 #include "common/grid_table.h"
 #include "common/row_operations.h"
 #include "common/table_check.h"
@@ -19,7 +20,6 @@
 #include <optional>
 #include <span>
 
-struct AppContext;
 class GridTableModel;
 class QHBoxLayout;
 class QPushButton;
@@ -106,7 +106,7 @@ public:
     QToolButton *editMenuButton() const { return m_editMenu; }
 
 protected:
-    GridEditorDialog(AppContext &context, const GridEditorDescription &description,
+    GridEditorDialog(GridEditorServices services, const GridEditorDescription &description,
                      QWidget *parent);
 
     // Builds the widgets; called by the concrete dialog once its own members exist.
@@ -127,7 +127,7 @@ protected:
     virtual void dataCellDoubleClicked(int page, int row, int column);
 
     void setTables(const GridTable &first, const GridTable &second);
-    AppContext &context() const { return m_context; }
+    const GridEditorServices &services() const { return m_services; }
     QString str(int index) const;
 
 private:
@@ -135,7 +135,7 @@ private:
     bool askForDroppedRows();
     void showFailure(const TableCheckFailure &failure);
 
-    AppContext &m_context;
+    GridEditorServices m_services;
     const GridEditorDescription &m_description;
     CopiedHereFlags m_copied;
 
@@ -172,9 +172,9 @@ public:
     }
 
 protected:
-    DocumentEditor(AppContext &context, const GridEditorDescription &description, Tables tables,
-                   TableRowCheck (*rowCheck)(int), QWidget *parent)
-        : GridEditorDialog(context, description, parent), m_tables(tables), m_rowCheck(rowCheck)
+    DocumentEditor(GridEditorServices services, const GridEditorDescription &description,
+                   Tables tables, TableRowCheck (*rowCheck)(int), QWidget *parent)
+        : GridEditorDialog(services, description, parent), m_tables(tables), m_rowCheck(rowCheck)
     {
     }
 

@@ -50,7 +50,7 @@ int templateColumn(int page)
 } // namespace
 
 TFMQTT_Set_Topic::TFMQTT_Set_Topic(AppContext &context, QWidget *parent)
-    : DocumentEditor(context, kDescription,
+    : DocumentEditor(context.gridEditorServices(), kDescription,
                      {&MqttTopicDocument::publish, &MqttTopicDocument::subscribe},
                      mqttTopicRowCheck, parent)
 {
@@ -61,7 +61,7 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(AppContext &context, QWidget *parent)
 
 QString TFMQTT_Set_Topic::documentPath() const
 {
-    return context().settings.documents.mqttSetTopic;
+    return services().settings.documents.mqttSetTopic;
 }
 
 Status TFMQTT_Set_Topic::loadDocument(const QString &path)

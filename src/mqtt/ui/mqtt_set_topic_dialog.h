@@ -4,6 +4,8 @@
 #include "mqtt/mqtt_topic_check.h"
 #include "mqtt/mqtt_topic_document.h"
 
+struct AppContext;
+
 class QCheckBox;
 class TFTopicTemplate;
 
