@@ -93,7 +93,7 @@ struct UpdateOutcome
 // Hooks for the presenter while the road runs; each may be left empty.
 struct UpdateHooks
 {
-    // Before each step.
+    // Before each step; the updater's end follows its start without a call of its own.
     std::function<void(UpdateStep)> stepStarting;
     // Asked once the address check has ended, before anything is written: false ends the
     // road there.
