@@ -81,10 +81,13 @@ UpdateOutcome UpdateService::run(const UpdateRequest &request, const UpdateHooks
     if (!record(outcome, hooks, UpdateStep::Arguments, [&] { return checkRequest(request); }))
         return outcome;
     const DocumentPaths paths = ImageCompiler::pathsInProject(m_folders.projectFolder);
-    Result<DeviceImages> images = Error{};
+    std::optional<DeviceImages> images;
     if (!record(outcome, hooks, UpdateStep::Compile, [&]() -> Status {
-            images = ImageCompiler().Compile_Image(paths);
-            return images ? Status::success() : Status(images.error());
+            Result<DeviceImages> compiled = ImageCompiler().Compile_Image(paths);
+            if (!compiled)
+                return compiled.error();
+            images = std::move(compiled).value();
+            return Status::success();
         }))
         return outcome;
     if (!record(outcome, hooks, UpdateStep::Images,
