@@ -1,12 +1,6 @@
 #include "cli/commands.h"
 #include "common/workspace.h"
-#include "image/image_compiler.h"
-#include "platform/icmp_echo.h"
-#include "platform/program_runner.h"
-#include "platform/wait_clock.h"
-#include "update/address_check.h"
-#include "update/update_job.h"
-#include "update/updater_start.h"
+#include "update/update_service.h"
 
 // Qt
 #include <QCoreApplication>
@@ -80,14 +74,18 @@ std::optional<UpdateOptions> parseOptions(const CliCall &call, int &status)
     return options;
 }
 
-// The update road without windows: compile and write the images, check that the gateway
-// answers, write the job and run the updater. 0 only when the updater ran and ended with 0.
+// The update road without windows: the arguments checked before anything is written, then
+// the images, the address check, the job and the updater (UpdateService). 0 only when the
+// updater ran and ended with 0; 2 for a wrong command line, an unusable address included.
 int runUpdateCommand(const CliCall &call)
 {
     int usageStatus = 2;
     const std::optional<UpdateOptions> options = parseOptions(call, usageStatus);
     if (!options)
         return usageStatus;
+    const UpdateRequest request{options->address, options->option, options->readBack};
+    if (const Status usable = UpdateService::checkRequest(request); !usable)
+        return call.usageError(usable.error().message);
 
     const QFileInfo project(options->projectFolder);
     if (!project.isDir()) {
@@ -95,82 +93,33 @@ int runUpdateCommand(const CliCall &call)
                        .arg(QDir::toNativeSeparators(options->projectFolder)));
         return 1;
     }
-    const QString projectFolder = QDir::toNativeSeparators(project.absoluteFilePath());
     AppSettings settings;
     setWorkspace(settings,
                  workspaceFolder(options->workspace, QCoreApplication::applicationDirPath()));
 
-    const DocumentPaths paths = ImageCompiler::pathsInProject(projectFolder);
-    ImageCompiler compiler;
-    const Result<DeviceImages> images = compiler.Compile_Image(paths);
-    if (!images) {
-        printError(QStringLiteral("compile refused: %1").arg(images.error().message));
-        return 1;
-    }
-    if (const Status written = ImageCompiler::Write_Image_Files(*images, paths.binFolder);
-        !written) {
-        printError(written.error().message);
-        return 1;
-    }
-
-    EventLoopWaitClock clock;
-    const std::unique_ptr<IcmpEcho> echo = createSystemIcmpEcho();
-    const AddressCheckResult check = Send_Ping(options->address, *echo, clock);
-    if (!check.answered) {
-        if (!check.failure.isEmpty())
-            printError(QStringLiteral("cannot check the device: %1").arg(check.failure));
-        else
-            printError(
-                QStringLiteral("device not found: no echo reply from %1").arg(options->address));
-        return 1;
-    }
-
-    if (options->option != UpdateOption::Firmware) {
-        // another run may have written the bin folder meanwhile; the pair must still match
-        if (const Status pair = ImageCompiler::checkImagePair(paths.binFolder); !pair) {
-            printError(pair.error().message);
-            return 1;
-        }
-    }
-    // The job names the address that answered, in the form every reader takes alike.
-    const UpdateJob job = makeUpdateJob(dottedDecimal(*check.checkedAddress), options->option,
-                                        options->readBack, settings.masterFolder, projectFolder);
-    if (const Status written = Compile_XML_Parameter_New_Boot(job, settings.workspace); !written) {
-        printError(written.error().message);
-        return 1;
-    }
-
-    const std::unique_ptr<ProgramRunner> runner = createSystemProgramRunner();
-    const QString program = Updater::programPath(settings.workspace);
-    const Result<UpdaterOutcome> outcome = Start_Program(*runner, program, clock);
-    if (!outcome) {
-        printError(outcome.error().message);
-        return 1;
-    }
-    if (!outcome->ended) {
-        printError(QStringLiteral("the updater %1 is still running after %2 s; it was left "
-                                  "running")
-                       .arg(program)
-                       .arg(Updater::kWaitLimitMs / 1000));
-        return 1;
-    }
-    if (outcome->exit.crashed) {
-        printError(QStringLiteral("the updater %1 crashed").arg(program));
-        return 1;
-    }
-    if (outcome->exit.exitCode != 0) {
-        printError(QStringLiteral("the updater %1 failed with exit status %2")
-                       .arg(program)
-                       .arg(outcome->exit.exitCode));
-        return 1;
-    }
-    return 0;
+    UpdateServices services = UpdateServices::system();
+    UpdateService service(services, {settings.workspace, settings.masterFolder,
+                                     QDir::toNativeSeparators(project.absoluteFilePath())});
+    const UpdateOutcome outcome = service.run(request);
+    if (outcome.succeeded())
+        return 0;
+    if (outcome.failedStep() == UpdateStep::Compile)
+        printError(QStringLiteral("compile refused: %1").arg(outcome.failure()));
+    else
+        printError(outcome.failure());
+    return 1;
 }
 
 } // namespace
 
 CliCommand updateCommand()
 {
-    return {"update", "Compiles a configuration and has the updater write it into the gateway.",
-            kArguments, kOptions, runUpdateCommand};
+    return {"update",
+            "Compiles a configuration and has the updater write it into the gateway.",
+            kArguments,
+            kOptions,
+            runUpdateCommand,
+            "Exit status: 0 the updater ended with 0, 1 a step failed (compile, device not "
+            "found, images, job, updater), 2 a wrong command line, an address that is not four "
+            "decimal fields from 0 to 255 included; then nothing is written."};
 }

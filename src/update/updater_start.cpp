@@ -30,6 +30,24 @@ QString Updater::startFailureText(const StartFailure &failure, const QString &pr
         .arg(failure.reason, path);
 }
 
+QString Updater::endText(const UpdaterOutcome &outcome, const QString &programPath, qint64 limitMs)
+{
+    const QString path = QDir::toNativeSeparators(programPath);
+    if (!outcome.ended)
+        return QStringLiteral("The updater program is still running after %1; it goes on "
+                              "without the configurator waiting for it: %2")
+            .arg(limitMs % 1000 == 0 ? QStringLiteral("%1 s").arg(limitMs / 1000)
+                                     : QStringLiteral("%1 ms").arg(limitMs),
+                 path);
+    if (outcome.exit.crashed)
+        return QStringLiteral("The updater program crashed: %1").arg(path);
+    if (outcome.exit.exitCode != 0)
+        return QStringLiteral("The updater program ended with exit code %1: %2")
+            .arg(outcome.exit.exitCode)
+            .arg(path);
+    return QString();
+}
+
 Result<UpdaterOutcome> Start_Program(ProgramRunner &runner, const QString &programPath,
                                      WaitClock &clock, qint64 limitMs,
                                      const std::function<void(qint64)> &onWait)

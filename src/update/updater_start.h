@@ -28,6 +28,13 @@ struct UpdaterOutcome
     qint64 processId = 0;
 };
 
+namespace Updater {
+// What the end of the updater means to the user, naming the program: its exit code when not
+// 0, a crash, or still running when the wait limit of limitMs was reached. Empty when it
+// ended with exit code 0.
+QString endText(const UpdaterOutcome &outcome, const QString &programPath, qint64 limitMs);
+} // namespace Updater
+
 // Starts the program at programPath without arguments and waits until it ends or limitMs have
 // passed on clock, in 10 ms steps; a program still running then is left running. Each step
 // first reports the milliseconds waited so far to onWait (when set), so onWait runs only

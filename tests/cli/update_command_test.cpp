@@ -2,8 +2,10 @@
 #include "update/address_check.h"
 
 // Qt
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -112,7 +114,7 @@ TEST_F(UpdateCommand, UpdaterFails_NonZeroWithOneLine)
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
-    EXPECT_TRUE(result.err.contains("exit status 4")) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("exit code 4")) << result.err.constData();
 }
 
 // A missing updater is named.
@@ -132,20 +134,37 @@ TEST_F(UpdateCommand, UpdaterMissing_NonZeroNamingIt)
     EXPECT_TRUE(QFile::exists(path("Ethernet_Update.xml")));
 }
 
-// An address that is none stops before the job: nothing is written, nothing started. A hex
-// form such as 0x7f.1, which the name service would take for 127.0.0.1, is one of them.
-TEST_F(UpdateCommand, AddressNotUsable_NoJob)
+// An address that is not four decimal fields of 0 to 255 is a usage error, found before
+// anything is written: the images, their record and the earlier job keep their bytes and
+// times, and the updater is not started. A hex form such as 0x7f.1, which the name service
+// would take for 127.0.0.1, and a host name are among them.
+TEST_F(UpdateCommand, AddressNotUsable_UsageErrorAndNoFileChanged)
 {
     writeStandIn(0);
+    const QStringList files = {
+        path("PROJECTS/Plant/bin/bank1.bin"), path("PROJECTS/Plant/bin/bank2.bin"),
+        path("PROJECTS/Plant/bin/images.sha256"), path("Ethernet_Update.xml")};
+    for (const QString &file : files) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier " + file.toUtf8());
+    }
+    const auto state = [&files] {
+        QList<std::pair<QByteArray, QDateTime>> result;
+        for (const QString &file : files)
+            result.append(
+                {contents(file), QFileInfo(file).fileTime(QFileDevice::FileModificationTime)});
+        return result;
+    };
+    const auto before = state();
 
-    for (const char *address : {"192.168.0.300", "0x7f.1"}) {
+    for (const char *address : {"999.1.1.1", "192.168.0.300", "0x7f.1", "localhost"}) {
         const CliRun result =
             run({project(), QStringLiteral("--address"), QString::fromLatin1(address)});
 
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
+        EXPECT_EQ(result.exitCode, 2) << address;
         EXPECT_TRUE(result.err.contains(address)) << result.err.constData();
-        EXPECT_FALSE(QFile::exists(path("Ethernet_Update.xml")));
+        EXPECT_TRUE(state() == before) << address;
         EXPECT_FALSE(QFile::exists(path("runs.log")));
     }
 }

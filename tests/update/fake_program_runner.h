@@ -5,7 +5,7 @@
 // Qt
 #include <QStringList>
 
-// A program that ends after a given number of polls with a given exit code.
+// A program that ends after a given number of polls with a given exit code or a crash.
 class FakeProgramRunner final : public ProgramRunner
 {
 public:
@@ -21,7 +21,7 @@ public:
     std::optional<ProgramExit> exit() override
     {
         if (pollsUntilExit >= 0 && m_polls++ >= pollsUntilExit)
-            return ProgramExit{false, exitCode};
+            return ProgramExit{crashed, exitCode};
         return std::nullopt;
     }
 
@@ -32,6 +32,7 @@ public:
     std::optional<StartFailure> startFailure;
     int pollsUntilExit = 0; // -1: never ends
     int exitCode = 0;
+    bool crashed = false;
     int abandoned = 0;
 
 private:

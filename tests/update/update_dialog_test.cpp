@@ -212,13 +212,17 @@ TEST_F(UpdateDialog, MismatchedImages_Refused)
     EXPECT_EQ(runner->started.size(), 1);
 }
 
-// A name that cannot be resolved: "Error!!! Check the Ip Address".
-TEST_F(UpdateDialog, UnresolvableName_CheckTheAddress)
+// A host name in the fields is no address the update takes: "Error!!! Check the Ip Address",
+// without asking the name service.
+TEST_F(UpdateDialog, HostName_CheckTheAddress)
 {
     dialog.FormShow();
     typeAddress("gate", "way", "example", "invalid");
+    echo->names.insert(QStringLiteral("gate.way.example.invalid"), kGateway);
 
     dialog.Btn_UpdateClick();
+
+    EXPECT_TRUE(echo->resolved.isEmpty());
 
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.first().kind, FakeMessageSink::Kind::Error);
@@ -344,6 +348,96 @@ TEST_F(UpdateDialog, HexField_CheckTheAddress)
     EXPECT_TRUE(echo->requests.isEmpty());
     EXPECT_FALSE(QFile::exists(jobPath()));
 }
+
+// An address that the road refuses (not four decimal fields of 0 to 255) is one that cannot
+// be used at all: "Error!!! Check the Ip Address", no echo sent, the earlier job left as it
+// was, nothing started and nothing remembered.
+TEST_F(UpdateDialog, AddressRefused_CheckTheAddressAndNothingWritten)
+{
+    QFile earlier(jobPath());
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("<Ethernet_Update>earlier</Ethernet_Update>");
+    earlier.close();
+    dialog.FormShow();
+    typeAddress("999", "1", "1", "1");
+    echo->script = {{0, 24}, {0, 24}};
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().kind, FakeMessageSink::Kind::Error);
+    EXPECT_EQ(messages.shown.first().text, QStringLiteral("Error!!! Check the Ip Address"));
+    EXPECT_EQ(dialog.ping_res, EchoStatus::None);
+    EXPECT_TRUE(echo->requests.isEmpty());
+    QFile job(jobPath());
+    ASSERT_TRUE(job.open(QIODevice::ReadOnly));
+    EXPECT_EQ(job.readAll(), "<Ethernet_Update>earlier</Ethernet_Update>");
+    EXPECT_TRUE(runner->started.isEmpty());
+    EXPECT_EQ(context.settings.ipAddress, QStringLiteral("192.168.2.205"));
+    EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
+}
+
+// How the updater ended reaches the user: nothing for exit code 0, an error with the exit
+// code, an error for a crash, and a warning when it still runs at the wait limit (it is left
+// running). The running-time window is gone before the message.
+struct UpdaterEndCase
+{
+    const char *name;
+    int pollsUntilExit; // -1: never ends
+    int exitCode;
+    bool crashed;
+    std::optional<FakeMessageSink::Kind> kind;
+    const char *text; // %1: the updater's path
+};
+
+const UpdaterEndCase kUpdaterEndCases[] = {
+    {"ExitZero", 3, 0, false, std::nullopt, ""},
+    {"ExitOne", 3, 1, false, FakeMessageSink::Kind::Error,
+     "The updater program ended with exit code 1: %1"},
+    {"Crash", 3, 0, true, FakeMessageSink::Kind::Error, "The updater program crashed: %1"},
+    {"StillRunning", -1, 0, false, FakeMessageSink::Kind::Warning,
+     "The updater program is still running after 150 s; it goes on without the configurator "
+     "waiting for it: %1"},
+};
+
+class UpdaterEndShown : public UpdateDialog, public ::testing::WithParamInterface<UpdaterEndCase>
+{
+};
+
+TEST_P(UpdaterEndShown, OneClearMessage)
+{
+    const UpdaterEndCase &c = GetParam();
+    dialog.FormShow();
+    typeAddress("10", "0", "0", "7");
+    echo->script = {{0, 24}, {0, 24}};
+    runner->pollsUntilExit = c.pollsUntilExit;
+    runner->exitCode = c.exitCode;
+    runner->crashed = c.crashed;
+    bool progressAtMessage = false;
+    messages.onShown = [&](const FakeMessageSink::Shown &) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            progressAtMessage |= window->isVisible() && qobject_cast<QProgressDialog *>(window);
+    };
+
+    dialog.Btn_UpdateClick();
+
+    ASSERT_EQ(runner->started.size(), 1);
+    if (!c.kind) {
+        EXPECT_TRUE(messages.shown.isEmpty()) << qPrintable(messages.texts().join(u'\n'));
+    } else {
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown.first().kind, *c.kind);
+        EXPECT_EQ(messages.shown.first().text,
+                  QString::fromLatin1(c.text).arg(runner->started.first()));
+    }
+    EXPECT_FALSE(progressAtMessage);
+    EXPECT_EQ(runner->abandoned, c.pollsUntilExit < 0 ? 1 : 0);
+    EXPECT_EQ(context.settings.ipAddress, QStringLiteral("10.0.0.7"));
+    EXPECT_TRUE(dialog.Btn_Update()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Updater, UpdaterEndShown, ::testing::ValuesIn(kUpdaterEndCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // While the updater runs, a modal window shows for how long, and it goes away afterwards.
 TEST_F(UpdateDialog, UpdaterRunning_ProgressWindowShowsElapsedTime)

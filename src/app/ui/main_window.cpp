@@ -24,7 +24,6 @@
 #include "common/ui/step_button.h"
 #include "common/ui/title_panel.h"
 #include "common/workspace.h"
-#include "image/image_compiler.h"
 #include "lang/language_file.h"
 #include "mqtt/ui/mqtt_set_topic_dialog.h"
 #include "mqtt/ui/topic_template_dialog.h"
@@ -34,6 +33,7 @@
 #include "project/project_folder.h"
 #include "settings/ui/par_gen_dialog.h"
 #include "update/ui/update_dialog.h"
+#include "update/update_service.h"
 
 // Qt
 #include <QCloseEvent>
@@ -525,14 +525,7 @@ void TFDizazuredoeFirmWare::Build_EDS_File()
 // update dialog; a refused compile or a failed write is shown and the dialog stays shut.
 void TFDizazuredoeFirmWare::Update_Device()
 {
-    const DocumentPaths &paths = m_context.settings.documents;
-    ImageCompiler compiler;
-    const Result<DeviceImages> images = compiler.Compile_Image(paths);
-    if (!images) {
-        m_context.messages->error(images.error().message);
-        return;
-    }
-    if (const Status written = ImageCompiler::Write_Image_Files(*images, paths.binFolder);
+    if (const Status written = UpdateService::writeImages(m_context.settings.projectFolder);
         !written) {
         m_context.messages->error(written.error().message);
         return;

@@ -8,13 +8,6 @@
 #include "common/ui/fitted_text.h"
 #include "common/ui/title_panel.h"
 #include "common/value_helpers.h"
-#include "common/workspace.h"
-#include "image/image_compiler.h"
-#include "platform/icmp_echo.h"
-#include "platform/program_runner.h"
-#include "platform/wait_clock.h"
-#include "update/update_job.h"
-#include "update/updater_start.h"
 
 // Qt
 #include <QApplication>
@@ -43,13 +36,6 @@ QWidget *panel(QWidget *parent, const char *name, int height)
 }
 
 } // namespace
-
-UpdateServices UpdateServices::system()
-{
-    return UpdateServices{createSystemIcmpEcho(), std::make_unique<EventLoopWaitClock>(),
-                          createSystemProgramRunner(), std::make_unique<EventLoopWaitClock>(),
-                          Updater::kWaitLimitMs};
-}
 
 TFBoot::TFBoot(AppContext &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_services(UpdateServices::system())
@@ -208,35 +194,10 @@ QString TFBoot::addressText() const
         QLatin1Char('.'));
 }
 
-bool TFBoot::Send_Ping()
-{
-    // The fields stay editable while the check runs: what is remembered and written into the
-    // job is what was checked, not what the fields hold afterwards.
-    m_checkedText = addressText();
-    m_checkedAddress.reset();
-    const AddressCheckResult result =
-        ::Send_Ping(m_checkedText, *m_services.echo, *m_services.pingClock);
-    ping_res = result.status;
-    if (result.answered)
-        m_checkedAddress = result.checkedAddress;
-    return result.answered;
-}
-
-Status TFBoot::Compile_XML_Parameter_New_Boot()
-{
-    if (!m_checkedAddress)
-        return Error{QStringLiteral("No address has answered the check; no update job written")};
-    const AppSettings &settings = m_context.settings;
-    const UpdateJob job =
-        makeUpdateJob(dottedDecimal(*m_checkedAddress), UpdateOption(m_options->currentIndex()),
-                      m_readBack->isChecked(), settings.masterFolder, settings.projectFolder);
-    return ::Compile_XML_Parameter_New_Boot(job, settings.workspace);
-}
-
 void TFBoot::Btn_UpdateClick()
 {
-    // One update at a time: the button stays off until the updater has ended or the check
-    // has failed, although the window keeps working meanwhile.
+    // One update at a time: the button stays off until the road has ended, although the
+    // window keeps working during the address check.
     if (m_updating)
         return;
     m_updating = true;
@@ -245,51 +206,93 @@ void TFBoot::Btn_UpdateClick()
         m_updating = false;
         m_update->setEnabled(true);
     });
-    MessageSink &messages = *m_context.messages;
     const bool shownAtPress = isVisible();
 
-    bool answered = false;
-    {
-        // The window keeps working during the check (Cancel stays usable), so the cursor
-        // says "busy", not "wait".
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-        showStatus(QStringLiteral("Looking for the device…"));
-        const auto idle = qScopeGuard([this] {
+    // The fields stay editable while the check runs: what is checked, written into the job
+    // and remembered is what they held at the press.
+    const UpdateRequest request{addressText(), UpdateOption(m_options->currentIndex()),
+                                m_readBack->isChecked()};
+    const AppSettings &settings = m_context.settings;
+    UpdateService service(m_services,
+                          {settings.workspace, settings.masterFolder, settings.projectFolder});
+
+    // The window keeps working during the address check (Cancel stays usable), so the cursor
+    // says "busy", not "wait".
+    bool busy = false;
+    const auto setBusy = [&](bool on) {
+        if (on == busy)
+            return;
+        busy = on;
+        if (on) {
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+            showStatus(QStringLiteral("Looking for the device…"));
+        } else {
             showStatus(QString());
             QApplication::restoreOverrideCursor();
+        }
+    };
+    UpdateHooks hooks;
+    hooks.stepStarting = [&](UpdateStep step) { setBusy(step == UpdateStep::AddressCheck); };
+    // Cancel or the close box may have ended the dialog during the check: then the user has
+    // chosen not to update, and nothing is written or started.
+    hooks.stillWanted = [&] {
+        setBusy(false);
+        return !shownAtPress || isVisible();
+    };
+    hooks.updaterWaiting = [this](qint64 waitedMs) { showUpdaterRunning(waitedMs); };
+
+    UpdateOutcome outcome;
+    {
+        const auto idle = qScopeGuard([&] {
+            setBusy(false);
+            closeUpdaterRunning();
         });
-        answered = Send_Ping();
+        outcome = service.updateDevice(request, hooks);
     }
-    // The window works during the check, so Cancel or the close box may have ended the dialog
-    // meanwhile: then the user has chosen not to update, and nothing is written or started.
-    if (shownAtPress && !isVisible())
+    ping_res = outcome.addressCheck.status;
+    if (outcome.cancelled)
         return;
-    if (!answered) {
-        if (ping_res == EchoStatus::NoAnswer)
+    if (outcome.passed(UpdateStep::AddressCheck)) {
+        AppSettings &remembered = m_context.settings;
+        remembered.ipAddress = request.address;
+        remembered.updateOption = int(request.option);
+        remembered.readBack = request.readBack;
+    }
+    showOutcome(outcome);
+}
+
+void TFBoot::showOutcome(const UpdateOutcome &outcome)
+{
+    const std::optional<UpdateStep> failed = outcome.failedStep();
+    if (!failed)
+        return;
+    MessageSink &messages = *m_context.messages;
+    switch (*failed) {
+    case UpdateStep::Arguments:
+        // An address the road refuses is one that cannot be used at all.
+        messages.error(m_context.strings[1037]);
+        return;
+    case UpdateStep::AddressCheck:
+        if (outcome.addressCheck.status == EchoStatus::NoAnswer)
             messages.warning(m_context.strings[1036]);
         else
             messages.error(m_context.strings[1037]);
         return;
-    }
-
-    AppSettings &settings = m_context.settings;
-    settings.ipAddress = m_checkedText;
-    settings.updateOption = m_options->currentIndex();
-    settings.readBack = m_readBack->isChecked();
-
-    // The updater must never get a new image beside an old one (a compile cut short).
-    if (UpdateOption(m_options->currentIndex()) != UpdateOption::Firmware) {
-        const QString binFolder = joinPath(settings.projectFolder, QStringLiteral("bin"));
-        if (const Status pair = ImageCompiler::checkImagePair(binFolder); !pair) {
-            messages.error(pair.error().message);
+    case UpdateStep::UpdaterEnd:
+        // Left running past the wait limit is no failure of the updater itself.
+        if (outcome.updater && !outcome.updater->ended) {
+            messages.warning(outcome.failure());
             return;
         }
+        break;
+    case UpdateStep::Compile:
+    case UpdateStep::Images:
+    case UpdateStep::ImagePair:
+    case UpdateStep::Job:
+    case UpdateStep::UpdaterStart:
+        break;
     }
-    if (const Status written = Compile_XML_Parameter_New_Boot(); !written) {
-        messages.error(written.error().message);
-        return;
-    }
-    runUpdater();
+    messages.error(outcome.failure());
 }
 
 void TFBoot::showStatus(const QString &text)
@@ -300,38 +303,28 @@ void TFBoot::showStatus(const QString &text)
     m_status->repaint();
 }
 
-void TFBoot::runUpdater()
+// The configurator cannot be used while the updater runs, but it keeps painting and shows
+// how long the updater has been running. The window exists only while the updater really
+// runs: it is made at the first wait, after the start succeeded, and is gone before any
+// message is shown.
+void TFBoot::showUpdaterRunning(qint64 waitedMs)
 {
-    const QString program = Updater::programPath(m_context.settings.workspace);
-    // The configurator cannot be used while the updater runs, but it keeps painting and shows
-    // how long the updater has been running. The window exists only while the updater
-    // really runs: it is made at the first wait, after the start succeeded, and is gone
-    // before any message is shown.
-    std::unique_ptr<QProgressDialog> progress;
-    const auto forget = qScopeGuard([this] { m_progress = nullptr; });
-    const auto runningText = [](qint64 waitedMs) {
-        return QStringLiteral("Ethernet_Update is running: %1 s").arg(waitedMs / 1000);
-    };
+    const QString text = QStringLiteral("Ethernet_Update is running: %1 s").arg(waitedMs / 1000);
+    if (!m_progress) {
+        m_progress = std::make_unique<QProgressDialog>(this);
+        m_progress->setObjectName(QStringLiteral("P_Updater_Running"));
+        m_progress->setWindowTitle(windowTitle());
+        m_progress->setWindowModality(Qt::ApplicationModal);
+        m_progress->setCancelButton(nullptr);
+        m_progress->setRange(0, 0);
+        m_progress->setMinimumDuration(0);
+        m_progress->setLabelText(text);
+        m_progress->show();
+    }
+    m_progress->setLabelText(text);
+}
 
-    const Result<UpdaterOutcome> outcome =
-        Start_Program(*m_services.runner, program, *m_services.updaterClock,
-                      m_services.updaterLimitMs, [&](qint64 waitedMs) {
-                          if (!progress) {
-                              progress = std::make_unique<QProgressDialog>(this);
-                              progress->setObjectName(QStringLiteral("P_Updater_Running"));
-                              progress->setWindowTitle(windowTitle());
-                              progress->setWindowModality(Qt::ApplicationModal);
-                              progress->setCancelButton(nullptr);
-                              progress->setRange(0, 0);
-                              progress->setMinimumDuration(0);
-                              progress->setLabelText(runningText(waitedMs));
-                              progress->show();
-                              m_progress = progress.get();
-                          }
-                          progress->setLabelText(runningText(waitedMs));
-                      });
-    m_progress = nullptr;
-    progress.reset();
-    if (!outcome)
-        m_context.messages->error(outcome.error().message);
+void TFBoot::closeUpdaterRunning()
+{
+    m_progress.reset();
 }

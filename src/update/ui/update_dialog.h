@@ -1,17 +1,14 @@
 #pragma once
 
-#include "update/address_check.h"
+#include "update/update_service.h"
 
 // Qt
 #include <QDialog>
 
 // standard
 #include <memory>
-#include <optional>
 
 struct AppContext;
-class IcmpEcho;
-class ProgramRunner;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -19,19 +16,6 @@ class QLineEdit;
 class QProgressDialog;
 class QPushButton;
 class TitlePanel;
-class WaitClock;
-
-// The OS services the update dialog uses; the real ones unless a test hands in others.
-struct UpdateServices
-{
-    std::unique_ptr<IcmpEcho> echo;
-    std::unique_ptr<WaitClock> pingClock;
-    std::unique_ptr<ProgramRunner> runner;
-    std::unique_ptr<WaitClock> updaterClock;
-    qint64 updaterLimitMs;
-
-    static UpdateServices system();
-};
 
 // The update dialog: the gateway's address and what to update; "Execute Update Firmware"
 // checks that the gateway answers, writes the update job and runs the external updater.
@@ -56,13 +40,9 @@ public:
     // Texts, layout, the remembered address, option and read-back flag; focus to E_IP1.
     void FormShow();
     void Set_Lang();
-    // Checks the gateway, writes the job and runs the updater; the dialog stays open.
+    // Runs the update road on the address fields and the options (UpdateService) and shows
+    // how it ended; the dialog stays open.
     void Btn_UpdateClick();
-    // The address check on the four address fields.
-    bool Send_Ping();
-    // Writes Ethernet_Update.xml into the workspace: the address that answered the last
-    // check, the option and read-back flag of the controls. Fails when no check succeeded.
-    Status Compile_XML_Parameter_New_Boot();
 
     // The address fields joined by ".", each as typed.
     QString addressText() const;
@@ -77,7 +57,7 @@ public:
     QWidget *P_Options() const { return m_optionsPanel; }
     QWidget *P_Button() const { return m_buttonPanel; }
     // The window that shows the updater's running time; null while no updater runs.
-    QProgressDialog *progressWindow() const { return m_progress; }
+    QProgressDialog *progressWindow() const { return m_progress.get(); }
     // What a long wait is doing (the address check); hidden otherwise.
     QLabel *L_Status() const { return m_status; }
 
@@ -87,8 +67,10 @@ protected:
 
 private:
     void layOut();
-    void runUpdater();
     void showStatus(const QString &text);
+    void showUpdaterRunning(qint64 waitedMs);
+    void closeUpdaterRunning();
+    void showOutcome(const UpdateOutcome &outcome);
 
     AppContext &m_context;
     UpdateServices m_services;
@@ -105,8 +87,6 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_update;
     QLabel *m_status;
-    QProgressDialog *m_progress = nullptr;
+    std::unique_ptr<QProgressDialog> m_progress;
     bool m_updating = false;
-    QString m_checkedText;                   // the joined fields at the last check
-    std::optional<quint32> m_checkedAddress; // the address that answered it
 };
