@@ -150,21 +150,6 @@ CertificateLevel CertificateReport::worst() const
     return level;
 }
 
-QString tlsRoleName(TlsRole role)
-{
-    switch (role) {
-    case TlsRole::ServerCertificate:
-        return QStringLiteral("Server certificate");
-    case TlsRole::CaCertificate:
-        return QStringLiteral("CA certificate");
-    case TlsRole::ClientCertificate:
-        return QStringLiteral("Client certificate");
-    case TlsRole::ClientKey:
-        break;
-    }
-    return QStringLiteral("Client key");
-}
-
 CertificateReport checkCertificates(const ConnectionSettings &settings, const QDateTime &now)
 {
     CertificateReport report;

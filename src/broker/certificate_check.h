@@ -1,43 +1,13 @@
 #pragma once
 
 #include "broker/connection_settings.h"
+#include "settings/certificate_status.h"
 
 // Qt
 #include <QDateTime>
-#include <QString>
-#include <QStringList>
 
 // standard
 #include <array>
-
-// The four TLS files of the settings, in the order of the settings dialog.
-enum class TlsRole
-{
-    ServerCertificate,
-    CaCertificate,
-    ClientCertificate,
-    ClientKey,
-};
-inline constexpr int kTlsRoleCount = 4;
-
-// How a file fares. None: no file is named. Warnings and errors are advice: they never stop
-// the settings from being saved.
-enum class CertificateLevel
-{
-    None,
-    Ok,
-    Warning,
-    Error,
-};
-
-struct CertificateStatus
-{
-    TlsRole role = TlsRole::ServerCertificate;
-    QString fileName;
-    CertificateLevel level = CertificateLevel::None;
-    QString summary;     // one line for the status next to the file's box
-    QStringList details; // every finding, one sentence each
-};
 
 struct CertificateReport
 {
@@ -52,6 +22,3 @@ struct CertificateReport
 // certificate; the server certificate verifies against the CA; the broker host matches the
 // server certificate's names. Pure: reads only settings.
 CertificateReport checkCertificates(const ConnectionSettings &settings, const QDateTime &now);
-
-// "Server certificate", "CA certificate", "Client certificate", "Client key".
-QString tlsRoleName(TlsRole role);

@@ -1,6 +1,7 @@
-#include "broker/ui/certificate_status_label.h"
+#include "broker/certificate_check.h"
 #include "broker/ui/connection_test_window.h"
 #include "local_broker.h"
+#include "settings/ui/certificate_status_label.h"
 
 // Qt
 #include <QLabel>

@@ -1,7 +1,8 @@
-#include "broker/ui/certificate_status_label.h"
+#include "broker/ui/broker_connection_tools.h"
 #include "broker/ui/connection_test_window.h"
 #include "local_broker.h"
 #include "settings/par_gen_dialog_support.h"
+#include "settings/ui/certificate_status_label.h"
 
 // Qt
 #include <QPushButton>
@@ -20,6 +21,8 @@ protected:
         DialogFixture::SetUp();
         ASSERT_TRUE(sharedBroker().started()) << sharedBroker().problem().toStdString();
         ASSERT_TRUE(QDir().mkpath(context.settings.documents.certificates));
+        // As the main window hands it over.
+        dialog->setConnectionTools(std::make_unique<BrokerConnectionTools>());
     }
 
     void putCertificate(const char *name)
@@ -46,7 +49,7 @@ TEST_F(SettingsDialogBroker, TestConnectionUsesTheUnsavedValues)
 
     get<QPushButton>("Btn_MQTT_Test_Connection")->click();
 
-    ConnectionTestWindow *window = dialog->testWindow();
+    auto *window = qobject_cast<ConnectionTestWindow *>(dialog->testWindow());
     ASSERT_NE(window, nullptr);
     QSignalSpy ended(window, &ConnectionTestWindow::testEnded);
     // the window's thread hears of the end only through its event loop

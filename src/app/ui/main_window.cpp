@@ -8,6 +8,7 @@
 #include "app/ui/soft_options_dialog.h"
 #include "app/version_check.h"
 #include "app/version_timer.h"
+#include "broker/ui/broker_connection_tools.h"
 #include "canopen/eds_writer.h"
 #include "canopen/ui/pdo_dialog.h"
 #include "canopen/ui/sdo_client_dialog.h"
@@ -272,6 +273,7 @@ void TFDizazuredoeFirmWare::createDialogs()
 {
     // Created once, in this order, and never destroyed before the main window.
     m_parGen = new TFParGen(m_context, this);
+    m_parGen->setConnectionTools(std::make_unique<BrokerConnectionTools>());
     m_newProject = new TFNew_Project(m_context, this);
     m_openConf = new TFOpenConf(m_context, this);
     m_about = new TFAbout(m_context, this);

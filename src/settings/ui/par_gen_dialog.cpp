@@ -1,8 +1,5 @@
 #include "settings/ui/par_gen_dialog.h"
 
-#include "broker/connection_settings.h"
-#include "broker/ui/certificate_status_label.h"
-#include "broker/ui/connection_test_window.h"
 #include "common/app_context.h"
 #include "common/message_sink.h"
 #include "common/product.h"
@@ -12,13 +9,14 @@
 #include "settings/certificate_copy.h"
 #include "settings/par_gen_check.h"
 #include "settings/ui/category_panel.h"
+#include "settings/ui/certificate_status_label.h"
+#include "settings/ui/connection_tools.h"
 #include "settings/ui/secret_field.h"
 
 // Qt
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -36,6 +34,7 @@
 
 // standard
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -58,153 +57,328 @@ constexpr int kScrollLine = CategoryPanel::kRowPitch;
 const QString kOverwriteQuestion = QStringLiteral(
     "This file is already present in Certificates folder. Do you want to overwrite?");
 
-// The control of each element of the document, in document order.
-struct ElementControl
-{
-    const char *element;
-    const char *control;
-};
-constexpr ElementControl kElementControls[] = {
-    {"Select_Device", "CB_Select_Device_Device"},
-    {"Eth_Conn_Device_Name", "E_EthConn_Device_Name"},
-    {"Eth_Conn_DHCP_Cable", "CB_EthConn_En_DHCP_Cable"},
-    {"Eth_Conn_DHCP_WiFi", "CB_EthConn_En_DHCP_WiFi"},
-    {"Eth_Conn_Enable_DNS", "CB_EthConn_Enable_DNS"},
-    {"Eth_Conn_Primary_DNS1", "E_EthConn_Pri_DNS_IP1"},
-    {"Eth_Conn_Primary_DNS2", "E_EthConn_Pri_DNS_IP2"},
-    {"Eth_Conn_Primary_DNS3", "E_EthConn_Pri_DNS_IP3"},
-    {"Eth_Conn_Primary_DNS4", "E_EthConn_Pri_DNS_IP4"},
-    {"Eth_Conn_Secondary_DNS1", "E_EthConn_Sec_DNS_IP1"},
-    {"Eth_Conn_Secondary_DNS2", "E_EthConn_Sec_DNS_IP2"},
-    {"Eth_Conn_Secondary_DNS3", "E_EthConn_Sec_DNS_IP3"},
-    {"Eth_Conn_Secondary_DNS4", "E_EthConn_Sec_DNS_IP4"},
-    {"MQTT_Server_URL", "E_MQTT_Server"},
-    {"MQTT_Server_Port", "E_MQTT_Server_Port"},
-    {"MQTT_Client_ID", "E_MQTT_Client_ID"},
-    {"MQTT_Keep_Alive", "E_MQTT_Keep_Alive"},
-    {"MQTT_Clean_Session", "CB_MQTT_Clean_Session"},
-    {"MQTT_WillFlag", "CB_MQTT_WillFlag"},
-    {"MQTT_Will_Topic_Name", "E_MQTT_Will_TopicName"},
-    {"MQTT_Will_Message", "E_MQTT_Will_Message"},
-    {"MQTT_Will_Retained", "CB_MQTT_Will_Retained"},
-    {"MQTT_Will_QoS", "CB_MQTT_Will_QoS"},
-    {"MQTT_PublishTopicConnection", "CB_MQTT_PublishTopicConnection"},
-    {"MQTT_Connection_Topic_Name", "E_MQTT_Connection_TopicName"},
-    {"MQTT_Connection_Message", "E_MQTT_Connection_Message"},
-    {"MQTT_Connection_Retained", "CB_MQTT_Connection_Retained"},
-    {"MQTT_Username", "E_MQTT_Username"},
-    {"MQTT_Password", "E_MQTT_Password"},
-    {"MQTT_Enable_Single_Subscribe", "CB_MQTT_Single_Subsribe_for_Topics"},
-    {"MQTT_ASync_Send_Time", "E_MQTT_ASync_Send_Time"},
-    {"MQTT_Topic_DALI_Answer", "E_MQTT_TopicDALIAns"},
-    {"MQTT_Enable_Reprogram", "CB_MQTT_Enable_ReProgram"},
-    {"MQTT_Reprogram_Topic", "E_MQTT_Reprogram_Topic"},
-    {"MQTT_Reprogram_Value", "E_MQTT_Reproram_Value"},
-    {"Ethernet_IP1", "E_Ethernet_IP1"},
-    {"Ethernet_IP2", "E_Ethernet_IP2"},
-    {"Ethernet_IP3", "E_Ethernet_IP3"},
-    {"Ethernet_IP4", "E_Ethernet_IP4"},
-    {"Ethernet_SM1", "E_Ethernet_SM1"},
-    {"Ethernet_SM2", "E_Ethernet_SM2"},
-    {"Ethernet_SM3", "E_Ethernet_SM3"},
-    {"Ethernet_SM4", "E_Ethernet_SM4"},
-    {"Ethernet_GAT1", "E_Ethernet_GAT1"},
-    {"Ethernet_GAT2", "E_Ethernet_GAT2"},
-    {"Ethernet_GAT3", "E_Ethernet_GAT3"},
-    {"Ethernet_GAT4", "E_Ethernet_GAT4"},
-    {"Ethernet_EN_GAT", "CB_Ethernet_En_GAT"},
-    {"WiFi_Type", "CB_WiFi2_Type"},
-    {"WiFi_IP1", "E_WiFi2_IP1_IP1"},
-    {"WiFi_IP2", "E_WiFi2_IP1_IP2"},
-    {"WiFi_IP3", "E_WiFi2_IP1_IP3"},
-    {"WiFi_IP4", "E_WiFi2_IP1_IP4"},
-    {"WiFi_SM1", "E_WiFi2_IP1_SM1"},
-    {"WiFi_SM2", "E_WiFi2_IP1_SM2"},
-    {"WiFi_SM3", "E_WiFi2_IP1_SM3"},
-    {"WiFi_SM4", "E_WiFi2_IP1_SM4"},
-    {"WiFi_EN_Gateway", "CB_WiFi2_IP1_En_GAT"},
-    {"WiFi_GAT1", "E_WiFi2_IP1_GAT1"},
-    {"WiFi_GAT2", "E_WiFi2_IP1_GAT2"},
-    {"WiFi_GAT3", "E_WiFi2_IP1_GAT3"},
-    {"WiFi_GAT4", "E_WiFi2_IP1_GAT4"},
-    {"WiFi_IP2_IP1", "E_WiFi2_IP2_IP1"},
-    {"WiFi_IP2_IP2", "E_WiFi2_IP2_IP2"},
-    {"WiFi_IP2_IP3", "E_WiFi2_IP2_IP3"},
-    {"WiFi_IP2_IP4", "E_WiFi2_IP2_IP4"},
-    {"WiFi_IP2_SM1", "E_WiFi2_IP2_SM1"},
-    {"WiFi_IP2_SM2", "E_WiFi2_IP2_SM2"},
-    {"WiFi_IP2_SM3", "E_WiFi2_IP2_SM3"},
-    {"WiFi_IP2_SM4", "E_WiFi2_IP2_SM4"},
-    {"WiFi_IP2_EN_Gateway", "CB_WiFi2_IP2_En_GAT"},
-    {"WiFi_IP2_GAT1", "E_WiFi2_IP2_GAT1"},
-    {"WiFi_IP2_GAT2", "E_WiFi2_IP2_GAT2"},
-    {"WiFi_IP2_GAT3", "E_WiFi2_IP2_GAT3"},
-    {"WiFi_IP2_GAT4", "E_WiFi2_IP2_GAT4"},
-    {"WiFi_SSID", "E_WiFi2_SSID"},
-    {"WiFi_PWD", "E_WiFi2_Password"},
-    {"WiFi_Secure_Type", "CB_WiFi2_Secure_Type"},
-    {"WiFi_EN_DHCP", "CB_WiFi2_En_DHCP"},
-    {"WiFi_DHCP_First_IP1", "E_WiFi2_DHCP_First_IP1"},
-    {"WiFi_DHCP_First_IP2", "E_WiFi2_DHCP_First_IP2"},
-    {"WiFi_DHCP_First_IP3", "E_WiFi2_DHCP_First_IP3"},
-    {"WiFi_DHCP_First_IP4", "E_WiFi2_DHCP_First_IP4"},
-    {"WiFi_DHCP_SM1", "E_WiFi2_DHCP_SM1"},
-    {"WiFi_DHCP_SM2", "E_WiFi2_DHCP_SM2"},
-    {"WiFi_DHCP_SM3", "E_WiFi2_DHCP_SM3"},
-    {"WiFi_DHCP_SM4", "E_WiFi2_DHCP_SM4"},
-    {"WiFi_Lease_Time", "E_WiFi2_Lease_Time"},
-    {"WiFi_Max_Client", "CB_WiFi2_Max_Client"},
-    {"WiFi_Channel", "CB_WiFi2_Channel"},
-    {"TLS_Enable", "CB_TLS_Enable"},
-    {"TLS_En_Server_Auth", "CB_TLS_En_Server_Auth"},
-    {"TLS_Server_Auth_Certificate", "E_TLS_Server_Cert"},
-    {"TLS_En_Client_Auth", "CB_TLS_En_Client_Auth"},
-    {"TLS_Client_CA_Certificate", "E_TLS_CA_Cert"},
-    {"TLS_Client_Auth_Certificate", "E_TLS_Client_Cert"},
-    {"TLS_Client_Auth_Key", "E_TLS_Client_Cert_Key"},
-    {"TLS_Client_Auth_Key_Password", "E_TLS_Client_Cert_Key_Pass"},
-    {"NTP_Server_URL", "E_NTP_Server_URL"},
-    {"NTP_Poll_Time", "E_NTP_Poll_Time"},
-    {"CANopen_IDDev", "E_CANopen_IDDevice"},
-    {"CANopen_BAUDRATE", "CB_CANopen_Baudrate"},
-    {"CANopen_Set_Operational", "CB_CANopen_SetOpe"},
-    {"CANopen_Network_Start", "CB_CANopen_NetOpe"},
-    {"CANopen_Delay", "E_CANopen_NetOpe_Delay"},
-    {"CANopen_SDO_TimeOut", "E_CANopen_SDO_Timeout"},
-    {"GSM_GPRS_PIN", "E_GSM_GPRS_PIN"},
-    {"GSM_GPRS_APN", "E_GSM_GPRS_APN"},
-    {"GSM_GPRS_AUTHTYPE", "CB_GSM_GPRS_AuthType"},
-    {"GSM_GPRS_USERNAME", "E_GSM_GPRS_UserName"},
-    {"GSM_GPRS_PASSWORD", "E_GSM_GPRS_Password"},
-    {"GSM_GPRS_ENABLE_SECOND_SIM", "CB_GSM_GPRS_En_Second_SIM"},
-    {"GSM_GPRS_PIN_2", "E_GSM_GPRS_PIN2"},
-    {"GSM_GPRS_APN_2", "E_GSM_GPRS_APN2"},
-    {"GSM_GPRS_AUTHTYPE_2", "CB_GSM_GPRS_AuthType2"},
-    {"GSM_GPRS_USERNAME_2", "E_GSM_GPRS_UserName2"},
-    {"GSM_GPRS_PASSWORD_2", "E_GSM_GPRS_Password2"},
-    {"GSM_GPRS_MAIN_SIM", "CB_GSM_GPRS_Main_SIM"},
-};
-static_assert(std::size(kElementControls) == kParGenElementCount);
+} // namespace
 
-// The octet chains that "." walks through, each field named once.
-const QList<QStringList> &chainNames()
+// One row of the table of fields: a control of the dialog, the element of ParGen.xml it
+// edits and everything the dialog makes it from. The widgets are made, filled from the
+// document and read back into it through these rows alone, so a control cannot show one
+// element and save another.
+struct ParGenField
 {
-    static const QList<QStringList> chains = [] {
-        const auto octets = [](const char *prefix) {
-            QStringList names;
-            for (int i = 1; i <= 4; ++i)
-                names.append(QString::fromLatin1(prefix) + QString::number(i));
-            return names;
-        };
-        return QList<QStringList>{
-            octets("E_Ethernet_IP") + octets("E_Ethernet_SM") + octets("E_Ethernet_GAT"),
-            octets("E_EthConn_Pri_DNS_IP") + octets("E_EthConn_Sec_DNS_IP"),
-            octets("E_WiFi2_IP1_IP") + octets("E_WiFi2_IP1_SM") + octets("E_WiFi2_IP1_GAT"),
-            octets("E_WiFi2_IP2_IP") + octets("E_WiFi2_IP2_SM") + octets("E_WiFi2_IP2_GAT"),
-            octets("E_WiFi2_DHCP_First_IP") + octets("E_WiFi2_DHCP_SM"),
-        };
-    }();
-    return chains;
+    enum class Kind
+    {
+        Entry,       // label and entry field
+        Secret,      // label, masked entry field and its show toggle
+        Certificate, // label, entry field for a file name and its browse button "..."
+        Check,       // check box across the row (up to the next field when one follows it)
+        List,        // label and pick list of fixed entries
+        Translated,  // label and pick list whose entries come from the string table
+        Address,     // label and the four octet fields of a dotted address
+        Heading,     // label alone
+        Status,      // the pre-flight's status line of a certificate box
+        TestButton,  // "Test connection"
+    };
+    // When the row is shown.
+    enum class Shown
+    {
+        Always,
+        Never,
+        Will,         // MQTT Will Flag ticked
+        Connection,   // "Publish Topic on Connection" ticked
+        Tls,          // TLS ticked
+        TlsServer,    // TLS and Server Authentication ticked
+        TlsClient,    // TLS and Client Authentication ticked
+        AccessPoint,  // Wi-Fi type "Access Point"
+        WiFiPassword, // station, or an access point that is not unsecured
+        DhcpServer,   // access point with Enable DHCP ticked
+        SecondSim,    // second SIM ticked
+    };
+
+    Kind kind;
+    // The object name; of an address, the octets' name without its digit 1 ... 4.
+    const char *control;
+    // The element it edits; of an address, the octets' element without its digit. Null: none.
+    const char *element;
+    int caption = -1; // string index of the label's or the check box's text
+    int hint = -1;    // string index of the tooltip; of an address, that of its first octet
+    // The label's name where it is not "L_" and the control's name without its prefix.
+    const char *label = nullptr;
+    int maxLength = 0;                    // of an entry field, 0: none
+    const QStringList *entries = nullptr; // List
+    int firstEntry = 0;                   // Translated: string index of the first entry
+    int entryCount = 0;                   // Translated
+    Shown shown = Shown::Always;
+    bool relayout = false;       // a change lays the panels out again
+    bool preflight = false;      // a change runs the certificate pre-flight again
+    bool digitsOnly = false;     // an entry field that takes digits only
+    bool besidePrevious = false; // on the row of the control before it, under that row's rule
+    int left = 0;                // the field's left edge where it is not the field column
+    TlsRole role = TlsRole::ServerCertificate; // Status
+
+    constexpr ParGenField when(Shown rule) const
+    {
+        ParGenField f = *this;
+        f.shown = rule;
+        return f;
+    }
+    constexpr ParGenField laysOut() const
+    {
+        ParGenField f = *this;
+        f.relayout = true;
+        return f;
+    }
+    constexpr ParGenField feedsPreflight() const
+    {
+        ParGenField f = *this;
+        f.preflight = true;
+        return f;
+    }
+    constexpr ParGenField limit(int length) const
+    {
+        ParGenField f = *this;
+        f.maxLength = length;
+        return f;
+    }
+    constexpr ParGenField digits() const
+    {
+        ParGenField f = *this;
+        f.digitsOnly = true;
+        return f;
+    }
+    constexpr ParGenField at(int fieldLeft) const
+    {
+        ParGenField f = *this;
+        f.left = fieldLeft;
+        return f;
+    }
+    constexpr ParGenField beside() const
+    {
+        ParGenField f = *this;
+        f.besidePrevious = true;
+        return f;
+    }
+    constexpr ParGenField labelled(const char *name) const
+    {
+        ParGenField f = *this;
+        f.label = name;
+        return f;
+    }
+};
+
+namespace {
+
+using Field = ParGenField;
+using Kind = ParGenField::Kind;
+using Shown = ParGenField::Shown;
+
+constexpr Field entry(const char *control, const char *element, int caption, int hint)
+{
+    return {Kind::Entry, control, element, caption, hint};
+}
+constexpr Field secret(const char *control, const char *element, int caption, int hint)
+{
+    return {Kind::Secret, control, element, caption, hint};
+}
+constexpr Field certificate(const char *control, const char *element, int caption, int hint)
+{
+    return {Kind::Certificate, control, element, caption, hint};
+}
+constexpr Field check(const char *control, const char *element, int caption, int hint)
+{
+    return {Kind::Check, control, element, caption, hint};
+}
+constexpr Field list(const char *control, const char *element, int caption, int hint,
+                     const QStringList &entries)
+{
+    Field f{Kind::List, control, element, caption, hint};
+    f.entries = &entries;
+    return f;
+}
+constexpr Field translated(const char *control, const char *element, int caption, int hint,
+                           int firstEntry, int entryCount)
+{
+    Field f{Kind::Translated, control, element, caption, hint};
+    f.firstEntry = firstEntry;
+    f.entryCount = entryCount;
+    return f;
+}
+// A dotted address; caption -1 when it stands beside a check box instead of a label.
+constexpr Field address(const char *control, const char *element, int caption, int firstHint)
+{
+    return {Kind::Address, control, element, caption, firstHint};
+}
+constexpr Field heading(const char *control, int caption)
+{
+    return {Kind::Heading, control, nullptr, caption};
+}
+constexpr Field status(const char *control, TlsRole role)
+{
+    Field f{Kind::Status, control, nullptr};
+    f.role = role;
+    return f;
+}
+constexpr Field testButton(const char *control)
+{
+    return {Kind::TestButton, control, nullptr};
+}
+
+// The panels' controls in display order, panel by panel. The octet fields of consecutive
+// address rows of a panel form one chain for the "." key.
+constexpr Field kSelectDeviceFields[] = {
+    list("CB_Select_Device_Device", "Select_Device", 4248, 4249, kSelectDeviceEntries).laysOut(),
+};
+
+constexpr Field kEthernetConnectionFields[] = {
+    entry("E_EthConn_Device_Name", "Eth_Conn_Device_Name", 4251, 4252).limit(31),
+    check("CB_EthConn_En_DHCP_Cable", "Eth_Conn_DHCP_Cable", 4253, 4254).laysOut(),
+    check("CB_EthConn_En_DHCP_WiFi", "Eth_Conn_DHCP_WiFi", 4255, 4256).laysOut(),
+    check("CB_EthConn_Enable_DNS", "Eth_Conn_Enable_DNS", 4257, 4258),
+    address("E_EthConn_Pri_DNS_IP", "Eth_Conn_Primary_DNS", 4263, 4259)
+        .labelled("L_EthConn_Primary_DNS"),
+    address("E_EthConn_Sec_DNS_IP", "Eth_Conn_Secondary_DNS", 4264, 4265)
+        .labelled("L_EthConn_Secondary_DNS"),
+};
+
+constexpr Field kCANopenFields[] = {
+    entry("E_CANopen_IDDevice", "CANopen_IDDev", 1828, 1829),
+    list("CB_CANopen_Baudrate", "CANopen_BAUDRATE", 1830, 1831, kBaudrateEntries),
+    check("CB_CANopen_SetOpe", "CANopen_Set_Operational", 1832, 1833),
+    check("CB_CANopen_NetOpe", "CANopen_Network_Start", 1834, 1835),
+    entry("E_CANopen_NetOpe_Delay", "CANopen_Delay", -1, 1836).beside().at(kOctetLefts[2]),
+    entry("E_CANopen_SDO_Timeout", "CANopen_SDO_TimeOut", 1837, 1838).at(kOctetLefts[1]),
+};
+
+constexpr Field kMQTTFields[] = {
+    entry("E_MQTT_Server", "MQTT_Server_URL", 429, 430).feedsPreflight(),
+    entry("E_MQTT_Server_Port", "MQTT_Server_Port", 431, 432),
+    entry("E_MQTT_Client_ID", "MQTT_Client_ID", 433, 434),
+    entry("E_MQTT_Keep_Alive", "MQTT_Keep_Alive", 435, 436),
+    check("CB_MQTT_Clean_Session", "MQTT_Clean_Session", 437, 438),
+    check("CB_MQTT_WillFlag", "MQTT_WillFlag", 439, 440).laysOut(),
+    entry("E_MQTT_Will_TopicName", "MQTT_Will_Topic_Name", 441, 442).when(Shown::Will),
+    entry("E_MQTT_Will_Message", "MQTT_Will_Message", 443, 444).when(Shown::Will),
+    check("CB_MQTT_Will_Retained", "MQTT_Will_Retained", 445, 446).when(Shown::Will),
+    list("CB_MQTT_Will_QoS", "MQTT_Will_QoS", 447, 448, kWillQoSEntries).when(Shown::Will),
+    check("CB_MQTT_PublishTopicConnection", "MQTT_PublishTopicConnection", 4226, 4227).laysOut(),
+    entry("E_MQTT_Connection_TopicName", "MQTT_Connection_Topic_Name", 4228, 4229)
+        .when(Shown::Connection),
+    entry("E_MQTT_Connection_Message", "MQTT_Connection_Message", 4230, 4231)
+        .when(Shown::Connection),
+    check("CB_MQTT_Connection_Retained", "MQTT_Connection_Retained", 4232, 4233)
+        .when(Shown::Connection),
+    entry("E_MQTT_Username", "MQTT_Username", 449, 450),
+    secret("E_MQTT_Password", "MQTT_Password", 451, 452),
+    check("CB_MQTT_Single_Subsribe_for_Topics", "MQTT_Enable_Single_Subscribe", 4269, 4270),
+    entry("E_MQTT_ASync_Send_Time", "MQTT_ASync_Send_Time", 453, 454),
+    testButton("Btn_MQTT_Test_Connection"),
+    // Kept through load and save, never shown in this product.
+    entry("E_MQTT_TopicDALIAns", "MQTT_Topic_DALI_Answer", 4234, 4235).when(Shown::Never),
+    check("CB_MQTT_Enable_ReProgram", "MQTT_Enable_Reprogram", 4236, 4237)
+        .when(Shown::Never)
+        .laysOut(),
+    entry("E_MQTT_Reprogram_Topic", "MQTT_Reprogram_Topic", 4238, 4239).when(Shown::Never),
+    entry("E_MQTT_Reproram_Value", "MQTT_Reprogram_Value", 4240, 4241).when(Shown::Never),
+};
+
+constexpr Field kEthernetFields[] = {
+    address("E_Ethernet_IP", "Ethernet_IP", 456, 457),
+    address("E_Ethernet_SM", "Ethernet_SM", 461, 462),
+    check("CB_Ethernet_En_GAT", "Ethernet_EN_GAT", 466, 467),
+    address("E_Ethernet_GAT", "Ethernet_GAT", -1, 468).beside(),
+};
+
+constexpr Field kTLSFields[] = {
+    check("CB_TLS_Enable", "TLS_Enable", 555, 556).laysOut(),
+    check("CB_TLS_En_Server_Auth", "TLS_En_Server_Auth", 557, 558).when(Shown::Tls).laysOut(),
+    certificate("E_TLS_Server_Cert", "TLS_Server_Auth_Certificate", 559, 560)
+        .when(Shown::TlsServer)
+        .feedsPreflight(),
+    status("L_TLS_Server_Cert_Status", TlsRole::ServerCertificate).when(Shown::TlsServer),
+    check("CB_TLS_En_Client_Auth", "TLS_En_Client_Auth", 561, 562).when(Shown::Tls).laysOut(),
+    certificate("E_TLS_CA_Cert", "TLS_Client_CA_Certificate", 5246, 5247)
+        .when(Shown::TlsClient)
+        .feedsPreflight(),
+    status("L_TLS_CA_Cert_Status", TlsRole::CaCertificate).when(Shown::TlsClient),
+    certificate("E_TLS_Client_Cert", "TLS_Client_Auth_Certificate", 563, 564)
+        .when(Shown::TlsClient)
+        .feedsPreflight(),
+    status("L_TLS_Client_Cert_Status", TlsRole::ClientCertificate).when(Shown::TlsClient),
+    certificate("E_TLS_Client_Cert_Key", "TLS_Client_Auth_Key", 565, 566)
+        .when(Shown::TlsClient)
+        .feedsPreflight(),
+    status("L_TLS_Client_Cert_Key_Status", TlsRole::ClientKey).when(Shown::TlsClient),
+    secret("E_TLS_Client_Cert_Key_Pass", "TLS_Client_Auth_Key_Password", 567, 568)
+        .when(Shown::TlsClient)
+        .feedsPreflight(),
+};
+
+constexpr Field kNTPFields[] = {
+    entry("E_NTP_Server_URL", "NTP_Server_URL", 570, 571),
+    entry("E_NTP_Poll_Time", "NTP_Poll_Time", 572, 573),
+};
+
+constexpr Field kWiFiFields[] = {
+    translated("CB_WiFi2_Type", "WiFi_Type", 5101, 5102, 5103, kWiFiTypeCount).laysOut(),
+    address("E_WiFi2_IP1_IP", "WiFi_IP", 5106, 5107),
+    address("E_WiFi2_IP1_SM", "WiFi_SM", 5111, 5112),
+    check("CB_WiFi2_IP1_En_GAT", "WiFi_EN_Gateway", 5116, 5117),
+    address("E_WiFi2_IP1_GAT", "WiFi_GAT", -1, 5118).beside(),
+    entry("E_WiFi2_SSID", "WiFi_SSID", 5139, 5140),
+    translated("CB_WiFi2_Secure_Type", "WiFi_Secure_Type", 5143, 5144, 5145, kWiFiSecureTypeCount)
+        .when(Shown::AccessPoint)
+        .laysOut(),
+    secret("E_WiFi2_Password", "WiFi_PWD", 5141, 5142).when(Shown::WiFiPassword),
+    check("CB_WiFi2_En_DHCP", "WiFi_EN_DHCP", 5149, 5150).when(Shown::AccessPoint).laysOut(),
+    address("E_WiFi2_DHCP_First_IP", "WiFi_DHCP_First_IP", 5151, 5152).when(Shown::DhcpServer),
+    address("E_WiFi2_DHCP_SM", "WiFi_DHCP_SM", 5156, 5157).when(Shown::DhcpServer),
+    entry("E_WiFi2_Lease_Time", "WiFi_Lease_Time", 5161, 5162).when(Shown::DhcpServer),
+    list("CB_WiFi2_Max_Client", "WiFi_Max_Client", 5163, 5164, kMaxClientEntries)
+        .when(Shown::AccessPoint),
+    translated("CB_WiFi2_Channel", "WiFi_Channel", 5165, 5166, 5167, kWiFiChannelCount)
+        .when(Shown::AccessPoint),
+    // The second address, kept through load and save and never shown in this product.
+    heading("L_WiFi2_IP1_Title", 5105).when(Shown::Never),
+    heading("L_WiFi2_IP2_Title", 5122).when(Shown::Never),
+    address("E_WiFi2_IP2_IP", "WiFi_IP2_IP", 5123, 5124).when(Shown::Never),
+    address("E_WiFi2_IP2_SM", "WiFi_IP2_SM", 5128, 5129).when(Shown::Never),
+    check("CB_WiFi2_IP2_En_GAT", "WiFi_IP2_EN_Gateway", 5133, 5134).when(Shown::Never),
+    address("E_WiFi2_IP2_GAT", "WiFi_IP2_GAT", -1, 5135).beside(),
+};
+
+constexpr Field kGSMFields[] = {
+    entry("E_GSM_GPRS_PIN", "GSM_GPRS_PIN", 4151, 4152).limit(8).digits(),
+    entry("E_GSM_GPRS_APN", "GSM_GPRS_APN", 4153, 4154),
+    list("CB_GSM_GPRS_AuthType", "GSM_GPRS_AUTHTYPE", 4220, 4221, kAuthTypeEntries),
+    entry("E_GSM_GPRS_UserName", "GSM_GPRS_USERNAME", 4222, 4223).limit(32),
+    secret("E_GSM_GPRS_Password", "GSM_GPRS_PASSWORD", 4224, 4225).limit(32),
+    check("CB_GSM_GPRS_En_Second_SIM", "GSM_GPRS_ENABLE_SECOND_SIM", 5232, 5233).laysOut(),
+    entry("E_GSM_GPRS_PIN2", "GSM_GPRS_PIN_2", 5234, 5235).limit(8).digits().when(Shown::SecondSim),
+    entry("E_GSM_GPRS_APN2", "GSM_GPRS_APN_2", 5236, 5237).when(Shown::SecondSim),
+    list("CB_GSM_GPRS_AuthType2", "GSM_GPRS_AUTHTYPE_2", 5238, 5239, kAuthTypeEntries)
+        .when(Shown::SecondSim),
+    entry("E_GSM_GPRS_UserName2", "GSM_GPRS_USERNAME_2", 5240, 5241)
+        .limit(32)
+        .when(Shown::SecondSim),
+    secret("E_GSM_GPRS_Password2", "GSM_GPRS_PASSWORD_2", 5242, 5243)
+        .limit(32)
+        .when(Shown::SecondSim),
+    list("CB_GSM_GPRS_Main_SIM", "GSM_GPRS_MAIN_SIM", 5244, 5245, kMainSimEntries)
+        .when(Shown::SecondSim),
+};
+
+const std::span<const Field> kPanelFields[TFParGen::kPanelCount] = {
+    kSelectDeviceFields, kEthernetConnectionFields,
+    kCANopenFields,      kMQTTFields,
+    kEthernetFields,     kTLSFields,
+    kNTPFields,          kWiFiFields,
+    kGSMFields,
+};
+
+// A control's name without its kind prefix ("E_", "CB_", "L_", "Btn_").
+QString withoutPrefix(const char *name)
+{
+    const QString text = QString::fromLatin1(name);
+    return text.mid(text.indexOf(QLatin1Char('_')) + 1);
 }
 
 QString systemCertificateChooser(QWidget *parent, const QString &folder)
@@ -292,31 +466,7 @@ void TFParGen::FormCreate()
     connect(m_ok, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    createSelectDevice();
-    createEthernetConnection();
-    createCANopen();
-    createMQTT();
-    createEthernet();
-    createTLS();
-    createNTP();
-    createWiFi();
-    createGSM();
-
-    for (const ElementControl &pair : kElementControls) {
-        QWidget *widget = control(QString::fromLatin1(pair.control));
-        Q_ASSERT(widget);
-        m_elementControls.append(widget);
-    }
-    for (const QStringList &names : chainNames()) {
-        QList<QLineEdit *> chain;
-        for (const QString &name : names) {
-            auto *field = qobject_cast<QLineEdit *>(control(name));
-            Q_ASSERT(field);
-            field->installEventFilter(this);
-            chain.append(field);
-        }
-        m_chains.append(chain);
-    }
+    createFields();
 
     // The client area: 460 px wide for good, 700 px high to begin with.
     setMinimumSize(kClientWidth, 300);
@@ -367,10 +517,8 @@ QLineEdit *TFParGen::makeEdit(CategoryPanel *panel, const QString &name, int hin
 {
     auto *edit = new QLineEdit(panel->body());
     registerControl(edit, name);
-    if (maxLength > 0) {
+    if (maxLength > 0)
         edit->setMaxLength(maxLength);
-        m_limits.insert(edit, maxLength);
-    }
     if (hint >= 0)
         m_hints.append({edit, hint});
     return edit;
@@ -398,395 +546,204 @@ QComboBox *TFParGen::makeList(CategoryPanel *panel, const QString &name, int hin
     return list;
 }
 
-void TFParGen::labelRow(CategoryPanel *panel, const QString &name, QLabel *label, QWidget *field,
-                        int left, int width, std::function<bool()> shown)
+void TFParGen::bind(const QString &element, QWidget *widget, int maxLength)
 {
-    panel->addRow({name,
-                   {{label, RowItemKind::Label, kLabelLeft, 0},
-                    {field, RowItemKind::Field, left > 0 ? left : kFieldLeft,
-                     width > 0 ? width : kFieldRight - (left > 0 ? left : kFieldLeft)}},
-                   std::move(shown)});
-}
-
-void TFParGen::checkRow(CategoryPanel *panel, const QString &name, QCheckBox *box,
-                        std::function<bool()> shown)
-{
-    panel->addRow({name, {{box, RowItemKind::Field, kLabelLeft, kCheckWidth}}, std::move(shown)});
-}
-
-QList<QLineEdit *> TFParGen::addressRow(CategoryPanel *panel, const QString &name, QWidget *lead,
-                                        const QString &prefix, int firstHint,
-                                        std::function<bool()> shown)
-{
-    PanelRow row{name, {}, std::move(shown)};
-    const bool leadIsLabel = qobject_cast<QLabel *>(lead) != nullptr;
-    row.items.append({lead, leadIsLabel ? RowItemKind::Label : RowItemKind::Field, kLabelLeft,
-                      leadIsLabel ? 0 : kFieldLeft - kLabelLeft - 6});
-    QList<QLineEdit *> fields;
-    for (int i = 0; i < 4; ++i) {
-        QLineEdit *octet = makeEdit(panel, prefix + QString::number(i + 1), firstHint + i);
-        octet->setAlignment(Qt::AlignRight);
-        fields.append(octet);
-        row.items.append({octet, RowItemKind::Field, kOctetLefts[i], kOctetWidth});
-        if (i < 3) {
-            auto *point = new QLabel(QStringLiteral("."), panel->body());
-            point->setObjectName(prefix + QStringLiteral("_Point") + QString::number(i + 1));
-            QFont bold = point->font();
-            bold.setBold(true);
-            point->setFont(bold);
-            row.items.append({point, RowItemKind::Label, kOctetLefts[i] + kOctetWidth + 3, 6});
+    for (const ParGenElement &candidate : parGenElements())
+        if (element == QLatin1String(candidate.name)) {
+            m_bindings.append({&candidate, widget, maxLength});
+            return;
         }
+    qWarning("TFParGen: %s is no element of ParGen.xml", qUtf8Printable(element));
+}
+
+void TFParGen::createFields()
+{
+    for (int position = 1; position <= kPanelCount; ++position) {
+        CategoryPanel *p = panel(position);
+        for (const ParGenField &field : kPanelFields[position - 1])
+            createField(p, field);
     }
-    panel->addRow(std::move(row));
-    return fields;
 }
 
-void TFParGen::certificateRow(CategoryPanel *panel, const QString &name, int caption, int hint,
-                              std::function<bool()> shown)
+void TFParGen::createField(CategoryPanel *p, const ParGenField &f)
 {
-    QLabel *label = makeLabel(panel, QStringLiteral("L_") + name, caption);
-    QLineEdit *box = makeEdit(panel, QStringLiteral("E_") + name, hint);
-    auto *browse = new QPushButton(QStringLiteral("..."), panel->body());
-    registerControl(browse, QStringLiteral("Btn_") + name);
-    browse->setAutoDefault(false);
-    m_hints.append({browse, hint});
-    m_certificateBoxes.insert(browse, box);
-    connect(browse, &QPushButton::clicked, this, [this, browse] { Btn_OnCertificate(browse); });
-    panel->addRow({name,
-                   {{label, RowItemKind::Label, kLabelLeft, 0},
-                    {box, RowItemKind::Field, kFieldLeft, kNarrowFieldWidth},
-                    {browse, RowItemKind::Field, kSmallButtonLeft, kSmallButtonWidth}},
-                   std::move(shown)});
-}
+    const QString name = QString::fromLatin1(f.control);
+    const QString element = f.element ? QString::fromLatin1(f.element) : QString();
+    const int left = f.left > 0 ? f.left : kFieldLeft;
+    QList<RowItem> items;
+    // A field beside another has no label of its own.
+    if (!f.besidePrevious &&
+        (f.kind == Kind::Entry || f.kind == Kind::Secret || f.kind == Kind::Certificate ||
+         f.kind == Kind::List || f.kind == Kind::Translated || f.kind == Kind::Address)) {
+        const QString label = f.label ? QString::fromLatin1(f.label)
+                                      : QStringLiteral("L_") + withoutPrefix(f.control);
+        items.append({makeLabel(p, label, f.caption), RowItemKind::Label, kLabelLeft, 0});
+    }
 
-void TFParGen::certificateStatusRow(CategoryPanel *panel, const QString &name, TlsRole role,
-                                    std::function<bool()> shown)
-{
-    auto *status = new CertificateStatusLabel(panel->body());
-    registerControl(status, QStringLiteral("L_") + name + QStringLiteral("_Status"));
-    m_certificateStatus[size_t(role)] = status;
-    panel->addRow({name + QStringLiteral("_Status"),
-                   {{status, RowItemKind::Field, kFieldLeft, kFieldWidth}},
-                   std::move(shown)});
-}
+    switch (f.kind) {
+    case Kind::Entry:
+    case Kind::Secret:
+    case Kind::Certificate: {
+        QLineEdit *edit = makeEdit(p, name, f.hint, f.maxLength);
+        bind(element, edit, f.maxLength);
+        if (f.digitsOnly)
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        if (f.preflight)
+            connect(edit, &QLineEdit::textChanged, this, [this] {
+                if (!m_loading)
+                    refreshCertificateStatus();
+            });
+        if (f.kind == Kind::Entry) {
+            items.append({edit, RowItemKind::Field, left, kFieldRight - left});
+            break;
+        }
+        items.append({edit, RowItemKind::Field, kFieldLeft, kNarrowFieldWidth});
+        QAbstractButton *button = nullptr;
+        if (f.kind == Kind::Secret) {
+            QToolButton *toggle = makeShowToggle(
+                edit, (QStringLiteral("Btn_") + withoutPrefix(f.control) + QStringLiteral("_Show"))
+                          .toLatin1()
+                          .constData());
+            registerControl(toggle, toggle->objectName());
+            m_showToggles.append(toggle);
+            button = toggle;
+        } else {
+            auto *browse = new QPushButton(QStringLiteral("..."), p->body());
+            registerControl(browse, QStringLiteral("Btn_") + withoutPrefix(f.control));
+            browse->setAutoDefault(false);
+            m_hints.append({browse, f.hint});
+            m_certificateBoxes.insert(browse, edit);
+            connect(browse, &QPushButton::clicked, this,
+                    [this, browse] { Btn_OnCertificate(browse); });
+            button = browse;
+        }
+        items.append({button, RowItemKind::Field, kSmallButtonLeft, kSmallButtonWidth});
+        break;
+    }
+    case Kind::Check: {
+        QCheckBox *box = makeCheck(p, name, f.caption, f.hint);
+        bind(element, box);
+        if (f.relayout)
+            connect(box, &QCheckBox::toggled, this, &TFParGen::On_Trigger);
+        items.append({box, RowItemKind::Field, kLabelLeft, kCheckWidth});
+        break;
+    }
+    case Kind::List:
+    case Kind::Translated: {
+        QComboBox *list =
+            makeList(p, name, f.hint, f.kind == Kind::List ? *f.entries : QStringList());
+        bind(element, list);
+        if (f.kind == Kind::Translated)
+            m_translatedLists.append({list, f.firstEntry, f.entryCount});
+        if (f.relayout)
+            connect(list, &QComboBox::currentIndexChanged, this, &TFParGen::On_Trigger);
+        items.append({list, RowItemKind::Field, left, kFieldRight - left});
+        break;
+    }
+    case Kind::Address: {
+        // Consecutive address rows form one chain; a check box before the octets on their
+        // row does not break it.
+        const qsizetype rows = p->rows().size();
+        const qsizetype before = f.besidePrevious ? rows - 2 : rows - 1;
+        const auto holdsOctets = [&](qsizetype at) {
+            if (at < 0 || m_chains.isEmpty())
+                return false;
+            for (const RowItem &item : p->rows().at(at).items)
+                if (m_chains.last().contains(item.widget))
+                    return true;
+            return false;
+        };
+        if (!holdsOctets(before))
+            m_chains.append(QList<QLineEdit *>());
+        for (int i = 0; i < 4; ++i) {
+            const QString digit = QString::number(i + 1);
+            QLineEdit *octet = makeEdit(p, name + digit, f.hint + i);
+            bind(element + digit, octet);
+            octet->setAlignment(Qt::AlignRight);
+            octet->installEventFilter(this);
+            m_chains.last().append(octet);
+            items.append({octet, RowItemKind::Field, kOctetLefts[i], kOctetWidth});
+            if (i < 3) {
+                auto *point = new QLabel(QStringLiteral("."), p->body());
+                point->setObjectName(name + QStringLiteral("_Point") + digit);
+                QFont bold = point->font();
+                bold.setBold(true);
+                point->setFont(bold);
+                items.append({point, RowItemKind::Label, kOctetLefts[i] + kOctetWidth + 3, 6});
+            }
+        }
+        break;
+    }
+    case Kind::Heading:
+        items.append({makeLabel(p, name, f.caption), RowItemKind::Label, kLabelLeft, 0});
+        break;
+    case Kind::Status: {
+        auto *status = new CertificateStatusLabel(p->body());
+        registerControl(status, name);
+        m_certificateStatus[size_t(f.role)] = status;
+        items.append({status, RowItemKind::Field, kFieldLeft, kFieldWidth});
+        break;
+    }
+    case Kind::TestButton: {
+        auto *test = new QPushButton(QStringLiteral("Test connection"), p->body());
+        registerControl(test, name);
+        test->setAutoDefault(false);
+        test->setToolTip(QStringLiteral(
+            "Connects to the broker as the gateway will, with the values shown here, and "
+            "subscribes to the subscribe topics; nothing is published"));
+        connect(test, &QPushButton::clicked, this, &TFParGen::Btn_TestConnectionClick);
+        items.append({test, RowItemKind::Field, kFieldLeft, kTestButtonWidth});
+        break;
+    }
+    }
 
-void TFParGen::secretRow(CategoryPanel *panel, const QString &name, QLabel *label, QLineEdit *field,
-                         std::function<bool()> shown)
-{
-    const QByteArray toggleName = field->objectName().toLatin1() + "_Show";
-    QToolButton *toggle = makeShowToggle(field, ("Btn_" + toggleName.mid(2)).constData());
-    registerControl(toggle, toggle->objectName());
-    m_showToggles.append(toggle);
-    panel->addRow({name,
-                   {{label, RowItemKind::Label, kLabelLeft, 0},
-                    {field, RowItemKind::Field, kFieldLeft, kNarrowFieldWidth},
-                    {toggle, RowItemKind::Field, kSmallButtonLeft, kSmallButtonWidth}},
-                   std::move(shown)});
-}
-
-void TFParGen::createSelectDevice()
-{
-    CategoryPanel *p = panel(1);
-    QComboBox *device =
-        makeList(p, QStringLiteral("CB_Select_Device_Device"), 4249, kSelectDeviceEntries);
-    labelRow(p, QStringLiteral("Select_Device"),
-             makeLabel(p, QStringLiteral("L_Select_Device_Device"), 4248), device);
-    connect(device, &QComboBox::currentIndexChanged, this, &TFParGen::On_Trigger);
-}
-
-void TFParGen::createEthernetConnection()
-{
-    CategoryPanel *p = panel(2);
-    labelRow(p, QStringLiteral("EthConn_Device_Name"),
-             makeLabel(p, QStringLiteral("L_EthConn_Device_Name"), 4251),
-             makeEdit(p, QStringLiteral("E_EthConn_Device_Name"), 4252, 31));
-    QCheckBox *cable = makeCheck(p, QStringLiteral("CB_EthConn_En_DHCP_Cable"), 4253, 4254);
-    checkRow(p, QStringLiteral("EthConn_En_DHCP_Cable"), cable);
-    QCheckBox *wifi = makeCheck(p, QStringLiteral("CB_EthConn_En_DHCP_WiFi"), 4255, 4256);
-    checkRow(p, QStringLiteral("EthConn_En_DHCP_WiFi"), wifi);
-    checkRow(p, QStringLiteral("EthConn_Enable_DNS"),
-             makeCheck(p, QStringLiteral("CB_EthConn_Enable_DNS"), 4257, 4258));
-    addressRow(p, QStringLiteral("EthConn_Primary_DNS"),
-               makeLabel(p, QStringLiteral("L_EthConn_Primary_DNS"), 4263),
-               QStringLiteral("E_EthConn_Pri_DNS_IP"), 4259);
-    addressRow(p, QStringLiteral("EthConn_Secondary_DNS"),
-               makeLabel(p, QStringLiteral("L_EthConn_Secondary_DNS"), 4264),
-               QStringLiteral("E_EthConn_Sec_DNS_IP"), 4265);
-    connect(cable, &QCheckBox::toggled, this, &TFParGen::On_Trigger);
-    connect(wifi, &QCheckBox::toggled, this, &TFParGen::On_Trigger);
-}
-
-void TFParGen::createCANopen()
-{
-    CategoryPanel *p = panel(3);
-    labelRow(p, QStringLiteral("CANopen_IDDevice"),
-             makeLabel(p, QStringLiteral("L_CANopen_IDDevice"), 1828),
-             makeEdit(p, QStringLiteral("E_CANopen_IDDevice"), 1829));
-    labelRow(p, QStringLiteral("CANopen_Baudrate"),
-             makeLabel(p, QStringLiteral("L_CANopen_Baudrate"), 1830),
-             makeList(p, QStringLiteral("CB_CANopen_Baudrate"), 1831, kBaudrateEntries));
-    checkRow(p, QStringLiteral("CANopen_SetOpe"),
-             makeCheck(p, QStringLiteral("CB_CANopen_SetOpe"), 1832, 1833));
-    constexpr int kDelayLeft = 313;
-    QCheckBox *netOpe = makeCheck(p, QStringLiteral("CB_CANopen_NetOpe"), 1834, 1835);
-    QLineEdit *delay = makeEdit(p, QStringLiteral("E_CANopen_NetOpe_Delay"), 1836);
-    p->addRow({QStringLiteral("CANopen_NetOpe"),
-               {{netOpe, RowItemKind::Field, kLabelLeft, kDelayLeft - kLabelLeft - 6},
-                {delay, RowItemKind::Field, kDelayLeft, kFieldRight - kDelayLeft}},
-               {}});
-    labelRow(p, QStringLiteral("CANopen_SDO_Timeout"),
-             makeLabel(p, QStringLiteral("L_CANopen_SDO_Timeout"), 1837),
-             makeEdit(p, QStringLiteral("E_CANopen_SDO_Timeout"), 1838), kOctetLefts[1]);
-}
-
-void TFParGen::createMQTT()
-{
-    CategoryPanel *p = CP_MQTT();
-    const auto will = [this] { return checked("CB_MQTT_WillFlag"); };
-    const auto connection = [this] { return checked("CB_MQTT_PublishTopicConnection"); };
-    const auto never = [] { return false; };
-    const auto entry = [&](const char *name, int caption, int hint,
-                           std::function<bool()> shown = {}) {
-        const QString row = QString::fromLatin1(name);
-        labelRow(p, row, makeLabel(p, QStringLiteral("L_") + row, caption),
-                 makeEdit(p, QStringLiteral("E_") + row, hint), 0, 0, std::move(shown));
-    };
-    const auto box = [&](const char *name, int caption, int hint,
-                         std::function<bool()> shown = {}) {
-        const QString row = QString::fromLatin1(name);
-        QCheckBox *check = makeCheck(p, QStringLiteral("CB_") + row, caption, hint);
-        checkRow(p, row, check, std::move(shown));
-        return check;
-    };
-
-    entry("MQTT_Server", 429, 430);
-    entry("MQTT_Server_Port", 431, 432);
-    entry("MQTT_Client_ID", 433, 434);
-    entry("MQTT_Keep_Alive", 435, 436);
-    box("MQTT_Clean_Session", 437, 438);
-    QCheckBox *willFlag = box("MQTT_WillFlag", 439, 440);
-    entry("MQTT_Will_TopicName", 441, 442, will);
-    entry("MQTT_Will_Message", 443, 444, will);
-    box("MQTT_Will_Retained", 445, 446, will);
-    labelRow(p, QStringLiteral("MQTT_Will_QoS"),
-             makeLabel(p, QStringLiteral("L_MQTT_Will_QoS"), 447),
-             makeList(p, QStringLiteral("CB_MQTT_Will_QoS"), 448, kWillQoSEntries), 0, 0, will);
-    QCheckBox *publish = box("MQTT_PublishTopicConnection", 4226, 4227);
-    entry("MQTT_Connection_TopicName", 4228, 4229, connection);
-    entry("MQTT_Connection_Message", 4230, 4231, connection);
-    box("MQTT_Connection_Retained", 4232, 4233, connection);
-    entry("MQTT_Username", 449, 450);
-    secretRow(p, QStringLiteral("MQTT_Password"),
-              makeLabel(p, QStringLiteral("L_MQTT_Password"), 451),
-              makeEdit(p, QStringLiteral("E_MQTT_Password"), 452));
-    box("MQTT_Single_Subsribe_for_Topics", 4269, 4270);
-    entry("MQTT_ASync_Send_Time", 453, 454);
-    auto *test = new QPushButton(QStringLiteral("Test connection"), p->body());
-    registerControl(test, QStringLiteral("Btn_MQTT_Test_Connection"));
-    test->setAutoDefault(false);
-    test->setToolTip(QStringLiteral("Connects to the broker as the gateway will, with the values "
-                                    "shown here, and subscribes to the subscribe topics; "
-                                    "nothing is published"));
-    connect(test, &QPushButton::clicked, this, &TFParGen::Btn_TestConnectionClick);
-    p->addRow({QStringLiteral("MQTT_Test_Connection"),
-               {{test, RowItemKind::Field, kFieldLeft, kTestButtonWidth}},
-               {}});
-    // Kept through load and save, never shown in this product.
-    entry("MQTT_TopicDALIAns", 4234, 4235, never);
-    QCheckBox *reprogram = box("MQTT_Enable_ReProgram", 4236, 4237, never);
-    entry("MQTT_Reprogram_Topic", 4238, 4239, never);
-    entry("MQTT_Reproram_Value", 4240, 4241, never);
-
-    for (QCheckBox *trigger : {willFlag, publish, reprogram})
-        connect(trigger, &QCheckBox::toggled, this, &TFParGen::On_Trigger);
-}
-
-void TFParGen::createEthernet()
-{
-    CategoryPanel *p = panel(5);
-    addressRow(p, QStringLiteral("Ethernet_IP"), makeLabel(p, QStringLiteral("L_Ethernet_IP"), 456),
-               QStringLiteral("E_Ethernet_IP"), 457);
-    addressRow(p, QStringLiteral("Ethernet_SM"), makeLabel(p, QStringLiteral("L_Ethernet_SM"), 461),
-               QStringLiteral("E_Ethernet_SM"), 462);
-    addressRow(p, QStringLiteral("Ethernet_GAT"),
-               makeCheck(p, QStringLiteral("CB_Ethernet_En_GAT"), 466, 467),
-               QStringLiteral("E_Ethernet_GAT"), 468);
-}
-
-void TFParGen::createTLS()
-{
-    CategoryPanel *p = CP_TLS();
-    const auto tls = [this] { return checked("CB_TLS_Enable"); };
-    const auto server = [this] {
-        return checked("CB_TLS_Enable") && checked("CB_TLS_En_Server_Auth");
-    };
-    const auto client = [this] {
-        return checked("CB_TLS_Enable") && checked("CB_TLS_En_Client_Auth");
-    };
-    QCheckBox *enable = makeCheck(p, QStringLiteral("CB_TLS_Enable"), 555, 556);
-    checkRow(p, QStringLiteral("TLS_Enable"), enable);
-    QCheckBox *serverAuth = makeCheck(p, QStringLiteral("CB_TLS_En_Server_Auth"), 557, 558);
-    checkRow(p, QStringLiteral("TLS_En_Server_Auth"), serverAuth, tls);
-    certificateRow(p, QStringLiteral("TLS_Server_Cert"), 559, 560, server);
-    certificateStatusRow(p, QStringLiteral("TLS_Server_Cert"), TlsRole::ServerCertificate, server);
-    QCheckBox *clientAuth = makeCheck(p, QStringLiteral("CB_TLS_En_Client_Auth"), 561, 562);
-    checkRow(p, QStringLiteral("TLS_En_Client_Auth"), clientAuth, tls);
-    certificateRow(p, QStringLiteral("TLS_CA_Cert"), 5246, 5247, client);
-    certificateStatusRow(p, QStringLiteral("TLS_CA_Cert"), TlsRole::CaCertificate, client);
-    certificateRow(p, QStringLiteral("TLS_Client_Cert"), 563, 564, client);
-    certificateStatusRow(p, QStringLiteral("TLS_Client_Cert"), TlsRole::ClientCertificate, client);
-    certificateRow(p, QStringLiteral("TLS_Client_Cert_Key"), 565, 566, client);
-    certificateStatusRow(p, QStringLiteral("TLS_Client_Cert_Key"), TlsRole::ClientKey, client);
-    secretRow(p, QStringLiteral("TLS_Client_Cert_Key_Pass"),
-              makeLabel(p, QStringLiteral("L_TLS_Client_Cert_Key_Pass"), 567),
-              makeEdit(p, QStringLiteral("E_TLS_Client_Cert_Key_Pass"), 568), client);
-    for (QCheckBox *trigger : {enable, serverAuth, clientAuth})
-        connect(trigger, &QCheckBox::toggled, this, &TFParGen::On_Trigger);
-    // What the pre-flight looks at: the four files, the key's password, the broker's name.
-    for (const char *name :
-         {"E_TLS_Server_Cert", "E_TLS_CA_Cert", "E_TLS_Client_Cert", "E_TLS_Client_Cert_Key",
-          "E_TLS_Client_Cert_Key_Pass", "E_MQTT_Server"})
-        connect(static_cast<QLineEdit *>(control(QString::fromLatin1(name))),
-                &QLineEdit::textChanged, this, [this] {
-                    if (!m_loading)
-                        refreshCertificateStatus();
-                });
-}
-
-void TFParGen::createNTP()
-{
-    CategoryPanel *p = panel(7);
-    labelRow(p, QStringLiteral("NTP_Server_URL"),
-             makeLabel(p, QStringLiteral("L_NTP_Server_URL"), 570),
-             makeEdit(p, QStringLiteral("E_NTP_Server_URL"), 571));
-    labelRow(p, QStringLiteral("NTP_Poll_Time"),
-             makeLabel(p, QStringLiteral("L_NTP_Poll_Time"), 572),
-             makeEdit(p, QStringLiteral("E_NTP_Poll_Time"), 573));
-}
-
-void TFParGen::createWiFi()
-{
-    CategoryPanel *p = panel(8);
-    const auto accessPoint = [this] { return listIndex("CB_WiFi2_Type") == 0; };
-    const auto password = [this] {
-        return listIndex("CB_WiFi2_Type") != 0 || listIndex("CB_WiFi2_Secure_Type") != 0;
-    };
-    const auto dhcpServer = [this] {
-        return listIndex("CB_WiFi2_Type") == 0 && checked("CB_WiFi2_En_DHCP");
-    };
-    const auto never = [] { return false; };
-
-    QComboBox *type = makeList(p, QStringLiteral("CB_WiFi2_Type"), 5102);
-    labelRow(p, QStringLiteral("WiFi2_Type"), makeLabel(p, QStringLiteral("L_WiFi2_Type"), 5101),
-             type);
-    addressRow(p, QStringLiteral("WiFi2_IP1_IP"),
-               makeLabel(p, QStringLiteral("L_WiFi2_IP1_IP"), 5106),
-               QStringLiteral("E_WiFi2_IP1_IP"), 5107);
-    addressRow(p, QStringLiteral("WiFi2_IP1_SM"),
-               makeLabel(p, QStringLiteral("L_WiFi2_IP1_SM"), 5111),
-               QStringLiteral("E_WiFi2_IP1_SM"), 5112);
-    addressRow(p, QStringLiteral("WiFi2_IP1_GAT"),
-               makeCheck(p, QStringLiteral("CB_WiFi2_IP1_En_GAT"), 5116, 5117),
-               QStringLiteral("E_WiFi2_IP1_GAT"), 5118);
-    labelRow(p, QStringLiteral("WiFi2_SSID"), makeLabel(p, QStringLiteral("L_WiFi2_SSID"), 5139),
-             makeEdit(p, QStringLiteral("E_WiFi2_SSID"), 5140));
-    QComboBox *secure = makeList(p, QStringLiteral("CB_WiFi2_Secure_Type"), 5144);
-    labelRow(p, QStringLiteral("WiFi2_Secure_Type"),
-             makeLabel(p, QStringLiteral("L_WiFi2_Secure_Type"), 5143), secure, 0, 0, accessPoint);
-    secretRow(p, QStringLiteral("WiFi2_Password"),
-              makeLabel(p, QStringLiteral("L_WiFi2_Password"), 5141),
-              makeEdit(p, QStringLiteral("E_WiFi2_Password"), 5142), password);
-    QCheckBox *dhcp = makeCheck(p, QStringLiteral("CB_WiFi2_En_DHCP"), 5149, 5150);
-    checkRow(p, QStringLiteral("WiFi2_En_DHCP"), dhcp, accessPoint);
-    addressRow(p, QStringLiteral("WiFi2_DHCP_First_IP"),
-               makeLabel(p, QStringLiteral("L_WiFi2_DHCP_First_IP"), 5151),
-               QStringLiteral("E_WiFi2_DHCP_First_IP"), 5152, dhcpServer);
-    addressRow(p, QStringLiteral("WiFi2_DHCP_SM"),
-               makeLabel(p, QStringLiteral("L_WiFi2_DHCP_SM"), 5156),
-               QStringLiteral("E_WiFi2_DHCP_SM"), 5157, dhcpServer);
-    labelRow(p, QStringLiteral("WiFi2_Lease_Time"),
-             makeLabel(p, QStringLiteral("L_WiFi2_Lease_Time"), 5161),
-             makeEdit(p, QStringLiteral("E_WiFi2_Lease_Time"), 5162), 0, 0, dhcpServer);
-    labelRow(p, QStringLiteral("WiFi2_Max_Client"),
-             makeLabel(p, QStringLiteral("L_WiFi2_Max_Client"), 5163),
-             makeList(p, QStringLiteral("CB_WiFi2_Max_Client"), 5164, kMaxClientEntries), 0, 0,
-             accessPoint);
-    labelRow(p, QStringLiteral("WiFi2_Channel"),
-             makeLabel(p, QStringLiteral("L_WiFi2_Channel"), 5165),
-             makeList(p, QStringLiteral("CB_WiFi2_Channel"), 5166), 0, 0, accessPoint);
-
-    // The second address, kept through load and save and never shown in this product.
-    p->addRow({QStringLiteral("WiFi2_IP1_Title"),
-               {{makeLabel(p, QStringLiteral("L_WiFi2_IP1_Title"), 5105), RowItemKind::Label,
-                 kLabelLeft, 0}},
-               never});
-    p->addRow({QStringLiteral("WiFi2_IP2_Title"),
-               {{makeLabel(p, QStringLiteral("L_WiFi2_IP2_Title"), 5122), RowItemKind::Label,
-                 kLabelLeft, 0}},
-               never});
-    addressRow(p, QStringLiteral("WiFi2_IP2_IP"),
-               makeLabel(p, QStringLiteral("L_WiFi2_IP2_IP"), 5123),
-               QStringLiteral("E_WiFi2_IP2_IP"), 5124, never);
-    addressRow(p, QStringLiteral("WiFi2_IP2_SM"),
-               makeLabel(p, QStringLiteral("L_WiFi2_IP2_SM"), 5128),
-               QStringLiteral("E_WiFi2_IP2_SM"), 5129, never);
-    addressRow(p, QStringLiteral("WiFi2_IP2_GAT"),
-               makeCheck(p, QStringLiteral("CB_WiFi2_IP2_En_GAT"), 5133, 5134),
-               QStringLiteral("E_WiFi2_IP2_GAT"), 5135, never);
-
-    connect(type, &QComboBox::currentIndexChanged, this, &TFParGen::On_Trigger);
-    connect(secure, &QComboBox::currentIndexChanged, this, &TFParGen::On_Trigger);
-    connect(dhcp, &QCheckBox::toggled, this, &TFParGen::On_Trigger);
-}
-
-void TFParGen::createGSM()
-{
-    CategoryPanel *p = panel(9);
-    const auto second = [this] { return checked("CB_GSM_GPRS_En_Second_SIM"); };
-    const auto digits = [](QLineEdit *pin) {
-        pin->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pin));
-        return pin;
-    };
-
-    labelRow(p, QStringLiteral("GSM_GPRS_PIN"),
-             makeLabel(p, QStringLiteral("L_GSM_GPRS_PIN"), 4151),
-             digits(makeEdit(p, QStringLiteral("E_GSM_GPRS_PIN"), 4152, 8)));
-    labelRow(p, QStringLiteral("GSM_GPRS_APN"),
-             makeLabel(p, QStringLiteral("L_GSM_GPRS_APN"), 4153),
-             makeEdit(p, QStringLiteral("E_GSM_GPRS_APN"), 4154));
-    labelRow(p, QStringLiteral("GSM_GPRS_AuthType"),
-             makeLabel(p, QStringLiteral("L_GSM_GPRS_AuthType"), 4220),
-             makeList(p, QStringLiteral("CB_GSM_GPRS_AuthType"), 4221, kAuthTypeEntries));
-    labelRow(p, QStringLiteral("GSM_GPRS_UserName"),
-             makeLabel(p, QStringLiteral("L_GSM_GPRS_UserName"), 4222),
-             makeEdit(p, QStringLiteral("E_GSM_GPRS_UserName"), 4223, 32));
-    secretRow(p, QStringLiteral("GSM_GPRS_Password"),
-              makeLabel(p, QStringLiteral("L_GSM_GPRS_Password"), 4224),
-              makeEdit(p, QStringLiteral("E_GSM_GPRS_Password"), 4225, 32));
-    QCheckBox *secondSim = makeCheck(p, QStringLiteral("CB_GSM_GPRS_En_Second_SIM"), 5232, 5233);
-    checkRow(p, QStringLiteral("GSM_GPRS_En_Second_SIM"), secondSim);
-    labelRow(p, QStringLiteral("GSM_GPRS_PIN2"),
-             makeLabel(p, QStringLiteral("L_GSM_GPRS_PIN2"), 5234),
-             digits(makeEdit(p, QStringLiteral("E_GSM_GPRS_PIN2"), 5235, 8)), 0, 0, second);
-    labelRow(p, QStringLiteral("GSM_GPRS_APN2"),
-             makeLabel(p, QStringLiteral("L_GSM_GPRS_APN2"), 5236),
-             makeEdit(p, QStringLiteral("E_GSM_GPRS_APN2"), 5237), 0, 0, second);
-    labelRow(p, QStringLiteral("GSM_GPRS_AuthType2"),
-             makeLabel(p, QStringLiteral("L_GSM_GPRS_AuthType2"), 5238),
-             makeList(p, QStringLiteral("CB_GSM_GPRS_AuthType2"), 5239, kAuthTypeEntries), 0, 0,
-             second);
-    labelRow(p, QStringLiteral("GSM_GPRS_UserName2"),
-             makeLabel(p, QStringLiteral("L_GSM_GPRS_UserName2"), 5240),
-             makeEdit(p, QStringLiteral("E_GSM_GPRS_UserName2"), 5241, 32), 0, 0, second);
-    secretRow(p, QStringLiteral("GSM_GPRS_Password2"),
-              makeLabel(p, QStringLiteral("L_GSM_GPRS_Password2"), 5242),
-              makeEdit(p, QStringLiteral("E_GSM_GPRS_Password2"), 5243, 32), second);
-    labelRow(p, QStringLiteral("GSM_GPRS_Main_SIM"),
-             makeLabel(p, QStringLiteral("L_GSM_GPRS_Main_SIM"), 5244),
-             makeList(p, QStringLiteral("CB_GSM_GPRS_Main_SIM"), 5245, kMainSimEntries), 0, 0,
-             second);
-    connect(secondSim, &QCheckBox::toggled, this, &TFParGen::On_Trigger);
+    if (f.besidePrevious && !p->rows().isEmpty()) {
+        // The control before it ends short of this one; the row keeps its rule.
+        PanelRow *row = p->row(p->rows().last().name);
+        RowItem &lead = row->items.last();
+        lead.width = items.first().left - lead.left - 6;
+        row->items.append(items);
+        return;
+    }
+    std::function<bool()> shown;
+    switch (f.shown) {
+    case Shown::Always:
+        break;
+    case Shown::Never:
+        shown = [] { return false; };
+        break;
+    case Shown::Will:
+        shown = [this] { return checked("CB_MQTT_WillFlag"); };
+        break;
+    case Shown::Connection:
+        shown = [this] { return checked("CB_MQTT_PublishTopicConnection"); };
+        break;
+    case Shown::Tls:
+        shown = [this] { return checked("CB_TLS_Enable"); };
+        break;
+    case Shown::TlsServer:
+        shown = [this] { return checked("CB_TLS_Enable") && checked("CB_TLS_En_Server_Auth"); };
+        break;
+    case Shown::TlsClient:
+        shown = [this] { return checked("CB_TLS_Enable") && checked("CB_TLS_En_Client_Auth"); };
+        break;
+    case Shown::AccessPoint:
+        shown = [this] { return listIndex("CB_WiFi2_Type") == 0; };
+        break;
+    case Shown::WiFiPassword:
+        shown = [this] {
+            return listIndex("CB_WiFi2_Type") != 0 || listIndex("CB_WiFi2_Secure_Type") != 0;
+        };
+        break;
+    case Shown::DhcpServer:
+        shown = [this] { return listIndex("CB_WiFi2_Type") == 0 && checked("CB_WiFi2_En_DHCP"); };
+        break;
+    case Shown::SecondSim:
+        shown = [this] { return checked("CB_GSM_GPRS_En_Second_SIM"); };
+        break;
+    }
+    p->addRow({withoutPrefix(f.control), items, std::move(shown)});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -812,20 +769,16 @@ void TFParGen::Set_Lang()
 
     // The lists whose entries come from the string table start again at their first entry;
     // the next showing loads the real selections.
-    const auto refill = [&s](QWidget *widget, int first, int count) {
-        auto *list = static_cast<QComboBox *>(widget);
-        QStringList entries;
-        for (int i = 0; i < count; ++i)
-            entries.append(s[first + i]);
-        list->clear();
-        list->addItems(entries);
-        list->setCurrentIndex(0);
-    };
     const bool wasLoading = m_loading;
     m_loading = true;
-    refill(control(QStringLiteral("CB_WiFi2_Type")), 5103, kWiFiTypeCount);
-    refill(control(QStringLiteral("CB_WiFi2_Secure_Type")), 5145, kWiFiSecureTypeCount);
-    refill(control(QStringLiteral("CB_WiFi2_Channel")), 5167, kWiFiChannelCount);
+    for (const TranslatedList &translated : std::as_const(m_translatedLists)) {
+        QStringList entries;
+        for (int i = 0; i < translated.count; ++i)
+            entries.append(s[translated.firstEntry + i]);
+        translated.list->clear();
+        translated.list->addItems(entries);
+        translated.list->setCurrentIndex(0);
+    }
     m_loading = wasLoading;
     Move_GroupBoxs();
 }
@@ -836,24 +789,26 @@ void TFParGen::Set_Lang()
 ParGenDocument TFParGen::currentSettings() const
 {
     ParGenDocument settings;
-    const auto &elements = parGenElements();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const ParGenElement &element = elements[i];
-        QWidget *widget = m_elementControls.at(qsizetype(i));
+    for (const Binding &binding : m_bindings) {
+        const ParGenElement &element = *binding.element;
         switch (element.form) {
         case ParGenForm::Text:
         case ParGenForm::Octet:
-            settings.*element.text = static_cast<QLineEdit *>(widget)->text();
+            if (auto *field = qobject_cast<QLineEdit *>(binding.control))
+                settings.*element.text = field->text();
             break;
         case ParGenForm::Flag:
         case ParGenForm::NumericFlag:
-            settings.*element.flag = static_cast<QCheckBox *>(widget)->isChecked();
+            if (auto *box = qobject_cast<QCheckBox *>(binding.control))
+                settings.*element.flag = box->isChecked();
             break;
         case ParGenForm::Index:
-            settings.*element.index = static_cast<QComboBox *>(widget)->currentIndex();
+            if (auto *list = qobject_cast<QComboBox *>(binding.control))
+                settings.*element.index = list->currentIndex();
             break;
         case ParGenForm::Item:
-            settings.*element.text = static_cast<QComboBox *>(widget)->currentText();
+            if (auto *list = qobject_cast<QComboBox *>(binding.control))
+                settings.*element.text = list->currentText();
             break;
         }
     }
@@ -863,39 +818,38 @@ ParGenDocument TFParGen::currentSettings() const
 void TFParGen::setSettings(const ParGenDocument &settings)
 {
     m_loading = true;
-    const auto &elements = parGenElements();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        const ParGenElement &element = elements[i];
-        QWidget *widget = m_elementControls.at(qsizetype(i));
+    for (const Binding &binding : std::as_const(m_bindings)) {
+        const ParGenElement &element = *binding.element;
         switch (element.form) {
         case ParGenForm::Text:
-        case ParGenForm::Octet: {
-            auto *field = static_cast<QLineEdit *>(widget);
-            const QString &text = settings.*element.text;
-            // A longer value from the document is shown whole, so that OK does not cut it;
-            // typing stays within the field's limit.
-            if (const int limit = m_limits.value(field); limit > 0)
-                field->setMaxLength(std::max(limit, int(text.size())));
-            field->setText(text);
+        case ParGenForm::Octet:
+            if (auto *field = qobject_cast<QLineEdit *>(binding.control)) {
+                const QString &text = settings.*element.text;
+                // A longer value from the document is shown whole, so that OK does not cut
+                // it; typing stays within the field's limit.
+                if (binding.maxLength > 0)
+                    field->setMaxLength(std::max(binding.maxLength, int(text.size())));
+                field->setText(text);
+            }
             break;
-        }
         case ParGenForm::Flag:
         case ParGenForm::NumericFlag:
-            static_cast<QCheckBox *>(widget)->setChecked(settings.*element.flag);
+            if (auto *box = qobject_cast<QCheckBox *>(binding.control))
+                box->setChecked(settings.*element.flag);
             break;
-        case ParGenForm::Index: {
-            auto *list = static_cast<QComboBox *>(widget);
-            const int position = settings.*element.index;
-            // A position outside the list leaves it without a selection.
-            list->setCurrentIndex(position >= 0 && position < list->count() ? position : -1);
+        case ParGenForm::Index:
+            if (auto *list = qobject_cast<QComboBox *>(binding.control)) {
+                const int position = settings.*element.index;
+                // A position outside the list leaves it without a selection.
+                list->setCurrentIndex(position >= 0 && position < list->count() ? position : -1);
+            }
             break;
-        }
-        case ParGenForm::Item: {
-            auto *list = static_cast<QComboBox *>(widget);
-            const int found = list->findText(settings.*element.text, Qt::MatchFixedString);
-            list->setCurrentIndex(found >= 0 ? found : 0);
+        case ParGenForm::Item:
+            if (auto *list = qobject_cast<QComboBox *>(binding.control)) {
+                const int found = list->findText(settings.*element.text, Qt::MatchFixedString);
+                list->setCurrentIndex(found >= 0 ? found : 0);
+            }
             break;
-        }
         }
     }
     m_loading = false;
@@ -934,9 +888,9 @@ bool TFParGen::FormShow()
 
 QWidget *TFParGen::elementControl(const QString &element) const
 {
-    for (const ElementControl &pair : kElementControls)
-        if (element == QLatin1String(pair.element))
-            return control(QLatin1String(pair.control));
+    for (const Binding &binding : m_bindings)
+        if (element == QLatin1String(binding.element->name))
+            return binding.control;
     return nullptr;
 }
 
@@ -1032,7 +986,7 @@ void TFParGen::layOutWiFi()
     const bool station = listIndex("CB_WiFi2_Type") != 0;
     const bool editable = !station || !checked("CB_EthConn_En_DHCP_WiFi");
     CategoryPanel *p = panel(8);
-    for (const char *rowName : {"WiFi2_IP1_IP", "WiFi2_IP1_SM", "WiFi2_IP1_GAT"})
+    for (const char *rowName : {"WiFi2_IP1_IP", "WiFi2_IP1_SM", "WiFi2_IP1_En_GAT"})
         for (const RowItem &item : p->row(QString::fromLatin1(rowName))->items)
             if (item.kind == RowItemKind::Field)
                 item.widget->setEnabled(editable);
@@ -1162,44 +1116,44 @@ void TFParGen::Btn_OnCertificate(QAbstractButton *sender)
 // ---------------------------------------------------------------------------------------------
 // Connection test and certificate pre-flight
 
-void TFParGen::refreshCertificateStatus()
+void TFParGen::setConnectionTools(std::unique_ptr<ConnectionTools> tools)
 {
-    // The topics play no part in the files' check.
-    const Result<ConnectionSettings> settings =
-        readConnectionSettings(currentSettings(), m_context.settings.documents.certificates, {});
-    if (!settings) {
-        for (CertificateStatusLabel *status : m_certificateStatus) {
-            CertificateStatus unreadable;
-            unreadable.level = CertificateLevel::Error;
-            unreadable.summary = QStringLiteral("cannot be read");
-            unreadable.details = {settings.error().message};
-            status->setStatus(unreadable);
-        }
-        return;
-    }
-    const CertificateReport report = checkCertificates(*settings, QDateTime::currentDateTimeUtc());
-    for (int i = 0; i < kTlsRoleCount; ++i)
-        m_certificateStatus[size_t(i)]->setStatus(report.files[size_t(i)]);
+    m_tools = std::move(tools);
+    refreshCertificateStatus();
 }
 
-ConnectionTestWindow *TFParGen::testWindow() const
+void TFParGen::refreshCertificateStatus()
+{
+    ConnectionTools::CertificateStatuses statuses;
+    if (m_tools) {
+        statuses = m_tools->checkCertificates(currentSettings(), m_context.settings.documents);
+    } else {
+        for (int i = 0; i < kTlsRoleCount; ++i)
+            statuses[size_t(i)].role = TlsRole(i);
+    }
+    for (int i = 0; i < kTlsRoleCount; ++i)
+        m_certificateStatus[size_t(i)]->setStatus(statuses[size_t(i)]);
+}
+
+QWidget *TFParGen::testWindow() const
 {
     return m_testWindow;
 }
 
 void TFParGen::Btn_TestConnectionClick()
 {
-    const DocumentPaths &paths = m_context.settings.documents;
-    Result<ConnectionSettings> settings =
-        readConnectionSettings(currentSettings(), paths.certificates, paths.mqttSetTopic);
-    if (!settings) {
-        m_context.messages->error(settings.error().message);
+    if (!m_tools) {
+        m_context.messages->error(QStringLiteral("The connection test is not available here."));
         return;
     }
+    // One test at a time: two clients of one ID would push each other off the broker.
     if (m_testWindow)
         m_testWindow->close();
-    m_testWindow = new ConnectionTestWindow(std::move(*settings), this);
-    m_testWindow->setAttribute(Qt::WA_DeleteOnClose);
-    m_testWindow->show();
-    m_testWindow->start();
+    const Result<QWidget *> opened =
+        m_tools->openConnectionTest(currentSettings(), m_context.settings.documents, this);
+    if (!opened) {
+        m_context.messages->error(opened.error().message);
+        return;
+    }
+    m_testWindow = *opened;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "broker/certificate_check.h"
+#include "settings/certificate_status.h"
 #include "settings/par_gen_document.h"
 
 // Qt
@@ -12,11 +12,13 @@
 // standard
 #include <array>
 #include <functional>
+#include <memory>
 
 struct AppContext;
 class CategoryPanel;
 class CertificateStatusLabel;
-class ConnectionTestWindow;
+class ConnectionTools;
+struct ParGenField;
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
@@ -69,12 +71,15 @@ public:
     // whether the event was taken.
     bool FormMouseWheel(const QPoint &globalPosition, int angleDelta);
 
+    // What tests the broker connection and checks the certificate files; without it the
+    // status lines stay blank and "Test connection" says it is not available.
+    void setConnectionTools(std::unique_ptr<ConnectionTools> tools);
     // "Test connection" of the MQTT panel: tests the broker connection of the settings as
     // the controls hold them (saved or not) in a window of its own, which runs while this
     // dialog stays usable. Settings that cannot be read are reported.
     void Btn_TestConnectionClick();
     // The window of the last connection test, while it is open.
-    ConnectionTestWindow *testWindow() const;
+    QWidget *testWindow() const;
     // The status line under a certificate box.
     CertificateStatusLabel *certificateStatus(TlsRole role) const
     {
@@ -121,48 +126,23 @@ private:
     bool KeyPress(QLineEdit *field);
     void watchWheel(QWidget *widget);
 
-    void createSelectDevice();
-    void createEthernetConnection();
-    void createCANopen();
-    void createMQTT();
-    void createEthernet();
-    void createTLS();
-    void createNTP();
-    void createWiFi();
-    void createGSM();
+    // Every control of the panels, made from the one table of fields.
+    void createFields();
+    void createField(CategoryPanel *panel, const ParGenField &field);
+    // Binds widget to the element of the document of that name.
+    void bind(const QString &element, QWidget *widget, int maxLength = 0);
 
     void layOutMQTT();
     void layOutTLS();
     void layOutWiFi();
     void layOutGSM();
 
-    // Control makers: each control is registered under its name.
     QLabel *makeLabel(CategoryPanel *panel, const QString &name, int caption);
     QLineEdit *makeEdit(CategoryPanel *panel, const QString &name, int hint, int maxLength = 0);
     QCheckBox *makeCheck(CategoryPanel *panel, const QString &name, int caption, int hint);
     QComboBox *makeList(CategoryPanel *panel, const QString &name, int hint,
                         const QStringList &entries = {});
     void registerControl(QWidget *widget, const QString &name);
-
-    // Row makers; each adds its row to panel and gives its name.
-    void labelRow(CategoryPanel *panel, const QString &name, QLabel *label, QWidget *field,
-                  int left = 0, int width = 0, std::function<bool()> shown = {});
-    void checkRow(CategoryPanel *panel, const QString &name, QCheckBox *box,
-                  std::function<bool()> shown = {});
-    // Four octet fields named prefix1 ... prefix4 with tooltips firstHint ... firstHint + 3,
-    // lead (a label or a check box) at the left; gives the fields.
-    QList<QLineEdit *> addressRow(CategoryPanel *panel, const QString &name, QWidget *lead,
-                                  const QString &prefix, int firstHint,
-                                  std::function<bool()> shown = {});
-    // An entry field with a browse button "..." at its right.
-    void certificateRow(CategoryPanel *panel, const QString &name, int caption, int hint,
-                        std::function<bool()> shown);
-    // The status line of a certificate box, on its own row below the box.
-    void certificateStatusRow(CategoryPanel *panel, const QString &name, TlsRole role,
-                              std::function<bool()> shown);
-    // A masked entry field with its show toggle at its right.
-    void secretRow(CategoryPanel *panel, const QString &name, QLabel *label, QLineEdit *field,
-                   std::function<bool()> shown = {});
 
     bool checked(const char *name) const;
     int listIndex(const char *name) const;
@@ -178,18 +158,32 @@ private:
     QPushButton *m_cancel = nullptr;
 
     QHash<QString, QWidget *> m_controls;
-    // The control of each element of the document, in document order.
-    QList<QWidget *> m_elementControls;
+    // Each element of the document with the control that edits it, as the table of fields
+    // paired them; filling the controls and reading them back both go through these pairs.
+    struct Binding
+    {
+        const ParGenElement *element = nullptr;
+        QWidget *control = nullptr;
+        int maxLength = 0; // of an entry field, 0: none
+    };
+    QList<Binding> m_bindings;
     // Texts of the string table: captions and tooltips by control.
     QList<QPair<QWidget *, int>> m_captions;
     QList<QPair<QWidget *, int>> m_hints;
+    // The lists whose entries come from the string table: first entry's index, count.
+    struct TranslatedList
+    {
+        QComboBox *list = nullptr;
+        int firstEntry = 0;
+        int count = 0;
+    };
+    QList<TranslatedList> m_translatedLists;
     // The octet fields that "." walks through, chain by chain.
     QList<QList<QLineEdit *>> m_chains;
     QHash<QAbstractButton *, QLineEdit *> m_certificateBoxes;
-    // The length limits of the entry fields that have one.
-    QHash<QLineEdit *, int> m_limits;
     QList<QToolButton *> m_showToggles;
     std::array<CertificateStatusLabel *, kTlsRoleCount> m_certificateStatus = {};
-    QPointer<ConnectionTestWindow> m_testWindow;
+    std::unique_ptr<ConnectionTools> m_tools;
+    QPointer<QWidget> m_testWindow;
     bool m_loading = false;
 };

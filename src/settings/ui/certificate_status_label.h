@@ -1,6 +1,6 @@
 #pragma once
 
-#include "broker/certificate_check.h"
+#include "settings/certificate_status.h"
 
 // Qt
 #include <QWidget>

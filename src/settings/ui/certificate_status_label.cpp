@@ -1,4 +1,4 @@
-#include "broker/ui/certificate_status_label.h"
+#include "settings/ui/certificate_status_label.h"
 
 // Qt
 #include <QHBoxLayout>
