@@ -421,7 +421,7 @@ QStringList formatConnectionStep(const ConnectionStep &step)
 
 // --- the run -------------------------------------------------------------------------------
 
-struct BrokerConnectionTest::Run
+struct ConnectionTest::Run
 {
     Run(const ConnectionSettings &settings, const Observer &watcher, std::atomic<bool> &cancel,
         std::chrono::milliseconds timeLimit)
@@ -619,7 +619,7 @@ struct BrokerConnectionTest::Run
     void disconnect();
 };
 
-void BrokerConnectionTest::Run::execute()
+void ConnectionTest::Run::execute()
 {
     QByteArray address;
     if (!lookUp(address)) {
@@ -648,7 +648,7 @@ void BrokerConnectionTest::Run::execute()
     disconnect();
 }
 
-bool BrokerConnectionTest::Run::lookUp(QByteArray &address)
+bool ConnectionTest::Run::lookUp(QByteArray &address)
 {
     begin(ConnectionStepKind::NameLookup);
     const QString host = fromUtf8(s.host);
@@ -689,7 +689,7 @@ bool BrokerConnectionTest::Run::lookUp(QByteArray &address)
     return true;
 }
 
-bool BrokerConnectionTest::Run::connectTcp(const QByteArray &address, QString &connectProblem)
+bool ConnectionTest::Run::connectTcp(const QByteArray &address, QString &connectProblem)
 {
     // The client and its TLS context are made before the step's clock starts: they are local
     // work, not part of the connection.
@@ -797,7 +797,7 @@ bool BrokerConnectionTest::Run::connectTcp(const QByteArray &address, QString &c
     return true;
 }
 
-bool BrokerConnectionTest::Run::handshake()
+bool ConnectionTest::Run::handshake()
 {
     if (!s.tls) {
         notRun(ConnectionStepKind::TlsHandshake, StepOutcome::NotUsed,
@@ -863,7 +863,7 @@ bool BrokerConnectionTest::Run::handshake()
     return true;
 }
 
-bool BrokerConnectionTest::Run::mqttConnect(const QString &connectProblem)
+bool ConnectionTest::Run::mqttConnect(const QString &connectProblem)
 {
     begin(ConnectionStepKind::MqttConnect);
     if (!connectProblem.isEmpty()) {
@@ -932,7 +932,7 @@ bool BrokerConnectionTest::Run::mqttConnect(const QString &connectProblem)
     return true;
 }
 
-bool BrokerConnectionTest::Run::subscribe()
+bool ConnectionTest::Run::subscribe()
 {
     if (s.subscriptions.isEmpty()) {
         notRun(ConnectionStepKind::Subscribe, StepOutcome::NotUsed,
@@ -1006,7 +1006,7 @@ bool BrokerConnectionTest::Run::subscribe()
     return true;
 }
 
-void BrokerConnectionTest::Run::disconnect()
+void ConnectionTest::Run::disconnect()
 {
     begin(ConnectionStepKind::Disconnect);
     const int rc = mosquitto_disconnect(mosq);
@@ -1030,14 +1030,11 @@ void BrokerConnectionTest::Run::disconnect()
     end(StepOutcome::Passed, QStringLiteral("sent; connection closed"));
 }
 
-BrokerConnectionTest::BrokerConnectionTest(ConnectionSettings settings)
-    : m_settings(std::move(settings))
-{
-}
+ConnectionTest::ConnectionTest(ConnectionSettings settings) : m_settings(std::move(settings)) {}
 
-BrokerConnectionTest::~BrokerConnectionTest() = default;
+ConnectionTest::~ConnectionTest() = default;
 
-ConnectionTestReport BrokerConnectionTest::run(const Observer &observer)
+ConnectionTestReport ConnectionTest::run(const Observer &observer)
 {
     const Clock::time_point start = Clock::now();
     Run run(m_settings, observer, m_cancelled, m_limit);

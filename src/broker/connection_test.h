@@ -64,7 +64,7 @@ QStringList formatConnectionStep(const ConnectionStep &step);
 // to every subscribe topic with its QoS, DISCONNECT. Nothing is ever published. The whole run
 // stays within one time limit; cancel() ends it at any step. run() blocks: call it off the
 // user-interface thread. One object runs once.
-class BrokerConnectionTest
+class ConnectionTest
 {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{10000};
@@ -75,10 +75,10 @@ public:
         std::function<void(const ConnectionStep &)> finished;
     };
 
-    explicit BrokerConnectionTest(ConnectionSettings settings);
-    ~BrokerConnectionTest();
-    BrokerConnectionTest(const BrokerConnectionTest &) = delete;
-    BrokerConnectionTest &operator=(const BrokerConnectionTest &) = delete;
+    explicit ConnectionTest(ConnectionSettings settings);
+    ~ConnectionTest();
+    ConnectionTest(const ConnectionTest &) = delete;
+    ConnectionTest &operator=(const ConnectionTest &) = delete;
 
     void setTimeLimit(std::chrono::milliseconds limit) { m_limit = limit; }
     std::chrono::milliseconds timeLimit() const { return m_limit; }

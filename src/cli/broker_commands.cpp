@@ -69,7 +69,7 @@ int runTestConnectionCommand(const CliCall &call)
 {
     const char *command = "test-connection";
     const QString projectFolder = call.argument(0);
-    double timeout = double(BrokerConnectionTest::kDefaultTimeLimit.count()) / 1000.0;
+    double timeout = double(ConnectionTest::kDefaultTimeLimit.count()) / 1000.0;
     if (call.isSet("timeout")) {
         bool ok = false;
         timeout = call.value("timeout").toDouble(&ok);
@@ -86,9 +86,9 @@ int runTestConnectionCommand(const CliCall &call)
                   .arg(settings->port)
                   .arg(settings->tls ? QStringLiteral(" with TLS") : QString())
                   .arg(timeout));
-    BrokerConnectionTest test(*settings);
+    ConnectionTest test(*settings);
     test.setTimeLimit(std::chrono::milliseconds(qint64(timeout * 1000.0)));
-    BrokerConnectionTest::Observer observer;
+    ConnectionTest::Observer observer;
     observer.finished = [](const ConnectionStep &step) {
         for (const QString &line : formatConnectionStep(step))
             printLine(line);

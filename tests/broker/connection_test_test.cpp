@@ -111,7 +111,7 @@ const ConnectionCase kCases[] = {
      false},
 };
 
-class ConnectionTest : public ::testing::TestWithParam<ConnectionCase>
+class ConnectionTestRun : public ::testing::TestWithParam<ConnectionCase>
 {
 };
 
@@ -122,17 +122,17 @@ QString everything(const ConnectionStep &step)
 
 // Each case runs the whole test against the local broker and looks at the step that tells
 // the story; the steps after a failure are reported as not run, never as passed.
-TEST_P(ConnectionTest, ReportsEachStepAsTheBrokerAnswers)
+TEST_P(ConnectionTestRun, ReportsEachStepAsTheBrokerAnswers)
 {
     ASSERT_TRUE(broker().started()) << broker().problem().toStdString();
     const ConnectionCase &c = GetParam();
     TestProject project(broker());
     c.arrange(project);
-    BrokerConnectionTest test(project.connection());
+    ConnectionTest test(project.connection());
     test.setTimeLimit(std::chrono::seconds(5));
 
     QList<ConnectionStepKind> started;
-    BrokerConnectionTest::Observer observer;
+    ConnectionTest::Observer observer;
     observer.started = [&](ConnectionStepKind kind) { started.append(kind); };
     const ConnectionTestReport report = test.run(observer);
 
@@ -150,7 +150,7 @@ TEST_P(ConnectionTest, ReportsEachStepAsTheBrokerAnswers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LocalBroker, ConnectionTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(LocalBroker, ConnectionTestRun, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A listener that takes the connection and never says a word must end in a clear time-out
@@ -161,7 +161,7 @@ TEST(ConnectionTestLimits, SilentListenerTimesOut)
     SilentListener listener;
     TestProject project(broker());
     project.settings.MQTT_Server_Port = QString::number(listener.port);
-    BrokerConnectionTest test(project.connection());
+    ConnectionTest test(project.connection());
     test.setTimeLimit(std::chrono::milliseconds(800));
 
     const ConnectionTestReport report = test.run();
@@ -183,8 +183,8 @@ TEST(ConnectionTestLimits, CancelStopsAtTheRunningStep)
     TestProject project(broker());
     project.useTls(broker().tlsPort);
     project.useClientCertificate();
-    BrokerConnectionTest test(project.connection());
-    BrokerConnectionTest::Observer observer;
+    ConnectionTest test(project.connection());
+    ConnectionTest::Observer observer;
     observer.finished = [&](const ConnectionStep &step) {
         if (step.kind == ConnectionStepKind::TcpConnect)
             test.cancel();
@@ -207,7 +207,7 @@ TEST(ConnectionTestLimits, PublishesNothing)
     project.settings.MQTT_PublishTopicConnection = true;
     project.settings.MQTT_Connection_Topic_Name = QStringLiteral("plant/gateway/online");
     project.settings.MQTT_Connection_Message = QStringLiteral("1");
-    BrokerConnectionTest test(project.connection());
+    ConnectionTest test(project.connection());
 
     const ConnectionTestReport report = test.run();
 

@@ -155,13 +155,13 @@ void ConnectionTestWindow::start()
     m_again->setEnabled(false);
     m_close->setText(QStringLiteral("Cancel"));
 
-    m_test = std::make_unique<BrokerConnectionTest>(m_settings);
+    m_test = std::make_unique<ConnectionTest>(m_settings);
     m_test->setTimeLimit(m_limit);
-    BrokerConnectionTest *test = m_test.get();
+    ConnectionTest *test = m_test.get();
     // The observer runs on the worker thread; every change of the window is posted to the
     // window's own thread, and dropped should the window be gone by then.
     m_worker = std::thread([this, test] {
-        BrokerConnectionTest::Observer observer;
+        ConnectionTest::Observer observer;
         observer.started = [this](ConnectionStepKind kind) {
             QMetaObject::invokeMethod(
                 this, [this, kind] { stepStarted(kind); }, Qt::QueuedConnection);

@@ -51,8 +51,8 @@ private:
     void showDetails(QTreeWidgetItem *item);
 
     ConnectionSettings m_settings;
-    std::chrono::milliseconds m_limit = BrokerConnectionTest::kDefaultTimeLimit;
-    std::unique_ptr<BrokerConnectionTest> m_test;
+    std::chrono::milliseconds m_limit = ConnectionTest::kDefaultTimeLimit;
+    std::unique_ptr<ConnectionTest> m_test;
     std::thread m_worker;
     bool m_running = false;
     bool m_troubleShown = false;
