@@ -22,6 +22,11 @@
 
 namespace {
 
+// The two refusals of the address check: "Device Not Found!" and "Error!!! Check the Ip
+// Address".
+constexpr int kDeviceNotFoundText = 1036;
+constexpr int kCheckTheAddressText = 1037;
+
 constexpr int kAddressPanelHeight = 57;
 constexpr int kOptionsPanelHeight = 81;
 constexpr int kButtonPanelHeight = 40;
@@ -270,13 +275,13 @@ void TFBoot::showOutcome(const UpdateOutcome &outcome)
     switch (*failed) {
     case UpdateStep::Arguments:
         // An address the road refuses is one that cannot be used at all.
-        messages.error(m_context.strings[1037]);
+        messages.error(m_context.strings[kCheckTheAddressText]);
         return;
     case UpdateStep::AddressCheck:
         if (outcome.addressCheck.status == EchoStatus::NoAnswer)
-            messages.warning(m_context.strings[1036]);
+            messages.warning(m_context.strings[kDeviceNotFoundText]);
         else
-            messages.error(m_context.strings[1037]);
+            messages.error(m_context.strings[kCheckTheAddressText]);
         return;
     case UpdateStep::UpdaterEnd:
         // Left running past the wait limit is no failure of the updater itself.
