@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr QSize kClientSize(425, 148);
+
 // The maker's logo, drawn rather than shipped as a picture file.
 QPixmap makerLogo()
 {
@@ -49,14 +51,19 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 
 } // namespace
 
-TFAbout::TFAbout(AppContext &context, QWidget *parent) : QDialog(parent), m_context(context)
+TFAbout::TFAbout(AppContext &context, QWidget *parent) : DeferredDialog(parent), m_context(context)
 {
+    // The window itself; the controls come with its first showing.
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About..."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
     CommonLook::apply(this);
+    setFixedSize(kClientSize);
+}
 
+void TFAbout::buildWidgets()
+{
     auto *logo = new ClickableLabel(this);
     logo->setObjectName(QStringLiteral("I_Logo"));
     logo->setPixmap(makerLogo());
@@ -131,12 +138,13 @@ TFAbout::TFAbout(AppContext &context, QWidget *parent) : QDialog(parent), m_cont
 
 void TFAbout::FormShow()
 {
+    ensureBuilt();
     m_description->setText(Product::description());
     m_code->setText(Product::code());
     m_version->setText(QString::fromLatin1(kConfiguratorVersion));
     m_documentCode->setText(QString::fromLatin1(kDocumentCode));
     m_webAddress->setText(m_context.makerSite.host());
-    setFixedSize(425, 148);
+    setFixedSize(kClientSize);
 }
 
 void TFAbout::Label4Click()

@@ -1,15 +1,15 @@
 #pragma once
 
-// Qt
-#include <QDialog>
+#include "common/ui/deferred_dialog.h"
 
 struct AppContext;
 class ClickableLabel;
 class QLabel;
 
 // The about box (TFAbout): product, version and manual code in fixed English texts, and the
-// maker's product page behind the logo and the web address.
-class TFAbout : public QDialog
+// maker's product page behind the logo and the web address. Its controls are built on the
+// first showing or by FormShow.
+class TFAbout : public DeferredDialog
 {
     Q_OBJECT
 
@@ -21,6 +21,7 @@ public:
     void Label4Click();
 
 protected:
+    void buildWidgets() override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -15,12 +15,17 @@
 #include <QPushButton>
 
 TFNew_Project::TFNew_Project(AppContext &context, QWidget *parent)
-    : QDialog(parent), m_context(context)
+    : DeferredDialog(parent), m_context(context)
 {
+    // The window itself; the controls come with its first showing.
     setObjectName(QStringLiteral("TFNew_Project"));
     CommonLook::apply(this);
     setFixedSize(331, 162);
+    Set_Lang();
+}
 
+void TFNew_Project::buildWidgets()
+{
     m_title = new TitlePanel(this);
     m_title->setGeometry(0, 0, width(), TitlePanel::kHeight);
     m_title->setCode(Product::code());
@@ -51,12 +56,14 @@ void TFNew_Project::showEvent(QShowEvent *event)
 
 void TFNew_Project::FormShow()
 {
+    ensureBuilt();
     m_name->clear();
     m_name->setFocus();
 }
 
 void TFNew_Project::Btn_OKClick()
 {
+    ensureBuilt();
     const QString name = m_name->text();
     const ProjectFolderCreation created =
         createProjectFolder(m_context.settings.projectsFolder, name);
@@ -76,6 +83,9 @@ void TFNew_Project::Set_Lang()
 {
     const StringTable &s = m_context.strings;
     setWindowTitle(s[100]);
+    // Controls not built yet take the texts of the string table when they are.
+    if (!isBuilt())
+        return;
     m_title->setDescription(s[101]);
     FittedText::set(m_label1, s[102]);
     FittedText::set(m_ok, s[103], s[109]);

@@ -1,7 +1,6 @@
 #pragma once
 
-// Qt
-#include <QDialog>
+#include "common/ui/deferred_dialog.h"
 
 struct AppContext;
 class ButtonPanel;
@@ -11,8 +10,9 @@ class QPushButton;
 class TitlePanel;
 
 // Creates a new configuration: an empty project folder (with its bin folder) in PROJECTS,
-// named as typed, which becomes the open configuration.
-class TFNew_Project : public QDialog
+// named as typed, which becomes the open configuration. Its controls are built on the first
+// showing or by FormShow.
+class TFNew_Project : public DeferredDialog
 {
     Q_OBJECT
 
@@ -27,14 +27,15 @@ public:
     void Set_Lang();
 
 protected:
+    void buildWidgets() override;
     void showEvent(QShowEvent *event) override;
 
 private:
     AppContext &m_context;
-    TitlePanel *m_title;
-    QLabel *m_label1;
-    QLineEdit *m_name;
-    ButtonPanel *m_buttons;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
+    TitlePanel *m_title = nullptr;
+    QLabel *m_label1 = nullptr;
+    QLineEdit *m_name = nullptr;
+    ButtonPanel *m_buttons = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
 };

@@ -61,7 +61,18 @@ QPixmap flagPicture(const QString &path)
 } // namespace
 
 TFSoftOptions::TFSoftOptions(AppContext &context, VersionTimer &timer, QWidget *parent)
-    : QDialog(parent), m_context(context), m_timer(timer)
+    : DeferredDialog(parent), m_context(context), m_timer(timer)
+{
+    // The window itself; the controls come with its first showing.
+    setObjectName(QStringLiteral("FSoftOptions"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowTitleHint);
+    CommonLook::apply(this);
+    setFixedSize(509, 373);
+    Set_Lang();
+}
+
+void TFSoftOptions::buildWidgets()
 {
     FormCreate();
 }
@@ -73,12 +84,6 @@ QString TFSoftOptions::str(int index) const
 
 void TFSoftOptions::FormCreate()
 {
-    setObjectName(QStringLiteral("FSoftOptions"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint);
-    CommonLook::apply(this);
-    setFixedSize(509, 373);
-
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PC_Options"));
     m_tabLanguage = createLanguageTab();
@@ -261,6 +266,7 @@ QWidget *TFSoftOptions::createButtonPanel()
 
 void TFSoftOptions::FormShow()
 {
+    ensureBuilt();
     m_languageInUse = m_context.settings.language;
     Create_Lang_List();
     Update_CheckBox();
@@ -305,6 +311,7 @@ int TFSoftOptions::pageCount() const
 
 void TFSoftOptions::Update_Lang_Page(int page)
 {
+    ensureBuilt();
     const int pages = pageCount();
     m_selLang->setText(str(304) + m_languageInUse);
     m_pageLang->setText(str(305) + QString::number(page) + str(306) + QString::number(pages));
@@ -367,6 +374,7 @@ void TFSoftOptions::LangClick(int slot)
 
 void TFSoftOptions::Update_CheckBox()
 {
+    ensureBuilt();
     if (m_enCon->isChecked()) {
         m_update->setEnabled(true);
     } else {
@@ -383,6 +391,7 @@ void TFSoftOptions::CB_En_ConClick()
 
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
+    ensureBuilt();
     bool newer = false;
     {
         // The query takes up to the client's time-out; the windows keep painting meanwhile
@@ -413,6 +422,7 @@ void TFSoftOptions::LL_Check_UpdateLinkClick(const QString &link)
 
 void TFSoftOptions::Btn_OKClick()
 {
+    ensureBuilt();
     AppSettings &settings = m_context.settings;
     settings.language = m_languageInUse;
     settings.enableInternet = m_enCon->isChecked();
@@ -426,6 +436,9 @@ void TFSoftOptions::Btn_OKClick()
 void TFSoftOptions::Set_Lang()
 {
     setWindowTitle(str(300));
+    // Controls not built yet take the texts of the string table when they are.
+    if (!isBuilt())
+        return;
     m_title->setDescription(str(301));
     m_tabs->setTabText(m_tabs->indexOf(m_tabLanguage), str(302));
     m_tabs->setTabText(m_tabs->indexOf(m_tabConnection), str(303));

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/ui/deferred_dialog.h"
+
 // Qt
-#include <QDialog>
 #include <QStringList>
 
 // standard
@@ -20,8 +21,9 @@ class VersionTimer;
 
 // The software options dialog (TFSoftOptions): the user-interface language, the permission
 // to ask the maker for a newer version and the two table conveniences. The settings change
-// only on OK; a language confirmed here changes the texts of every dialog at once.
-class TFSoftOptions : public QDialog
+// only on OK; a language confirmed here changes the texts of every dialog at once. Its
+// controls are built on the first showing or the first call that needs them.
+class TFSoftOptions : public DeferredDialog
 {
     Q_OBJECT
 
@@ -55,6 +57,7 @@ signals:
     void languageChanged();
 
 protected:
+    void buildWidgets() override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -28,7 +28,6 @@ TFSet_PDO_Access::TFSet_PDO_Access(AppContext &context, QWidget *parent)
     : DocumentEditor(context.gridEditorServices(), kDescription,
                      {&PdoDocument::receive, &PdoDocument::transmit}, pdoRowCheck, parent)
 {
-    FormCreate();
 }
 
 QString TFSet_PDO_Access::documentPath() const

@@ -26,7 +26,6 @@ TFSet_SDO_Client_Access::TFSet_SDO_Client_Access(AppContext &context, QWidget *p
                      {&SdoClientDocument::read, &SdoClientDocument::write}, sdoClientRowCheck,
                      parent)
 {
-    FormCreate();
 }
 
 QString TFSet_SDO_Client_Access::documentPath() const

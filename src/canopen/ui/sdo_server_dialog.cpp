@@ -25,7 +25,6 @@ TFSet_SDO_Server_Access::TFSet_SDO_Server_Access(AppContext &context, QWidget *p
                      {&SdoServerDocument::read, &SdoServerDocument::write}, sdoServerRowCheck,
                      parent)
 {
-    FormCreate();
 }
 
 QString TFSet_SDO_Server_Access::documentPath() const

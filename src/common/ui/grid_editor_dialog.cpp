@@ -65,8 +65,15 @@ QString saveDropsRowsQuestion(int dropped, int blank, const QString &key, const 
 
 GridEditorDialog::GridEditorDialog(GridEditorServices services,
                                    const GridEditorDescription &description, QWidget *parent)
-    : QDialog(parent), m_services(services), m_description(description), m_copied(kPageCount)
+    : DeferredDialog(parent), m_services(services), m_description(description), m_copied(kPageCount)
 {
+    // The window itself; the controls come with its first showing.
+    setObjectName(QString::fromLatin1(m_description.objectName));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowTitleHint);
+    CommonLook::apply(this);
+    setFixedSize(m_description.clientSize);
+    setWindowTitle(str(m_description.textBlock + Caption));
 }
 
 QString GridEditorDialog::str(int index) const
@@ -74,14 +81,13 @@ QString GridEditorDialog::str(int index) const
     return m_services.strings.text(index);
 }
 
+void GridEditorDialog::buildWidgets()
+{
+    FormCreate();
+}
+
 void GridEditorDialog::FormCreate()
 {
-    setObjectName(QString::fromLatin1(m_description.objectName));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint);
-    CommonLook::apply(this);
-    setFixedSize(m_description.clientSize);
-
     m_title = new TitlePanel(this);
     m_title->setCode(Product::code());
 
@@ -182,6 +188,9 @@ void GridEditorDialog::Set_Lang()
 {
     const int block = m_description.textBlock;
     setWindowTitle(str(block + Caption));
+    // Controls not built yet take the texts of the string table when they are.
+    if (!isBuilt())
+        return;
     m_title->setDescription(str(block + Title));
     const struct
     {
@@ -218,22 +227,26 @@ void GridEditorDialog::Set_Lang()
 
 const GridTable &GridEditorDialog::table(int page) const
 {
+    ensureBuilt();
     return m_models.at(size_t(page))->table();
 }
 
 int GridEditorDialog::activePage() const
 {
+    ensureBuilt();
     return m_pages->currentIndex();
 }
 
 void GridEditorDialog::setTables(const GridTable &first, const GridTable &second)
 {
+    ensureBuilt();
     m_models[0]->setTable(first);
     m_models[1]->setTable(second);
 }
 
 bool GridEditorDialog::FormShow()
 {
+    ensureBuilt();
     m_pages->setCurrentIndex(0);
     setTables(tableLayout(0).emptyTable(), tableLayout(1).emptyTable());
     m_copied.reset();

@@ -6,10 +6,10 @@
 #include "common/row_operations.h"
 #include "common/table_check.h"
 #include "common/table_document.h"
+#include "common/ui/deferred_dialog.h"
 #include "common/ui/grid_view.h"
 
 // Qt
-#include <QDialog>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -73,7 +73,10 @@ struct GridEditorDescription
 // in an error box, the dialog stays open), asks before dropping rows that follow a blank key
 // cell, saves atomically and closes; a failed save is reported and the dialog stays open.
 // Cancel discards the edits, since the next showing reloads the document.
-class GridEditorDialog : public QDialog
+//
+// The tabs, grids and buttons are built on the first showing or at the first call that needs
+// them (FormShow, the accessors below); until then the dialog holds only its window.
+class GridEditorDialog : public DeferredDialog
 {
     Q_OBJECT
 
@@ -94,23 +97,43 @@ public:
     void Btn_CopyRowClick();
     void Btn_PasteRowClick();
 
-    GridView *grid(int page) const { return m_grids.at(page); }
-    GridTableModel *model(int page) const { return m_models.at(page); }
+    GridView *grid(int page) const
+    {
+        ensureBuilt();
+        return m_grids.at(page);
+    }
+    GridTableModel *model(int page) const
+    {
+        ensureBuilt();
+        return m_models.at(page);
+    }
     // The cells of the table of page as the dialog holds them now.
     const GridTable &table(int page) const;
-    QTabWidget *pages() const { return m_pages; }
+    QTabWidget *pages() const
+    {
+        ensureBuilt();
+        return m_pages;
+    }
     int activePage() const;
     const CopiedHereFlags &copiedHere() const { return m_copied; }
     // Copy, paste, delete, undo, redo, CSV export and import of the grid of page.
-    GridEditActions *editActions(int page) const { return m_edits.at(page); }
-    QToolButton *editMenuButton() const { return m_editMenu; }
+    GridEditActions *editActions(int page) const
+    {
+        ensureBuilt();
+        return m_edits.at(page);
+    }
+    QToolButton *editMenuButton() const
+    {
+        ensureBuilt();
+        return m_editMenu;
+    }
 
 protected:
     GridEditorDialog(GridEditorServices services, const GridEditorDescription &description,
                      QWidget *parent);
 
-    // Builds the widgets; called by the concrete dialog once its own members exist.
-    void FormCreate();
+    // Builds the widgets (FormCreate); an editor with more controls extends it.
+    void buildWidgets() override;
 
     // The document behind the dialog.
     virtual const TableLayout &tableLayout(int page) const = 0;
@@ -131,6 +154,7 @@ protected:
     QString str(int index) const;
 
 private:
+    void FormCreate();
     QWidget *createPage(int page);
     bool askForDroppedRows();
     void showFailure(const TableCheckFailure &failure);

@@ -54,7 +54,11 @@ TFMQTT_Set_Topic::TFMQTT_Set_Topic(AppContext &context, QWidget *parent)
                      {&MqttTopicDocument::publish, &MqttTopicDocument::subscribe},
                      mqttTopicRowCheck, parent)
 {
-    FormCreate();
+}
+
+void TFMQTT_Set_Topic::buildWidgets()
+{
+    DocumentEditor::buildWidgets();
     for (int page = 0; page < kPageCount; ++page)
         grid(page)->takeDoubleClick(templateColumn(page));
 }

@@ -29,9 +29,14 @@ public:
     // takes the edited text.
     void Show_Form_Topic(int page, int row, int column);
 
-    QCheckBox *CB_Allow_CR_LF() const { return m_allowCrLf; }
+    QCheckBox *CB_Allow_CR_LF() const
+    {
+        ensureBuilt();
+        return m_allowCrLf;
+    }
 
 protected:
+    void buildWidgets() override;
     QString documentPath() const override;
     Status loadDocument(const QString &path) override;
     void readExtras(const MqttTopicDocument &document) override;

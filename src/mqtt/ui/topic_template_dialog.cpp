@@ -34,7 +34,18 @@ constexpr Keyword kKeywords[] = {
 } // namespace
 
 TFTopicTemplate::TFTopicTemplate(AppContext &context, QWidget *parent)
-    : QDialog(parent), m_context(context)
+    : DeferredDialog(parent), m_context(context)
+{
+    // The window itself; the controls come with its first showing.
+    setObjectName(QStringLiteral("FTopicTemplate"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowTitleHint);
+    CommonLook::apply(this);
+    setFixedSize(kClientWidth, kClientHeight);
+    Set_Lang();
+}
+
+void TFTopicTemplate::buildWidgets()
 {
     FormCreate();
 }
@@ -46,12 +57,6 @@ QString TFTopicTemplate::str(int index) const
 
 void TFTopicTemplate::FormCreate()
 {
-    setObjectName(QStringLiteral("FTopicTemplate"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint);
-    CommonLook::apply(this);
-    setFixedSize(kClientWidth, kClientHeight);
-
     m_title = new TitlePanel(this);
     m_title->setCode(Product::code());
 
@@ -102,6 +107,9 @@ void TFTopicTemplate::Set_Lang()
     // The topic texts stand until a showing says which cell is edited.
     const bool isTemplate = TopicTemplate == 1;
     setWindowTitle(str(isTemplate ? 1701 : 1700));
+    // Controls not built yet take the texts of the string table when they are.
+    if (!isBuilt())
+        return;
     m_title->setDescription(str(isTemplate ? 1703 : 1702));
     m_listKeywords->setText(str(1704));
     m_keywords->setHorizontalHeaderLabels({str(1705), str(1706)});
@@ -111,6 +119,7 @@ void TFTopicTemplate::Set_Lang()
 
 void TFTopicTemplate::setTemplateText(const QString &text)
 {
+    ensureBuilt();
     m_editor->clear();
     // The editor works with LF between lines; CR LF and a lone CR are both one line break.
     QString lines = text;
@@ -121,6 +130,7 @@ void TFTopicTemplate::setTemplateText(const QString &text)
 
 QString TFTopicTemplate::templateText() const
 {
+    ensureBuilt();
     return m_editor->toPlainText().split(QLatin1Char('\n')).join(QLatin1String("\r\n"));
 }
 
@@ -133,6 +143,7 @@ void TFTopicTemplate::showEvent(QShowEvent *event)
 
 void TFTopicTemplate::FormShow()
 {
+    ensureBuilt();
     Set_Lang();
     Laod_Keywords();
     m_editor->setFocus();
@@ -140,6 +151,7 @@ void TFTopicTemplate::FormShow()
 
 void TFTopicTemplate::Laod_Keywords()
 {
+    ensureBuilt();
     m_keywords->clearContents();
     m_keywords->setRowCount(int(std::size(kKeywords)));
     int row = 0;

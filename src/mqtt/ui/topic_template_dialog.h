@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/ui/deferred_dialog.h"
+
 // Qt
-#include <QDialog>
 #include <QString>
 
 struct AppContext;
@@ -15,8 +16,8 @@ class TitlePanel;
 // The template dialog (TFTopicTemplate): a multi-line editor for the text of one template
 // cell of the topic tables, with the list of keywords under it. The caller sets the three
 // mode fields and the text, shows the dialog and, on OK, takes templateText() back into the
-// cell.
-class TFTopicTemplate : public QDialog
+// cell. Its controls are built on the first showing or the first call that needs them.
+class TFTopicTemplate : public DeferredDialog
 {
     Q_OBJECT
 
@@ -42,10 +43,19 @@ public:
     void Laod_Keywords();
     void Set_Lang();
 
-    QPlainTextEdit *editor() const { return m_editor; }
-    QTableWidget *keywords() const { return m_keywords; }
+    QPlainTextEdit *editor() const
+    {
+        ensureBuilt();
+        return m_editor;
+    }
+    QTableWidget *keywords() const
+    {
+        ensureBuilt();
+        return m_keywords;
+    }
 
 protected:
+    void buildWidgets() override;
     void showEvent(QShowEvent *event) override;
 
 private:
