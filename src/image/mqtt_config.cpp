@@ -241,7 +241,13 @@ struct RowPlace
 {
     const QString &document;
     const char *section;
-    int row; // 1-based, as the table editor numbers it
+    int table; // 0 the publish table, 1 the subscribe table
+    int row;   // 1-based, as the table editor numbers it
+
+    ErrorPlace at(const QString &attribute) const
+    {
+        return ErrorPlace{ProjectFile::MqttSetTopic, table, row, attribute};
+    }
 };
 
 QString placeText(const RowPlace &place)
@@ -332,7 +338,8 @@ public:
             if (!isUtf8(attribute.value()))
                 return Error{
                     QStringLiteral("%1: the attribute %2 holds bytes that are not UTF-8 text")
-                        .arg(placeText(place), QString::fromLatin1(attribute.name()))};
+                        .arg(placeText(place), QString::fromLatin1(attribute.name())),
+                    place.at(QString::fromLatin1(attribute.name()))};
             if (const std::optional<TopicAttribute> known = topicAttribute(attribute.name())) {
                 const char *&value = attributes.m_values[size_t(*known)];
                 if (!value)
@@ -376,15 +383,18 @@ Result<qint32> requiredQoS(const pugi::xml_node &row, const RowAttributes &attri
 {
     if (row.type() != pugi::node_element)
         return Error{QStringLiteral("%1 is not a row element, so its attribute QoS is missing")
-                         .arg(placeText(place))};
+                         .arg(placeText(place)),
+                     place.at(QStringLiteral("QoS"))};
     const char *text = attributes.value(TopicAttribute::QoS);
     if (!text)
-        return Error{QStringLiteral("%1: the attribute QoS is missing").arg(placeText(place))};
+        return Error{QStringLiteral("%1: the attribute QoS is missing").arg(placeText(place)),
+                     place.at(QStringLiteral("QoS"))};
     const std::optional<qint32> value = toInt32(QByteArrayView(text));
     if (!value)
         return Error{
             QStringLiteral("%1: the attribute QoS holds \"%2\", which is not a whole number")
-                .arg(placeText(place), documentText(text))};
+                .arg(placeText(place), documentText(text)),
+            place.at(QStringLiteral("QoS"))};
     return *value;
 }
 
@@ -440,7 +450,7 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
     int index = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
         ++index;
-        const RowPlace place{document, "MQTT_Publish", index};
+        const RowPlace place{document, "MQTT_Publish", 0, index};
         const Result<RowAttributes> read = RowAttributes::read(row, place);
         if (!read)
             return read.error();
@@ -494,7 +504,7 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
         ++index;
         if (simple && index > 1)
             break;
-        const RowPlace place{document, "MQTT_Subscribe", index};
+        const RowPlace place{document, "MQTT_Subscribe", 1, index};
         const Result<RowAttributes> read = RowAttributes::read(row, place);
         if (!read)
             return read.error();
@@ -618,7 +628,8 @@ Status MqttConfig::loadSettings(const pugi::xml_node &root, const QString &certi
             return Error{
                 QStringLiteral("%1: the element %2 holds bytes that are not UTF-8 text")
                     .arg(documentName.isEmpty() ? QStringLiteral("ParGen.xml") : documentName,
-                         QLatin1String(name))};
+                         QLatin1String(name)),
+                ErrorPlace{ProjectFile::ParGen, -1, 0, QLatin1String(name)}};
 
     m.Mode = 2;
     if (flagOf(root, "MQTT_Enable_Single_Subscribe"))
@@ -660,7 +671,8 @@ Status MqttConfig::loadSettings(const pugi::xml_node &root, const QString &certi
         const Result<QString> text =
             Load_Certificate(certificatesFolder, textOf(root, certificate.element));
         if (!text)
-            return text.error();
+            return placed(text.error(),
+                          {ProjectFile::ParGen, -1, 0, QLatin1String(certificate.element)});
         *certificate.text = text->toUtf8();
     }
     m.TLS_Client_Key_Pass = textOf(root, "TLS_Client_Auth_Key_Password").toUtf8();
@@ -724,7 +736,9 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
 
     if (topicDocument.exists) {
         if (!topicDocument.parsed())
-            return topicDocument.status();
+            return topicDocument.error
+                       ? Status(placed(*topicDocument.error, {ProjectFile::MqttSetTopic}))
+                       : topicDocument.status();
         const QString document = QDir::toNativeSeparators(topicDocument.path);
         const pugi::xml_node root = topicDocument.root();
         // false also when either element is missing
@@ -736,12 +750,14 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
 
         const pugi::xml_node publish = root.child("MQTT_Publish");
         if (!publish)
-            return Error{QStringLiteral("%1: the section MQTT_Publish is missing").arg(document)};
+            return Error{QStringLiteral("%1: the section MQTT_Publish is missing").arg(document),
+                         ErrorPlace{ProjectFile::MqttSetTopic, 0}};
         if (Status read = readPublishRows(publish, document, simple, allowLineBreaks, m); !read)
             return read;
         const pugi::xml_node subscribe = root.child("MQTT_Subscribe");
         if (!subscribe)
-            return Error{QStringLiteral("%1: the section MQTT_Subscribe is missing").arg(document)};
+            return Error{QStringLiteral("%1: the section MQTT_Subscribe is missing").arg(document),
+                         ErrorPlace{ProjectFile::MqttSetTopic, 1}};
         if (Status read = readSubscribeRows(subscribe, document, simple, m); !read)
             return read;
     }
