@@ -181,7 +181,9 @@ QString withCrLfLines(const QString &text)
 
 QByteArray withoutCrLf(QByteArray bytes)
 {
-    bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    // Most texts have no line break: two scans for one byte each cost less than the removal.
+    if (bytes.contains('\r') || bytes.contains('\n'))
+        bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
     return bytes;
 }
 
@@ -552,39 +554,22 @@ public:
         const char byte = char(value & 0xFF);
         put(&byte, 1);
     }
-    void u16(quint32 value)
-    {
-        const char bytes[2] = {char(value & 0xFF), char((value >> 8) & 0xFF)};
-        put(bytes, 2);
-    }
     void u32(quint32 value)
     {
         const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF),
                                char((value >> 16) & 0xFF), char((value >> 24) & 0xFF)};
         put(bytes, 4);
     }
-    // A number of size bytes (1 to 8), keeping its low bits.
-    void number(quint64 value, quint32 size)
-    {
-        char bytes[8];
-        for (quint32 i = 0; i < size && i < 8; ++i)
-            bytes[i] = char((value >> (8 * i)) & 0xFF);
-        put(bytes, qsizetype(std::min<quint32>(size, 8)));
-    }
     void raw(const char *bytes, int size) { put(bytes, size); }
     void address(quint32 place) { u32(m_base + place); }
-    // A string reference: address, length, address; all zero for an empty text.
-    void reference(const QByteArray &text, quint32 place)
+    quint32 base() const { return m_base; }
+    // The next count bytes, for a record to be written in place.
+    char *claim(qsizetype count)
     {
-        if (text.isEmpty()) {
-            u32(0);
-            u32(0);
-            u32(0);
-            return;
-        }
-        address(place);
-        u32(quint32(text.size()));
-        address(place);
+        reserve(count);
+        char *at = m_bytes.data() + m_size;
+        m_size += count;
+        return at;
     }
     void text(const QByteArray &bytes, quint32 place)
     {
@@ -597,13 +582,22 @@ public:
     }
     qint64 size() const { return m_size; }
     bool misplaced() const { return m_misplaced; }
-    QByteArray bytes() const { return m_bytes.first(m_size); }
+    // The bytes written, handed over without a copy.
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
 
 private:
-    void put(const char *bytes, qsizetype count)
+    void reserve(qsizetype count)
     {
         if (m_size + count > m_bytes.size())
             m_bytes.resize(std::max(m_bytes.size() * 2, m_size + count));
+    }
+    void put(const char *bytes, qsizetype count)
+    {
+        reserve(count);
         std::memcpy(m_bytes.data() + m_size, bytes, size_t(count));
         m_size += count;
     }
@@ -811,31 +805,48 @@ quint32 layOutList(QList<R> &list, const std::array<Field<R>, N> &fields, qint64
     return place;
 }
 
+// value little-endian into size bytes (1 to 8) at out, keeping its low bits.
+void storeLittleEndian(char *out, quint64 value, quint32 size)
+{
+    for (quint32 i = 0; i < size; ++i)
+        out[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+// One record, each field at its offset in the bytes the record takes.
 template <typename R, std::size_t N>
 void writeRecord(ImageWriter &w, const R &record, const std::array<Field<R>, N> &fields)
 {
+    char *out = w.claim(MqttLayout::sizeOf(fields));
+    const quint32 base = w.base();
     for (const Field<R> &field : fields) {
+        char *at = out + field.offset;
         switch (field.kind) {
         case Kind::Number:
         case Kind::Signed:
         case Kind::DataType:
         case Kind::Options:
-            w.number(field.number(record), field.size);
+            storeLittleEndian(at, field.number(record), field.size);
             break;
         case Kind::ListAddress:
-            w.address(quint32(field.number(record)));
+            storeLittleEndian(at, quint32(base + quint32(field.number(record))), 4);
             break;
         case Kind::FixedText:
-            w.raw(field.fixed, int(field.size));
+            std::memcpy(at, field.fixed, field.size);
             break;
         case Kind::TextAddress:
-            w.address(field.place(record));
+            storeLittleEndian(at, quint32(base + field.place(record)), 4);
             break;
-        case Kind::Reference:
-            w.reference(field.text(record), field.place(record));
+        case Kind::Reference: {
+            // address, length, address; all zero for an empty text
+            const QByteArray &text = field.text(record);
+            const quint32 address = text.isEmpty() ? 0 : quint32(base + field.place(record));
+            storeLittleEndian(at, address, 4);
+            storeLittleEndian(at + 4, quint32(text.size()), 4);
+            storeLittleEndian(at + 8, address, 4);
             break;
+        }
         case Kind::EmptyText:
-            w.u8(0);
+            *at = 0;
             break;
         }
     }
@@ -906,7 +917,7 @@ Result<QByteArray> MqttConfig::serialize(quint32 baseAddress) const
     if (w.misplaced() || w.size() != m_size)
         return Error{QStringLiteral("The MQTT configuration could not be laid out consistently; "
                                     "nothing was written")};
-    return w.bytes();
+    return w.take();
 }
 
 Result<quint32> MqttConfig::Store_MQTT_Config(QByteArray &tableImage, quint32 position,
