@@ -8,12 +8,45 @@
 #include <utility>
 #include <variant>
 
+// The five documents of a project, in the order the configurator's steps show them.
+enum class ProjectFile
+{
+    ParGen,
+    MqttSetTopic,
+    SdoServer,
+    SdoClient,
+    Pdo,
+};
+
+// Where in a project a failure lies, as far as the part that refused knows it: the document,
+// and within it the table, the row and the attribute of that row (for the settings document
+// the element) when the failure has them.
+struct ErrorPlace
+{
+    ProjectFile document = ProjectFile::ParGen;
+    int table = -1;         // 0 the document's first table (section), 1 its second; -1 when none
+    int row = 0;            // row of that table from 1, as its editor numbers it; 0 when none
+    QString attribute = {}; // attribute of the row, or element of the settings document
+
+    friend bool operator==(const ErrorPlace &, const ErrorPlace &) = default;
+};
+
 // A failure as data: the text the user reads (already naming the file, the place and the
-// fault) and nothing else. Callers show it, print it or wrap it with more context.
+// fault) and, when it lies in a project document, its place there, so that a caller can open
+// the editor at it without reading the text. Callers show it, print it or wrap it with more
+// context.
 struct Error
 {
     QString message;
+    std::optional<ErrorPlace> place = std::nullopt;
 };
+
+// error with its place set.
+inline Error placed(Error error, ErrorPlace place)
+{
+    error.place = std::move(place);
+    return error;
+}
 
 // A value or the reason there is none.
 template <typename T> class [[nodiscard]] Result

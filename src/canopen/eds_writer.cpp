@@ -46,12 +46,24 @@ QString hex(qint64 value, int digits)
 
 // ---- reading the documents ----------------------------------------------------------------
 
+// The place of a failure in one of the four sections the data sheet reads: its document, the
+// section as the document's first or second table, and the row and attribute when there are.
+ErrorPlace placeIn(const char *section, int row = 0, const char *attribute = "")
+{
+    const QLatin1StringView name(section);
+    const bool pdo = name == QLatin1String("Receive_PDO") || name == QLatin1String("Transmit_PDO");
+    const bool second = name == QLatin1String("Transmit_PDO") || name == QLatin1String("SDO_Write");
+    return ErrorPlace{pdo ? ProjectFile::Pdo : ProjectFile::SdoServer, second ? 1 : 0, row,
+                      QLatin1String(attribute)};
+}
+
 Result<pugi::xml_node> section(const pugi::xml_node &root, const char *name, const QString &path)
 {
     const pugi::xml_node node = root.child(name);
     if (!node)
         return Error{QStringLiteral("%1: the section %2 is missing")
-                         .arg(nativePath(path), QString::fromLatin1(name))};
+                         .arg(nativePath(path), QString::fromLatin1(name)),
+                     placeIn(name)};
     return node;
 }
 
@@ -64,7 +76,8 @@ Result<const char *> attributeBytes(const pugi::xml_node &row, int rowNumber, co
         return Error{QStringLiteral("%1: row %2 of %3 has no attribute %4")
                          .arg(nativePath(path))
                          .arg(rowNumber)
-                         .arg(QString::fromLatin1(section), QString::fromLatin1(name))};
+                         .arg(QString::fromLatin1(section), QString::fromLatin1(name)),
+                     placeIn(section, rowNumber, name)};
     return value.value();
 }
 
@@ -90,7 +103,8 @@ Result<QList<EdsPdo>> readPdos(const pugi::xml_node &root, const char *name, con
         if (rowNumber > Eds::kMaxPdos)
             return Error{QStringLiteral("%1: %2 holds more than %3 rows")
                              .arg(nativePath(path), QString::fromLatin1(name))
-                             .arg(Eds::kMaxPdos)};
+                             .arg(Eds::kMaxPdos),
+                         placeIn(name)};
         const Result<QString> cobId = attribute(row, rowNumber, name, "COB-ID", path);
         if (!cobId)
             return cobId.error();
@@ -110,7 +124,8 @@ Result<QList<EdsPdo>> readPdos(const pugi::xml_node &root, const char *name, con
                                             "to 8")
                                  .arg(nativePath(path))
                                  .arg(rowNumber)
-                                 .arg(QString::fromLatin1(name), dimension->trimmed())};
+                                 .arg(QString::fromLatin1(name), dimension->trimmed()),
+                             placeIn(name, rowNumber, "Dimension")};
             pdo.dimension = int(*size);
         }
         pdos.append(pdo);
@@ -131,7 +146,8 @@ Result<long long> numberAttribute(const pugi::xml_node &row, int rowNumber, cons
                          .arg(rowNumber)
                          .arg(QString::fromLatin1(section), QString::fromLatin1(name),
                               QString::fromUtf8(*text))
-                         .arg(highest)};
+                         .arg(highest),
+                     placeIn(section, rowNumber, name)};
     return *value;
 }
 
@@ -196,7 +212,8 @@ Status addSdoRows(const pugi::xml_node &root, const char *name, bool readOnly,
             return Error{QStringLiteral("%1: row %2 of %3: NByte \"%4\" is not a number")
                              .arg(nativePath(path))
                              .arg(rowNumber)
-                             .arg(QString::fromLatin1(name), QString::fromUtf8(*sizeText))};
+                             .arg(QString::fromLatin1(name), QString::fromUtf8(*sizeText)),
+                         placeIn(name, rowNumber, "NByte")};
 
         EdsObject &object = objectIndex.object(objects, quint16(*index));
         EdsSubEntry *entry = objectIndex.entry(object, quint8(*sub));
@@ -209,7 +226,8 @@ Status addSdoRows(const pugi::xml_node &root, const char *name, bool readOnly,
                                         "bytes and with %5 bytes; a sub-index has one size")
                              .arg(nativePath(path), hex(*index, 4), hex(*sub, 2))
                              .arg(entry->quantity)
-                             .arg(*size)};
+                             .arg(*size),
+                         placeIn(name, rowNumber, "NByte")};
         entry->readOnly = entry->readOnly && readOnly;
     }
     return Status::success();
@@ -447,7 +465,7 @@ Result<EdsInputs> collectEdsInputs(const ProjectXml &pdoDocument,
     EdsInputs inputs;
     if (pdoDocument.exists) {
         if (!pdoDocument.parsed())
-            return *pdoDocument.error;
+            return placed(*pdoDocument.error, {ProjectFile::Pdo});
         const pugi::xml_node root = pdoDocument.root();
         Result<QList<EdsPdo>> receive = readPdos(root, "Receive_PDO", pdoDocument.path);
         if (!receive)
@@ -460,7 +478,7 @@ Result<EdsInputs> collectEdsInputs(const ProjectXml &pdoDocument,
     }
     if (sdoServerDocument.exists) {
         if (!sdoServerDocument.parsed())
-            return *sdoServerDocument.error;
+            return placed(*sdoServerDocument.error, {ProjectFile::SdoServer});
         const pugi::xml_node root = sdoServerDocument.root();
         EdsObjectIndex objectIndex;
         if (const Status read = addSdoRows(root, "SDO_Read", true, inputs.objects, objectIndex,

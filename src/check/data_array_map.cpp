@@ -90,7 +90,9 @@ void visitRowBytes(DataTable table, const GridTable &grid, int row, Visit &&visi
     visitPdoBytes(grid, row, visit);
 }
 
-const TableLayout &layoutOf(DataTable table)
+} // namespace
+
+const TableLayout &dataTableLayout(DataTable table)
 {
     switch (table) {
     case DataTable::Publish:
@@ -113,7 +115,14 @@ const TableLayout &layoutOf(DataTable table)
     return PdoDocument::transmitLayout();
 }
 
-} // namespace
+int dataTableColumn(DataTable table, QStringView attribute)
+{
+    const std::span<const TableColumn> columns = dataTableLayout(table).columns;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (attribute == QLatin1StringView(columns[i].attribute))
+            return int(i) + 1;
+    return 0;
+}
 
 const DataTableInfo &dataTableInfo(DataTable table)
 {
@@ -155,7 +164,7 @@ const GridTable *projectTable(const Project &project, DataTable table)
 
 int usedTableRows(DataTable table, const GridTable &grid)
 {
-    return layoutOf(table).usedRows(grid);
+    return dataTableLayout(table).usedRows(grid);
 }
 
 QList<int> rowBytes(DataTable table, const GridTable &grid, int row)

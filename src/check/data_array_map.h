@@ -74,6 +74,12 @@ QString dataAreaName(DataArea area);
 // "read", "write"
 QString dataAccessName(DataAccess access);
 
+// The layout of a table in its document: its section and its columns.
+const TableLayout &dataTableLayout(DataTable table);
+// The grid column (from 1) that holds attribute in the rows of table; 0 for an attribute the
+// table does not have.
+int dataTableColumn(DataTable table, QStringView attribute);
+
 // The grid of a table in the project, or null when its document cannot be read.
 const GridTable *projectTable(const Project &project, DataTable table);
 

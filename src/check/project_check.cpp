@@ -82,6 +82,8 @@ public:
                                   std::move(sentence), false});
     }
 
+    void add(Finding finding) { m_findings.append(std::move(finding)); }
+
     void rowWarning(DataTable table, int row, int column, QString sentence)
     {
         m_findings.append(Finding{FindingSeverity::Warning, dataTableInfo(table).document, table,
@@ -119,29 +121,27 @@ void addTableFailures(const ProjectDocument<Document> &document, ProjectFile fil
                   failure.message(strings));
 }
 
-// The document a refusal of the compile or the data sheet names, when it names one.
-std::optional<ProjectFile> documentNamed(const Project &project, const QString &message)
-{
-    for (ProjectFile file : kProjectFiles) {
-        const QString path = QDir::toNativeSeparators(project.path(file));
-        if (!path.isEmpty() && message.contains(path))
-            return file;
-    }
-    return std::nullopt;
-}
-
+// A refusal of the compile or the data sheet, at the place it gives: the editor opens at the
+// row and cell, or the settings field, that the refusing step read. A refusal without a place
+// (an image too large for the device) goes to the fallback document.
 void addRefusal(const Project &project, const Error &error, ProjectFile fallback,
                 const QString &lead, Collector &out)
 {
-    const std::optional<ProjectFile> named = documentNamed(project, error.message);
+    const ErrorPlace place = error.place.value_or(ErrorPlace{fallback});
     // A document that cannot be read is reported once, by its own load error.
-    if (named && project.loadError(*named))
+    if (error.place && project.loadError(place.document))
         return;
-    for (ProjectFile file : kProjectFiles)
-        if (const std::optional<Error> loadError = project.loadError(file);
-            loadError && loadError->message == error.message)
-            return;
-    out.error(named.value_or(fallback), std::nullopt, 0, QString(), lead + error.message);
+    Finding finding{FindingSeverity::Error, place.document, std::nullopt, 0, 0, QString(),
+                    lead + error.message,   false};
+    if (place.table >= 0) {
+        const DataTable table = tableOfFailure(place.document, place.table);
+        finding.table = table;
+        finding.row = std::max(place.row, 0);
+        finding.column = dataTableColumn(table, place.attribute);
+    } else if (place.document == ProjectFile::ParGen) {
+        finding.field = place.attribute;
+    }
+    out.add(std::move(finding));
 }
 
 void addErrors(const Project &project, const StringTable &strings, Collector &out,

@@ -55,6 +55,8 @@ constexpr AttributeRule kPdoDataRules[] = {
 struct RowPlace
 {
     const QString &document;
+    ProjectFile file;
+    int table; // 0 the document's first section, 1 its second
     const char *section;
     quint32 row; // 1-based, as the table editor numbers it
 
@@ -63,6 +65,11 @@ struct RowPlace
         return QStringLiteral("%1: section %2, row %3")
             .arg(document, QLatin1String(section))
             .arg(row);
+    }
+
+    ErrorPlace at(const char *attribute) const
+    {
+        return ErrorPlace{file, table, int(row), QLatin1String(attribute)};
     }
 };
 
@@ -83,12 +90,14 @@ public:
         const pugi::xml_attribute attribute = m_row.attribute(rule.attribute);
         if (!attribute)
             return Error{QStringLiteral("%1: the attribute %2 is missing")
-                             .arg(m_place.text(), QLatin1String(rule.attribute))};
+                             .arg(m_place.text(), QLatin1String(rule.attribute)),
+                         m_place.at(rule.attribute)};
         const std::optional<long long> value = tryParseCellNumber(attribute.value());
         if (!value)
             return Error{QStringLiteral("%1: the attribute %2 holds \"%3\", which is not a number")
                              .arg(m_place.text(), QLatin1String(rule.attribute),
-                                  QString::fromUtf8(attribute.value()))};
+                                  QString::fromUtf8(attribute.value())),
+                         m_place.at(rule.attribute)};
         // Every field keeps the low bits that fit it.
         storeNumber(m_table, rule.field->at(m_base), quint64(*value));
         return Status::success();
@@ -168,8 +177,11 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
     m_counts[firstTable + 1] = 0;
     if (!xml.exists)
         return Status::success();
+    const ProjectFile file = source == Source::SdoServer   ? ProjectFile::SdoServer
+                             : source == Source::SdoClient ? ProjectFile::SdoClient
+                                                           : ProjectFile::Pdo;
     if (!xml.parsed())
-        return xml.status();
+        return xml.error ? Status(placed(*xml.error, {file})) : xml.status();
     const pugi::xml_node root = xml.root();
     const QString documentName = QDir::toNativeSeparators(xml.path);
 
@@ -185,7 +197,8 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
         const pugi::xml_node section = root.child(sectionName);
         if (!section)
             return Error{QStringLiteral("%1: the section %2 is missing")
-                             .arg(documentName, QLatin1String(sectionName))};
+                             .arg(documentName, QLatin1String(sectionName)),
+                         ErrorPlace{file, half}};
 
         // Every child node of the section is one row, in document order.
         const auto rows = section.children();
@@ -198,14 +211,15 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
                              .arg(rowCount)
                              .arg(rowCount - capacity)
                              .arg(capacity)
-                             .arg(QLatin1String(kCanopenTables[table].name))};
+                             .arg(QLatin1String(kCanopenTables[table].name)),
+                         ErrorPlace{file, half}};
 
         QByteArray &records = m_tables[table];
         for (const pugi::xml_node &row : rows) {
             const quint32 base = m_counts[table] * R::kSize;
             // Every byte of a filled record is set here; no byte of the empty record stays.
             std::fill_n(records.begin() + base, R::kSize, '\0');
-            const RowPlace place{documentName, sectionName, m_counts[table] + 1};
+            const RowPlace place{documentName, file, half, sectionName, m_counts[table] + 1};
             RecordFiller record(records, base, row, place);
             Status filled;
             switch (source) {

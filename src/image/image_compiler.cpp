@@ -88,7 +88,8 @@ Status ImageCompiler::Load_Settings(const Project &project)
     if (!settings.exists)
         return Status::success();
     if (!settings.parsed())
-        return settings.status();
+        return settings.error ? Status(placed(*settings.error, {ProjectFile::ParGen}))
+                              : settings.status();
     const pugi::xml_node root = settings.root();
     const QString documentName = QDir::toNativeSeparators(settings.path);
     if (Status status = m_block.loadSettings(root, documentName); !status)

@@ -3,6 +3,7 @@
 #include "image/canopen_tables.h"
 #include "image/mqtt_config.h"
 #include "image/mqtt_config_dump.h"
+#include "image/mqtt_config_layout.h"
 #include "image/parameter_block.h"
 #include "image/parameter_block_layout.h"
 
@@ -187,8 +188,11 @@ Status dumpDeviceImage(const QByteArray &image, const DumpLineSink &sink)
     }
     // A table area starts with the CANopen tables and then the MQTT configuration, whose
     // connect data carries the structure identifier MQTC.
-    if (image.size() >= qsizetype(kCanopenAreaSize + MqttConfig::kFixedPartSize) &&
-        image.mid(kCanopenAreaSize + 14, 4) == QByteArrayLiteral("MQTC")) {
+    constexpr const auto &structId =
+        MqttLayout::field(MqttLayout::kFixedPart, "Connect_Data.Struct_ID");
+    if (image.size() >= qsizetype(kCanopenAreaSize + MqttLayout::kFixedPartSize) &&
+        image.mid(kCanopenAreaSize + structId.offset, structId.size) ==
+            QByteArray(structId.fixed)) {
         dumpBank2(image, sink);
         return Status::success();
     }

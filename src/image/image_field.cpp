@@ -10,8 +10,9 @@ void storeNumber(QByteArray &image, const ImageField &field, quint64 value)
     Q_ASSERT_X(fieldFits(image, field) && field.size <= 8, "storeNumber", field.name);
     if (!fieldFits(image, field) || field.size > 8)
         return;
+    char *bytes = image.data() + field.offset; // one detach check for the whole field
     for (quint32 i = 0; i < field.size; ++i)
-        image[field.offset + i] = char(quint8(value >> (8 * i)));
+        bytes[i] = char(quint8(value >> (8 * i)));
 }
 
 void storeOctets(QByteArray &image, const ImageField &field, const std::array<quint8, 4> &octets)
@@ -37,8 +38,9 @@ quint64 loadNumber(const QByteArray &image, const ImageField &field)
 {
     if (!fieldFits(image, field) || field.size > 8)
         return 0;
+    const char *bytes = image.constData() + field.offset;
     quint64 value = 0;
     for (quint32 i = field.size; i-- > 0;)
-        value = (value << 8) | quint8(image[field.offset + i]);
+        value = (value << 8) | quint8(bytes[i]);
     return value;
 }

@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "common/cell_number.h"
 #include "common/xml_file.h"
+#include "image/mqtt_config_layout.h"
 
 // Qt
 #include <QDir>
@@ -180,7 +181,9 @@ QString withCrLfLines(const QString &text)
 
 QByteArray withoutCrLf(QByteArray bytes)
 {
-    bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    // Most texts have no line break: two scans for one byte each cost less than the removal.
+    if (bytes.contains('\r') || bytes.contains('\n'))
+        bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
     return bytes;
 }
 
@@ -241,7 +244,13 @@ struct RowPlace
 {
     const QString &document;
     const char *section;
-    int row; // 1-based, as the table editor numbers it
+    int table; // 0 the publish table, 1 the subscribe table
+    int row;   // 1-based, as the table editor numbers it
+
+    ErrorPlace at(const QString &attribute) const
+    {
+        return ErrorPlace{ProjectFile::MqttSetTopic, table, row, attribute};
+    }
 };
 
 QString placeText(const RowPlace &place)
@@ -332,7 +341,8 @@ public:
             if (!isUtf8(attribute.value()))
                 return Error{
                     QStringLiteral("%1: the attribute %2 holds bytes that are not UTF-8 text")
-                        .arg(placeText(place), QString::fromLatin1(attribute.name()))};
+                        .arg(placeText(place), QString::fromLatin1(attribute.name())),
+                    place.at(QString::fromLatin1(attribute.name()))};
             if (const std::optional<TopicAttribute> known = topicAttribute(attribute.name())) {
                 const char *&value = attributes.m_values[size_t(*known)];
                 if (!value)
@@ -376,15 +386,18 @@ Result<qint32> requiredQoS(const pugi::xml_node &row, const RowAttributes &attri
 {
     if (row.type() != pugi::node_element)
         return Error{QStringLiteral("%1 is not a row element, so its attribute QoS is missing")
-                         .arg(placeText(place))};
+                         .arg(placeText(place)),
+                     place.at(QStringLiteral("QoS"))};
     const char *text = attributes.value(TopicAttribute::QoS);
     if (!text)
-        return Error{QStringLiteral("%1: the attribute QoS is missing").arg(placeText(place))};
+        return Error{QStringLiteral("%1: the attribute QoS is missing").arg(placeText(place)),
+                     place.at(QStringLiteral("QoS"))};
     const std::optional<qint32> value = toInt32(QByteArrayView(text));
     if (!value)
         return Error{
             QStringLiteral("%1: the attribute QoS holds \"%2\", which is not a whole number")
-                .arg(placeText(place), documentText(text))};
+                .arg(placeText(place), documentText(text)),
+            place.at(QStringLiteral("QoS"))};
     return *value;
 }
 
@@ -440,7 +453,7 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
     int index = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
         ++index;
-        const RowPlace place{document, "MQTT_Publish", index};
+        const RowPlace place{document, "MQTT_Publish", 0, index};
         const Result<RowAttributes> read = RowAttributes::read(row, place);
         if (!read)
             return read.error();
@@ -494,7 +507,7 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
         ++index;
         if (simple && index > 1)
             break;
-        const RowPlace place{document, "MQTT_Subscribe", index};
+        const RowPlace place{document, "MQTT_Subscribe", 1, index};
         const Result<RowAttributes> read = RowAttributes::read(row, place);
         if (!read)
             return read.error();
@@ -541,11 +554,6 @@ public:
         const char byte = char(value & 0xFF);
         put(&byte, 1);
     }
-    void u16(quint32 value)
-    {
-        const char bytes[2] = {char(value & 0xFF), char((value >> 8) & 0xFF)};
-        put(bytes, 2);
-    }
     void u32(quint32 value)
     {
         const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF),
@@ -554,17 +562,14 @@ public:
     }
     void raw(const char *bytes, int size) { put(bytes, size); }
     void address(quint32 place) { u32(m_base + place); }
-    void reference(const MqttConfig::TMQTTString &text)
+    quint32 base() const { return m_base; }
+    // The next count bytes, for a record to be written in place.
+    char *claim(qsizetype count)
     {
-        if (text.CString.isEmpty()) {
-            u32(0);
-            u32(0);
-            u32(0);
-            return;
-        }
-        address(text.Address);
-        u32(quint32(text.Len));
-        address(text.Address);
+        reserve(count);
+        char *at = m_bytes.data() + m_size;
+        m_size += count;
+        return at;
     }
     void text(const QByteArray &bytes, quint32 place)
     {
@@ -577,13 +582,22 @@ public:
     }
     qint64 size() const { return m_size; }
     bool misplaced() const { return m_misplaced; }
-    QByteArray bytes() const { return m_bytes.first(m_size); }
+    // The bytes written, handed over without a copy.
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
 
 private:
-    void put(const char *bytes, qsizetype count)
+    void reserve(qsizetype count)
     {
         if (m_size + count > m_bytes.size())
             m_bytes.resize(std::max(m_bytes.size() * 2, m_size + count));
+    }
+    void put(const char *bytes, qsizetype count)
+    {
+        reserve(count);
         std::memcpy(m_bytes.data() + m_size, bytes, size_t(count));
         m_size += count;
     }
@@ -618,7 +632,8 @@ Status MqttConfig::loadSettings(const pugi::xml_node &root, const QString &certi
             return Error{
                 QStringLiteral("%1: the element %2 holds bytes that are not UTF-8 text")
                     .arg(documentName.isEmpty() ? QStringLiteral("ParGen.xml") : documentName,
-                         QLatin1String(name))};
+                         QLatin1String(name)),
+                ErrorPlace{ProjectFile::ParGen, -1, 0, QLatin1String(name)}};
 
     m.Mode = 2;
     if (flagOf(root, "MQTT_Enable_Single_Subscribe"))
@@ -660,7 +675,8 @@ Status MqttConfig::loadSettings(const pugi::xml_node &root, const QString &certi
         const Result<QString> text =
             Load_Certificate(certificatesFolder, textOf(root, certificate.element));
         if (!text)
-            return text.error();
+            return placed(text.error(),
+                          {ProjectFile::ParGen, -1, 0, QLatin1String(certificate.element)});
         *certificate.text = text->toUtf8();
     }
     m.TLS_Client_Key_Pass = textOf(root, "TLS_Client_Auth_Key_Password").toUtf8();
@@ -724,7 +740,9 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
 
     if (topicDocument.exists) {
         if (!topicDocument.parsed())
-            return topicDocument.status();
+            return topicDocument.error
+                       ? Status(placed(*topicDocument.error, {ProjectFile::MqttSetTopic}))
+                       : topicDocument.status();
         const QString document = QDir::toNativeSeparators(topicDocument.path);
         const pugi::xml_node root = topicDocument.root();
         // false also when either element is missing
@@ -736,12 +754,14 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
 
         const pugi::xml_node publish = root.child("MQTT_Publish");
         if (!publish)
-            return Error{QStringLiteral("%1: the section MQTT_Publish is missing").arg(document)};
+            return Error{QStringLiteral("%1: the section MQTT_Publish is missing").arg(document),
+                         ErrorPlace{ProjectFile::MqttSetTopic, 0}};
         if (Status read = readPublishRows(publish, document, simple, allowLineBreaks, m); !read)
             return read;
         const pugi::xml_node subscribe = root.child("MQTT_Subscribe");
         if (!subscribe)
-            return Error{QStringLiteral("%1: the section MQTT_Subscribe is missing").arg(document)};
+            return Error{QStringLiteral("%1: the section MQTT_Subscribe is missing").arg(document),
+                         ErrorPlace{ProjectFile::MqttSetTopic, 1}};
         if (Status read = readSubscribeRows(subscribe, document, simple, m); !read)
             return read;
     }
@@ -749,63 +769,118 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
     return Status::success();
 }
 
+namespace {
+
+using MqttLayout::Field;
+using MqttLayout::Kind;
+
+// Gives every text of the record its place, in field order: an empty plain text the shared
+// empty text, an empty string reference 0, any other text the running offset.
+template <typename R, std::size_t N>
+void placeTexts(R &record, const std::array<Field<R>, N> &fields, qint64 &offset)
+{
+    for (const Field<R> &field : fields) {
+        if (!field.isText())
+            continue;
+        const QByteArray &text = field.text(record);
+        if (text.isEmpty()) {
+            field.setPlace(record,
+                           field.kind == Kind::Reference ? 0 : MqttLayout::kEmptyTextOffset);
+            continue;
+        }
+        field.setPlace(record, quint32(offset));
+        offset += text.size() + 1;
+    }
+}
+
+// A list: its records one after the other, then the texts of each record in turn. Returns the
+// place of the list.
+template <typename R, std::size_t N>
+quint32 layOutList(QList<R> &list, const std::array<Field<R>, N> &fields, qint64 &offset)
+{
+    const quint32 place = quint32(offset);
+    offset += qint64(MqttLayout::sizeOf(fields)) * list.size();
+    for (R &record : list)
+        placeTexts(record, fields, offset);
+    return place;
+}
+
+// value little-endian into size bytes (1 to 8) at out, keeping its low bits.
+void storeLittleEndian(char *out, quint64 value, quint32 size)
+{
+    for (quint32 i = 0; i < size; ++i)
+        out[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+// One record, each field at its offset in the bytes the record takes.
+template <typename R, std::size_t N>
+void writeRecord(ImageWriter &w, const R &record, const std::array<Field<R>, N> &fields)
+{
+    char *out = w.claim(MqttLayout::sizeOf(fields));
+    const quint32 base = w.base();
+    for (const Field<R> &field : fields) {
+        char *at = out + field.offset;
+        switch (field.kind) {
+        case Kind::Number:
+        case Kind::Signed:
+        case Kind::DataType:
+        case Kind::Options:
+            storeLittleEndian(at, field.number(record), field.size);
+            break;
+        case Kind::ListAddress:
+            storeLittleEndian(at, quint32(base + quint32(field.number(record))), 4);
+            break;
+        case Kind::FixedText:
+            std::memcpy(at, field.fixed, field.size);
+            break;
+        case Kind::TextAddress:
+            storeLittleEndian(at, quint32(base + field.place(record)), 4);
+            break;
+        case Kind::Reference: {
+            // address, length, address; all zero for an empty text
+            const QByteArray &text = field.text(record);
+            const quint32 address = text.isEmpty() ? 0 : quint32(base + field.place(record));
+            storeLittleEndian(at, address, 4);
+            storeLittleEndian(at + 4, quint32(text.size()), 4);
+            storeLittleEndian(at + 8, address, 4);
+            break;
+        }
+        case Kind::EmptyText:
+            *at = 0;
+            break;
+        }
+    }
+}
+
+template <typename R, std::size_t N>
+void writeTexts(ImageWriter &w, const R &record, const std::array<Field<R>, N> &fields)
+{
+    for (const Field<R> &field : fields)
+        if (field.isText())
+            w.text(field.text(record), field.place(record));
+}
+
+template <typename R, std::size_t N>
+void writeList(ImageWriter &w, const QList<R> &list, const std::array<Field<R>, N> &fields)
+{
+    for (const R &record : list)
+        writeRecord(w, record, fields);
+    for (const R &record : list)
+        writeTexts(w, record, fields);
+}
+
+} // namespace
+
 void MqttConfig::layOut()
 {
     TMQTT &m = m_mqtt;
-    qint64 offset = kFixedPartSize;
-    const auto plain = [&offset](const QByteArray &text, quint32 &place) {
-        if (text.isEmpty()) {
-            place = kEmptyTextOffset;
-            return;
-        }
-        place = quint32(offset);
-        offset += text.size() + 1;
-    };
-    const auto withLength = [&plain](const QByteArray &text, quint32 &place, quint32 &length) {
-        plain(text, place);
-        length = quint32(text.size());
-    };
-    const auto reference = [&offset](TMQTTString &text) {
-        if (text.CString.isEmpty()) {
-            text.Address = 0;
-            text.Len = 0;
-            return;
-        }
-        text.Address = quint32(offset);
-        text.Len = qint32(text.CString.size());
-        offset += text.CString.size() + 1;
-    };
-
-    TMQTTPacket_ConnectData &c = m.Connect_Data;
-    plain(m.Server_Address, m.Server_Address_Add);
-    reference(c.ClientID);
-    reference(c.Will.TopicName);
-    reference(c.Will.WillMessage);
-    reference(c.Username);
-    reference(c.Password);
-    withLength(m.TLS_Server_Cert, m.TLS_Server_Cert_Add, m.TLS_Server_Cert_Len);
-    withLength(m.TLS_Client_Cert, m.TLS_Client_Cert_Add, m.TLS_Client_Cert_Len);
-    withLength(m.TLS_Client_Key, m.TLS_Client_Key_Add, m.TLS_Client_Key_Len);
-    plain(m.TLS_Client_Key_Pass, m.TLS_Client_Key_Add_Pass);
-    plain(m.NTP_Server_Address, m.NTP_Server_Address_Add);
-    reference(m.onconnect.topicName);
-    reference(m.onconnect.conn_message);
-    reference(m.topic_answer_dali);
-    withLength(m.TLS_CA_Cert, m.TLS_CA_Cert_Add, m.TLS_CA_Cert_Len);
+    qint64 offset = MqttLayout::kFixedPartSize;
+    placeTexts(m, MqttLayout::kFixedPart, offset);
 
     if (m.Topic_Filter_Count > 0) {
-        m.Topic_Filters_Add = quint32(offset);
-        offset += qint64(kStringReferenceSize) * m.Topic_Filter_Count;
-        for (TMQTTString &topic : m.Topic_Filters)
-            reference(topic);
-        m.Topic_Filter_QoS_Add = quint32(offset);
-        offset += qint64(4) * m.Topic_Filter_Count;
-        m.Subscribe_Data_Add = quint32(offset);
-        offset += qint64(kSubscribeRecordSize) * m.Topic_Filter_Count;
-        for (TMQTT_Subscribe_Data &data : m.Subscribe_Data) {
-            plain(data.Input_Template, data.Input_Template_Add);
-            plain(data.Output_Template, data.Output_Template_Add);
-        }
+        m.Topic_Filters_Add = layOutList(m.Topic_Filters, MqttLayout::kTopicReference, offset);
+        m.Topic_Filter_QoS_Add = layOutList(m.Topic_Filter_QoS, MqttLayout::kQoSEntry, offset);
+        m.Subscribe_Data_Add = layOutList(m.Subscribe_Data, MqttLayout::kSubscribeRecord, offset);
     } else {
         m.Topic_Filter_Count = 0;
         m.Topic_Filters_Add = 0;
@@ -814,14 +889,7 @@ void MqttConfig::layOut()
     }
 
     if (m.Publish_Topic_Count > 0) {
-        m.Publish_Data_Add = quint32(offset);
-        offset += qint64(kPublishRecordSize) * m.Publish_Topic_Count;
-        for (TMQTT_Publish_Data &data : m.Publish_Data) {
-            plain(data.Description, data.Desc_Add);
-            reference(data.Publish_Topic);
-            plain(data.Input_Template, data.Input_Template_Add);
-            plain(data.Output_Template, data.Output_Template_Add);
-        }
+        m.Publish_Data_Add = layOutList(m.Publish_Data, MqttLayout::kPublishRecord, offset);
     } else {
         m.Publish_Topic_Count = 0;
         m.Publish_Data_Add = 0;
@@ -834,123 +902,22 @@ void MqttConfig::layOut()
 Result<QByteArray> MqttConfig::serialize(quint32 baseAddress) const
 {
     const TMQTT &m = m_mqtt;
-    const TMQTTPacket_ConnectData &c = m.Connect_Data;
     ImageWriter w(baseAddress, m_size);
 
-    w.u32(m.Mode);
-    w.u32(m.Time_Poll);
-    w.address(m.Server_Address_Add);
-    w.u16(m.Server_Port);
-    w.raw("MQTC", 4);
-    w.u32(0);
-    w.u8(c.MQTTVersion);
-    w.reference(c.ClientID);
-    w.u16(c.KeepAliveInterval);
-    w.u8(c.CleanSession);
-    w.u8(c.WillFlag);
-    w.raw("MQTW", 4);
-    w.u32(0);
-    w.reference(c.Will.TopicName);
-    w.reference(c.Will.WillMessage);
-    w.u8(c.Will.Retained);
-    w.u8(c.Will.QoS);
-    w.reference(c.Username);
-    w.reference(c.Password);
-    w.u32(quint32(m.Topic_Filter_Count));
-    w.address(m.Topic_Filters_Add);
-    w.address(m.Topic_Filter_QoS_Add);
-    w.address(m.Subscribe_Data_Add);
-    w.u32(quint32(m.Publish_Topic_Count));
-    w.address(m.Publish_Data_Add);
-    w.u32(m.TLS_Flag);
-    w.u32(m.TLS_Server_Authentication);
-    w.address(m.TLS_Server_Cert_Add);
-    w.u32(m.TLS_Server_Cert_Len);
-    w.u32(m.TLS_Client_Authentication);
-    w.address(m.TLS_Client_Cert_Add);
-    w.u32(m.TLS_Client_Cert_Len);
-    w.address(m.TLS_Client_Key_Add);
-    w.u32(m.TLS_Client_Key_Len);
-    w.u32(m.TLS_Client_Key_Password);
-    w.address(m.TLS_Client_Key_Add_Pass);
-    w.address(m.NTP_Server_Address_Add);
-    w.u32(m.NTP_Server_Poll);
-    w.u8(m.onconnectFlag);
-    w.reference(m.onconnect.topicName);
-    w.reference(m.onconnect.conn_message);
-    w.u8(m.onconnect.reteined);
-    w.u8(m.onconnect.qos);
-    w.reference(m.topic_answer_dali);
-    w.address(m.TLS_CA_Cert_Add);
-    w.u32(m.TLS_CA_Cert_Len);
-    w.u8(0); // the shared empty text
-
-    w.text(m.Server_Address, m.Server_Address_Add);
-    w.text(c.ClientID.CString, c.ClientID.Address);
-    w.text(c.Will.TopicName.CString, c.Will.TopicName.Address);
-    w.text(c.Will.WillMessage.CString, c.Will.WillMessage.Address);
-    w.text(c.Username.CString, c.Username.Address);
-    w.text(c.Password.CString, c.Password.Address);
-    w.text(m.TLS_Server_Cert, m.TLS_Server_Cert_Add);
-    w.text(m.TLS_Client_Cert, m.TLS_Client_Cert_Add);
-    w.text(m.TLS_Client_Key, m.TLS_Client_Key_Add);
-    w.text(m.TLS_Client_Key_Pass, m.TLS_Client_Key_Add_Pass);
-    w.text(m.NTP_Server_Address, m.NTP_Server_Address_Add);
-    w.text(m.onconnect.topicName.CString, m.onconnect.topicName.Address);
-    w.text(m.onconnect.conn_message.CString, m.onconnect.conn_message.Address);
-    w.text(m.topic_answer_dali.CString, m.topic_answer_dali.Address);
-    w.text(m.TLS_CA_Cert, m.TLS_CA_Cert_Add);
-
+    writeRecord(w, m, MqttLayout::kFixedPart);
+    writeTexts(w, m, MqttLayout::kFixedPart);
     if (m.Topic_Filter_Count > 0) {
-        for (const TMQTTString &topic : m.Topic_Filters)
-            w.reference(topic);
-        for (const TMQTTString &topic : m.Topic_Filters)
-            w.text(topic.CString, topic.Address);
-        for (const qint32 qos : m.Topic_Filter_QoS)
-            w.u32(quint32(qos));
-        for (const TMQTT_Subscribe_Data &data : m.Subscribe_Data) {
-            w.u32(data.Position);
-            w.u32(data.Length);
-            w.u32(data.Type_SubData);
-            w.address(data.Input_Template_Add);
-            w.address(data.Output_Template_Add);
-            w.u32(data.IP_Address);
-            w.u16(data.Port);
-            w.u8(data.Proto);
-        }
-        for (const TMQTT_Subscribe_Data &data : m.Subscribe_Data) {
-            w.text(data.Input_Template, data.Input_Template_Add);
-            w.text(data.Output_Template, data.Output_Template_Add);
-        }
+        writeList(w, m.Topic_Filters, MqttLayout::kTopicReference);
+        writeList(w, m.Topic_Filter_QoS, MqttLayout::kQoSEntry);
+        writeList(w, m.Subscribe_Data, MqttLayout::kSubscribeRecord);
     }
-
-    if (m.Publish_Topic_Count > 0) {
-        for (const TMQTT_Publish_Data &data : m.Publish_Data) {
-            w.address(data.Desc_Add);
-            w.reference(data.Publish_Topic);
-            w.u8(data.Retained);
-            w.u32(quint32(data.QoS));
-            w.address(data.Input_Template_Add);
-            w.address(data.Output_Template_Add);
-            w.u32(data.Source_IP_Address);
-            w.u32(data.Position);
-            w.u16(data.Length);
-            w.u16(data.Type_Data);
-            w.u32(data.Timer);
-            w.u32(data.Options);
-        }
-        for (const TMQTT_Publish_Data &data : m.Publish_Data) {
-            w.text(data.Description, data.Desc_Add);
-            w.text(data.Publish_Topic.CString, data.Publish_Topic.Address);
-            w.text(data.Input_Template, data.Input_Template_Add);
-            w.text(data.Output_Template, data.Output_Template_Add);
-        }
-    }
+    if (m.Publish_Topic_Count > 0)
+        writeList(w, m.Publish_Data, MqttLayout::kPublishRecord);
 
     if (w.misplaced() || w.size() != m_size)
         return Error{QStringLiteral("The MQTT configuration could not be laid out consistently; "
                                     "nothing was written")};
-    return w.bytes();
+    return w.take();
 }
 
 Result<quint32> MqttConfig::Store_MQTT_Config(QByteArray &tableImage, quint32 position,

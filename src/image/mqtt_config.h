@@ -21,12 +21,8 @@
 class MqttConfig
 {
 public:
-    // Size of the fixed part; its last byte is the zero byte of the shared empty text.
-    static constexpr quint32 kFixedPartSize = 221;
-    static constexpr quint32 kEmptyTextOffset = 220;
-    static constexpr quint32 kSubscribeRecordSize = 27;
-    static constexpr quint32 kPublishRecordSize = 49;
-    static constexpr quint32 kStringReferenceSize = 12;
+    // The sizes of the fixed part and of the records follow from their fields
+    // (mqtt_config_layout.h).
     // One past the last device address of the table area (0xFFFFF).
     static constexpr quint64 kTableAreaEnd = 0x100000;
 

@@ -1,6 +1,6 @@
 #include "image/mqtt_config_dump.h"
 
-#include "image/mqtt_config.h"
+#include "image/mqtt_config_layout.h"
 
 // Qt
 #include <QStringList>
@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -301,11 +302,79 @@ QString optionsText(quint32 options)
     return bits.isEmpty() ? QStringLiteral("none") : bits.join(QStringLiteral(", "));
 }
 
+// One line per field of a record at address, each named prefix + the field's name; gives the
+// numbers read, by field, for the counts and list addresses that lead on.
+template <typename R, std::size_t N>
+std::array<std::optional<quint32>, N> dumpRecord(Dumper &d, quint64 address,
+                                                 const std::array<MqttLayout::Field<R>, N> &fields,
+                                                 const QString &prefix)
+{
+    using MqttLayout::Kind;
+    std::array<std::optional<quint32>, N> values;
+    for (std::size_t i = 0; i < N; ++i) {
+        const MqttLayout::Field<R> &field = fields[i];
+        const quint64 at = address + field.offset;
+        const QString name =
+            QLatin1String(field.name).isEmpty() ? prefix : prefix + QLatin1String(field.name);
+        switch (field.kind) {
+        case Kind::Number:
+        case Kind::EmptyText:
+            values[i] = d.number(at, int(field.size), name);
+            break;
+        case Kind::Signed:
+            if (const std::optional<qint32> value = d.signedNumber(at, name))
+                values[i] = quint32(*value);
+            break;
+        case Kind::FixedText:
+            d.structId(at, name);
+            break;
+        case Kind::TextAddress:
+            d.textAddress(at, name);
+            break;
+        case Kind::Reference:
+            d.reference(at, name);
+            break;
+        case Kind::ListAddress:
+            values[i] = d.listAddress(at, name);
+            break;
+        case Kind::DataType:
+            d.dataType(at, int(field.size), name);
+            break;
+        case Kind::Options: {
+            const std::optional<quint32> options = d.read(at, int(field.size));
+            values[i] =
+                d.number(at, int(field.size), name, options ? optionsText(*options) : QString());
+            break;
+        }
+        }
+    }
+    return values;
+}
+
+// The records of a list, as many as its count says and the image holds.
+template <typename R, std::size_t N>
+void dumpList(Dumper &d, const char *name, qint64 count, std::optional<quint32> address,
+              const std::array<MqttLayout::Field<R>, N> &fields)
+{
+    if (count <= 0 || !address)
+        return;
+    const quint64 size = MqttLayout::sizeOf(fields);
+    const QString list = QLatin1String(name);
+    const qint64 records = d.fittingRecords(*address, count, size, list);
+    // a list of one field names its entries list[n], one of more list[n].field
+    const bool oneField = N == 1;
+    for (qint64 i = 0; i < records; ++i)
+        dumpRecord(d, *address + quint64(i) * size, fields,
+                   list + QStringLiteral("[%1]").arg(i + 1) +
+                       (oneField ? QString() : QStringLiteral(".")));
+}
+
 } // namespace
 
 void dumpMqttConfig(const QByteArray &bank2, const DumpLineSink &sink, quint32 imageAddress,
                     quint32 configAddress)
 {
+    namespace L = MqttLayout;
     Dumper d(bank2, imageAddress, sink);
     const quint64 b = configAddress;
     d.plainLine(QStringLiteral("MQTT configuration at %1").arg(hexAddress(b)));
@@ -313,121 +382,22 @@ void dumpMqttConfig(const QByteArray &bank2, const DumpLineSink &sink, quint32 i
         d.plainLine(QStringLiteral("  not in the image: ") + d.outside(b));
         return;
     }
-    if (!d.inImage(b, MqttConfig::kFixedPartSize))
+    if (!d.inImage(b, L::kFixedPartSize))
         d.plainLine(QStringLiteral("  the image ends at %1, inside the %2-byte fixed part")
                         .arg(hexAddress(d.imageEnd() - 1))
-                        .arg(MqttConfig::kFixedPartSize));
+                        .arg(L::kFixedPartSize));
 
-    d.number(b + 0, 4, QStringLiteral("Mode"));
-    d.number(b + 4, 4, QStringLiteral("Time_Poll"));
-    d.textAddress(b + 8, QStringLiteral("Server_Address"));
-    d.number(b + 12, 2, QStringLiteral("Server_Port"));
-    d.structId(b + 14, QStringLiteral("Connect_Data.Struct_ID"));
-    d.number(b + 18, 4, QStringLiteral("Connect_Data.Struct_Version"));
-    d.number(b + 22, 1, QStringLiteral("MQTTVersion"));
-    d.reference(b + 23, QStringLiteral("ClientID"));
-    d.number(b + 35, 2, QStringLiteral("KeepAliveInterval"));
-    d.number(b + 37, 1, QStringLiteral("CleanSession"));
-    d.number(b + 38, 1, QStringLiteral("WillFlag"));
-    d.structId(b + 39, QStringLiteral("Will.Struct_ID"));
-    d.number(b + 43, 4, QStringLiteral("Will.Struct_Version"));
-    d.reference(b + 47, QStringLiteral("Will.TopicName"));
-    d.reference(b + 59, QStringLiteral("Will.WillMessage"));
-    d.number(b + 71, 1, QStringLiteral("Will.Retained"));
-    d.number(b + 72, 1, QStringLiteral("Will.QoS"));
-    d.reference(b + 73, QStringLiteral("Username"));
-    d.reference(b + 85, QStringLiteral("Password"));
-    const std::optional<qint32> subscribeCount =
-        d.signedNumber(b + 97, QStringLiteral("Topic_Filter_Count"));
-    const std::optional<quint32> topicsAddress =
-        d.listAddress(b + 101, QStringLiteral("Topic_Filters_Add"));
-    const std::optional<quint32> qosAddress =
-        d.listAddress(b + 105, QStringLiteral("Topic_Filter_QoS_Add"));
-    const std::optional<quint32> subscribeAddress =
-        d.listAddress(b + 109, QStringLiteral("Subscribe_Data_Add"));
-    const std::optional<qint32> publishCount =
-        d.signedNumber(b + 113, QStringLiteral("Publish_Topic_Count"));
-    const std::optional<quint32> publishAddress =
-        d.listAddress(b + 117, QStringLiteral("Publish_Data_Add"));
-    d.number(b + 121, 4, QStringLiteral("TLS_Flag"));
-    d.number(b + 125, 4, QStringLiteral("TLS_Server_Authentication"));
-    d.textAddress(b + 129, QStringLiteral("TLS_Server_Cert"));
-    d.number(b + 133, 4, QStringLiteral("TLS_Server_Cert_Len"));
-    d.number(b + 137, 4, QStringLiteral("TLS_Client_Authentication"));
-    d.textAddress(b + 141, QStringLiteral("TLS_Client_Cert"));
-    d.number(b + 145, 4, QStringLiteral("TLS_Client_Cert_Len"));
-    d.textAddress(b + 149, QStringLiteral("TLS_Client_Key"));
-    d.number(b + 153, 4, QStringLiteral("TLS_Client_Key_Len"));
-    d.number(b + 157, 4, QStringLiteral("TLS_Client_Key_Password"));
-    d.textAddress(b + 161, QStringLiteral("TLS_Client_Key_Pass"));
-    d.textAddress(b + 165, QStringLiteral("NTP_Server_Address"));
-    d.number(b + 169, 4, QStringLiteral("NTP_Server_Poll"));
-    d.number(b + 173, 1, QStringLiteral("onconnectFlag"));
-    d.reference(b + 174, QStringLiteral("onconnect.topicName"));
-    d.reference(b + 186, QStringLiteral("onconnect.conn_message"));
-    d.number(b + 198, 1, QStringLiteral("onconnect.reteined"));
-    d.number(b + 199, 1, QStringLiteral("onconnect.qos"));
-    d.reference(b + 200, QStringLiteral("topic_answer_dali"));
-    d.textAddress(b + 212, QStringLiteral("TLS_CA_Cert"));
-    d.number(b + 216, 4, QStringLiteral("TLS_CA_Cert_Len"));
-    d.number(b + 220, 1, QStringLiteral("empty text"));
-
-    const qint64 subscribes = subscribeCount.value_or(0);
-    if (subscribes > 0 && topicsAddress) {
-        const qint64 topics =
-            d.fittingRecords(*topicsAddress, subscribes, MqttConfig::kStringReferenceSize,
-                             QStringLiteral("Topic_Filters"));
-        for (qint64 i = 0; i < topics; ++i)
-            d.reference(*topicsAddress + quint64(i) * MqttConfig::kStringReferenceSize,
-                        QStringLiteral("Topic_Filters[%1]").arg(i + 1));
-    }
-    if (subscribes > 0 && qosAddress) {
-        const qint64 entries =
-            d.fittingRecords(*qosAddress, subscribes, 4, QStringLiteral("Topic_Filter_QoS"));
-        for (qint64 i = 0; i < entries; ++i)
-            d.signedNumber(*qosAddress + quint64(i) * 4,
-                           QStringLiteral("Topic_Filter_QoS[%1]").arg(i + 1));
-    }
-    if (subscribes > 0 && subscribeAddress) {
-        const quint64 size = MqttConfig::kSubscribeRecordSize;
-        const qint64 records =
-            d.fittingRecords(*subscribeAddress, subscribes, size, QStringLiteral("Subscribe_Data"));
-        for (qint64 i = 0; i < records; ++i) {
-            const quint64 r = *subscribeAddress + quint64(i) * size;
-            const QString name = QStringLiteral("Subscribe_Data[%1].").arg(i + 1);
-            d.number(r + 0, 4, name + QStringLiteral("Position"));
-            d.number(r + 4, 4, name + QStringLiteral("Length"));
-            d.dataType(r + 8, 4, name + QStringLiteral("Type_SubData"));
-            d.textAddress(r + 12, name + QStringLiteral("Input_Template"));
-            d.textAddress(r + 16, name + QStringLiteral("Output_Template"));
-            d.number(r + 20, 4, name + QStringLiteral("IP_Address"));
-            d.number(r + 24, 2, name + QStringLiteral("Port"));
-            d.number(r + 26, 1, name + QStringLiteral("Proto"));
-        }
-    }
-
-    const qint64 publishes = publishCount.value_or(0);
-    if (publishes > 0 && publishAddress) {
-        const quint64 size = MqttConfig::kPublishRecordSize;
-        const qint64 records =
-            d.fittingRecords(*publishAddress, publishes, size, QStringLiteral("Publish_Data"));
-        for (qint64 i = 0; i < records; ++i) {
-            const quint64 r = *publishAddress + quint64(i) * size;
-            const QString name = QStringLiteral("Publish_Data[%1].").arg(i + 1);
-            d.textAddress(r + 0, name + QStringLiteral("Description"));
-            d.reference(r + 4, name + QStringLiteral("Publish_Topic"));
-            d.number(r + 16, 1, name + QStringLiteral("Retained"));
-            d.signedNumber(r + 17, name + QStringLiteral("QoS"));
-            d.textAddress(r + 21, name + QStringLiteral("Input_Template"));
-            d.textAddress(r + 25, name + QStringLiteral("Output_Template"));
-            d.number(r + 29, 4, name + QStringLiteral("Source_IP_Address"));
-            d.number(r + 33, 4, name + QStringLiteral("Position"));
-            d.number(r + 37, 2, name + QStringLiteral("Length"));
-            d.dataType(r + 39, 2, name + QStringLiteral("Type_Data"));
-            d.number(r + 41, 4, name + QStringLiteral("Timer"));
-            const std::optional<quint32> options = d.read(r + 45, 4);
-            d.number(r + 45, 4, name + QStringLiteral("Options"),
-                     options ? optionsText(*options) : QString());
-        }
-    }
+    const auto fixed = dumpRecord(d, b, L::kFixedPart, QString());
+    const auto valueOf = [&fixed](std::string_view name) {
+        for (std::size_t i = 0; i < L::kFixedPart.size(); ++i)
+            if (name == L::kFixedPart[i].name)
+                return fixed[i];
+        return std::optional<quint32>();
+    };
+    const qint64 subscribes = qint32(valueOf("Topic_Filter_Count").value_or(0));
+    dumpList(d, "Topic_Filters", subscribes, valueOf("Topic_Filters_Add"), L::kTopicReference);
+    dumpList(d, "Topic_Filter_QoS", subscribes, valueOf("Topic_Filter_QoS_Add"), L::kQoSEntry);
+    dumpList(d, "Subscribe_Data", subscribes, valueOf("Subscribe_Data_Add"), L::kSubscribeRecord);
+    const qint64 publishes = qint32(valueOf("Publish_Topic_Count").value_or(0));
+    dumpList(d, "Publish_Data", publishes, valueOf("Publish_Data_Add"), L::kPublishRecord);
 }

@@ -117,7 +117,8 @@ Status checkFits(const SettingsReader &settings, const char *element, const Imag
                      .arg(documentName, QLatin1String(element), value)
                      .arg(value.size())
                      .arg(value.size() - qsizetype(field.size))
-                     .arg(field.size)};
+                     .arg(field.size),
+                 ErrorPlace{ProjectFile::ParGen, -1, 0, QLatin1String(element)}};
 }
 
 // Reads the settings into block, in this order: the Wi-Fi mode steers which Wi-Fi fields
@@ -223,7 +224,8 @@ Status ParameterBlock::loadSettings(const pugi::xml_node &root, const QString &d
         return status;
     if (!settings.undecodableElement().isEmpty())
         return Error{QStringLiteral("%1: the text of %2 is not UTF-8")
-                         .arg(documentName, settings.undecodableElement())};
+                         .arg(documentName, settings.undecodableElement()),
+                     ErrorPlace{ProjectFile::ParGen, -1, 0, settings.undecodableElement()}};
     m_block = block;
     return Status::success();
 }

@@ -26,15 +26,8 @@ template <typename Document> struct ProjectDocument
     bool readable() const { return value.has_value(); }
 };
 
-// The five project documents in the order the configurator's steps show them.
-enum class ProjectFile
-{
-    ParGen,
-    MqttSetTopic,
-    SdoServer,
-    SdoClient,
-    Pdo,
-};
+// The five project documents (ProjectFile, beside Error) in the order the configurator's
+// steps show them.
 inline constexpr ProjectFile kProjectFiles[] = {ProjectFile::ParGen, ProjectFile::MqttSetTopic,
                                                 ProjectFile::SdoServer, ProjectFile::SdoClient,
                                                 ProjectFile::Pdo};

@@ -851,20 +851,29 @@ struct DamagedCase
     const char *document; // file name in the project folder
     const char *content;
     const char *mentions; // besides the file name
+    ErrorPlace place;     // where an editor opens for it
 };
 
 const DamagedCase kDamagedCases[] = {
-    {"NotXml", "PDO_CANopen.xml", "<PDO_CANopen><Receive_PDO>", "line 1"},
-    {"NoTransmitSection", "PDO_CANopen.xml", "<PDO_CANopen><Receive_PDO/></PDO_CANopen>",
-     "Transmit_PDO"},
-    {"RowWithoutDimension", "PDO_CANopen.xml",
+    {"NotXml", "PDO_CANopen.xml", "<PDO_CANopen><Receive_PDO>", "line 1", {ProjectFile::Pdo}},
+    {"NoTransmitSection",
+     "PDO_CANopen.xml",
+     "<PDO_CANopen><Receive_PDO/></PDO_CANopen>",
+     "Transmit_PDO",
+     {ProjectFile::Pdo, 1}},
+    {"RowWithoutDimension",
+     "PDO_CANopen.xml",
      R"(<PDO_CANopen><Receive_PDO><row COB-ID="1"/></Receive_PDO><Transmit_PDO/></PDO_CANopen>)",
-     "Dimension"},
-    {"DimensionAboveEight", "PDO_CANopen.xml",
-     R"(<PDO_CANopen><Receive_PDO/><Transmit_PDO><row COB-ID="1" Dimension="9"/>)"
-     R"(</Transmit_PDO></PDO_CANopen>)",
-     "9"},
-    {"ThirtyOneRows", "PDO_CANopen.xml",
+     "Dimension",
+     {ProjectFile::Pdo, 0, 1, QStringLiteral("Dimension")}},
+    {"DimensionAboveEight",
+     "PDO_CANopen.xml",
+     R"(<PDO_CANopen><Receive_PDO/><Transmit_PDO><row COB-ID="1" Dimension="1"/>)"
+     R"(<row COB-ID="1" Dimension="9"/></Transmit_PDO></PDO_CANopen>)",
+     "9",
+     {ProjectFile::Pdo, 1, 2, QStringLiteral("Dimension")}},
+    {"ThirtyOneRows",
+     "PDO_CANopen.xml",
      "<PDO_CANopen><Receive_PDO>"
      R"(<row COB-ID="1" Dimension="1"/><row COB-ID="1" Dimension="1"/><row COB-ID="1" Dimension="1"/>)"
      R"(<row COB-ID="1" Dimension="1"/><row COB-ID="1" Dimension="1"/><row COB-ID="1" Dimension="1"/>)"
@@ -878,30 +887,55 @@ const DamagedCase kDamagedCases[] = {
      R"(<row COB-ID="1" Dimension="1"/><row COB-ID="1" Dimension="1"/><row COB-ID="1" Dimension="1"/>)"
      R"(<row COB-ID="1" Dimension="1"/>)"
      "</Receive_PDO><Transmit_PDO/></PDO_CANopen>",
-     "30"},
-    {"NoWriteSection", "SDO_Server_CANopen.xml",
-     "<SDO_Server_CANopen><SDO_Read/></SDO_Server_CANopen>", "SDO_Write"},
-    {"RowWithoutNByte", "SDO_Server_CANopen.xml",
+     "30",
+     {ProjectFile::Pdo, 0}},
+    {"NoWriteSection",
+     "SDO_Server_CANopen.xml",
+     "<SDO_Server_CANopen><SDO_Read/></SDO_Server_CANopen>",
+     "SDO_Write",
+     {ProjectFile::SdoServer, 1}},
+    {"RowWithoutNByte",
+     "SDO_Server_CANopen.xml",
      R"(<SDO_Server_CANopen><SDO_Read/><SDO_Write><row Index="0x2000" SubIndex="0"/>)"
      R"(</SDO_Write></SDO_Server_CANopen>)",
-     "NByte"},
-    {"IndexNotANumber", "SDO_Server_CANopen.xml",
+     "NByte",
+     {ProjectFile::SdoServer, 1, 1, QStringLiteral("NByte")}},
+    {"IndexNotANumber",
+     "SDO_Server_CANopen.xml",
      R"(<SDO_Server_CANopen><SDO_Read><row Index="idx" SubIndex="0" NByte="1"/></SDO_Read>)"
      R"(<SDO_Write/></SDO_Server_CANopen>)",
-     "idx"},
-    {"SubIndexAbove255", "SDO_Server_CANopen.xml",
+     "idx",
+     {ProjectFile::SdoServer, 0, 1, QStringLiteral("Index")}},
+    {"SubIndexAbove255",
+     "SDO_Server_CANopen.xml",
      R"(<SDO_Server_CANopen><SDO_Read><row Index="0x2000" SubIndex="256" NByte="1"/></SDO_Read>)"
      R"(<SDO_Write/></SDO_Server_CANopen>)",
-     "256"},
+     "256",
+     {ProjectFile::SdoServer, 0, 1, QStringLiteral("SubIndex")}},
+    {"NByteNotANumber",
+     "SDO_Server_CANopen.xml",
+     R"(<SDO_Server_CANopen><SDO_Read><row Index="0x2000" SubIndex="1" NByte="two"/></SDO_Read>)"
+     R"(<SDO_Write/></SDO_Server_CANopen>)",
+     "two",
+     {ProjectFile::SdoServer, 0, 1, QStringLiteral("NByte")}},
+    // the second row that names a sub-index, with a size of its own
+    {"SubIndexWithTwoSizes",
+     "SDO_Server_CANopen.xml",
+     R"(<SDO_Server_CANopen><SDO_Read><row Index="0x2000" SubIndex="1" NByte="2"/></SDO_Read>)"
+     R"(<SDO_Write><row Index="0x2001" SubIndex="1" NByte="1"/>)"
+     R"(<row Index="0x2000" SubIndex="1" NByte="4"/></SDO_Write></SDO_Server_CANopen>)",
+     "sub-index 0x01",
+     {ProjectFile::SdoServer, 1, 2, QStringLiteral("NByte")}},
 };
 
 class DamagedDocument : public EdsWriter, public ::testing::WithParamInterface<DamagedCase>
 {
 };
 
-// A document that cannot be used stops the run: the message names the file and the fault, and
-// no EDS file appears.
-TEST_P(DamagedDocument, NamesTheFileAndWritesNothing)
+// A document that cannot be used stops the run: the message names the file and the fault, the
+// error carries its place (document, table, row, attribute) for the editor to open at, and no
+// EDS file appears.
+TEST_P(DamagedDocument, NamesTheFileAndPlaceAndWritesNothing)
 {
     writeDocument(GetParam().document, GetParam().content);
 
@@ -911,6 +945,12 @@ TEST_P(DamagedDocument, NamesTheFileAndWritesNothing)
     const QString message = status.error().message;
     EXPECT_TRUE(message.contains(QString::fromLatin1(GetParam().document))) << qPrintable(message);
     EXPECT_TRUE(message.contains(QString::fromLatin1(GetParam().mentions))) << qPrintable(message);
+    ASSERT_TRUE(status.error().place.has_value());
+    const ErrorPlace &place = *status.error().place;
+    EXPECT_EQ(place.document, GetParam().place.document);
+    EXPECT_EQ(place.table, GetParam().place.table);
+    EXPECT_EQ(place.row, GetParam().place.row);
+    EXPECT_EQ(place.attribute.toStdString(), GetParam().place.attribute.toStdString());
     EXPECT_FALSE(QFile::exists(outPath()));
 }
 

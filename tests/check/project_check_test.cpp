@@ -3,6 +3,7 @@
 // document cannot be read.
 
 #include "base/atomic_file.h"
+#include "check/findings_model.h"
 #include "check/project_check.h"
 #include "lang/string_table.h"
 #include "project/project_test_support.h"
@@ -430,22 +431,53 @@ TEST_F(ProjectOnDisk, DamagedDocumentLeavesTheOthersChecked)
         << findings[2].sentence.toStdString();
 }
 
-// What the editors' checks let through but the compile refuses is an error of its document:
-// a subscribe QoS that is not a number.
-TEST_F(ProjectOnDisk, CompileRefusalIsAnError)
+// What the editors' checks let through but the compile refuses is an error of its document,
+// at the place the compile gives: a subscribe QoS that is not a number in the second row opens
+// the topic editor at that row's QoS cell, whatever the message says.
+TEST_F(ProjectOnDisk, CompileRefusalIsAnErrorAtItsRow)
 {
     Project topics = emptyProject();
-    subscribeRow(topics, 1, QStringLiteral("plant/set"));
-    topics.topics.value->subscribe.setCell(1, MqttSubscribeColumn::QoS, QStringLiteral("one"));
+    // With the settings there the compile reads every subscribe row, not the first alone.
+    ASSERT_TRUE(topics.parGen.value->save(path("ParGen.xml")).ok());
+    subscribeRow(topics, 1, QStringLiteral("plant/set"), 0);
+    subscribeRow(topics, 2, QStringLiteral("plant/other"), 10);
+    topics.topics.value->subscribe.setCell(2, MqttSubscribeColumn::QoS, QStringLiteral("one"));
     ASSERT_TRUE(topics.topics.value->save(path("MQTT_Set_Topic.xml")).ok());
 
     const QList<Finding> findings = checkProject(Project::load(m_dir.path()), StringTable());
 
-    ASSERT_EQ(findings.size(), 1);
+    ASSERT_EQ(findings.size(), 1) << findings[0].sentence.toStdString();
     EXPECT_EQ(findings[0].severity, FindingSeverity::Error);
-    EXPECT_EQ(findings[0].document, ProjectFile::MqttSetTopic);
-    EXPECT_TRUE(findings[0].sentence.startsWith(QLatin1String("The compile stops here: ")))
-        << findings[0].sentence.toStdString();
+    EXPECT_EQ(findings[0].sentence,
+              QStringLiteral("The compile stops here: ") +
+                  QDir::toNativeSeparators(path("MQTT_Set_Topic.xml")) +
+                  QStringLiteral(": section MQTT_Subscribe, row 2: the attribute QoS holds "
+                                 "\"one\", which is not a whole number"));
+    FindingsModel model;
+    model.setFindings(findings);
+    EXPECT_EQ(model.placeOf(0), (EditorPlace{ProjectFile::MqttSetTopic, DataTable::Subscribe, 2,
+                                             MqttSubscribeColumn::QoS, QString()}));
+}
+
+// A refusal of a settings element opens the settings at that element: a Wi-Fi password longer
+// than the 64 bytes the device holds, which the settings dialog cannot have typed.
+TEST_F(ProjectOnDisk, CompileRefusalOfASettingIsAnErrorAtItsField)
+{
+    write("ParGen.xml", "<Par_Gen><WiFi_PWD>" + QByteArray(65, 'p') + "</WiFi_PWD></Par_Gen>");
+
+    const Project project = Project::load(m_dir.path());
+    ASSERT_FALSE(project.loadError(ProjectFile::ParGen).has_value())
+        << "the settings document must be readable for the compile's refusal to count";
+    const QList<Finding> findings = checkProject(project, StringTable());
+
+    QList<Finding> refusals;
+    for (const Finding &finding : findings)
+        if (finding.sentence.startsWith(QLatin1String("The compile stops here: ")))
+            refusals.append(finding);
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals[0].document, ProjectFile::ParGen);
+    EXPECT_FALSE(refusals[0].table.has_value());
+    EXPECT_EQ(refusals[0].field, QLatin1String("WiFi_PWD"));
 }
 
 // What the data sheet refuses is an error too: one sub-index with two sizes, besides the
@@ -466,6 +498,10 @@ TEST_F(ProjectOnDisk, DataSheetRefusalIsAnError)
     EXPECT_EQ(findings[0].document, ProjectFile::SdoServer);
     EXPECT_TRUE(findings[0].sentence.startsWith(QLatin1String("The EDS file cannot be written: ")))
         << findings[0].sentence.toStdString();
+    // the row that gives the sub-index its second size, at its NByte cell
+    EXPECT_EQ(findings[0].table, DataTable::SdoServerWrite);
+    EXPECT_EQ(findings[0].row, 1);
+    EXPECT_EQ(findings[0].column, SdoServerColumn::NByte);
     EXPECT_EQ(findings[1].severity, FindingSeverity::Warning);
 }
 

@@ -133,6 +133,7 @@ struct DriverStopCase
     const char *file;
     std::string xml;
     std::string message; // after the document's path
+    ErrorPlace place;    // where an editor opens for it
 };
 
 // Cases print as their name in test listings and failures.
@@ -141,18 +142,97 @@ void PrintTo(const DriverStopCase &c, std::ostream *os)
     *os << c.name;
 }
 
+std::string repeated(const std::string &text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+const std::string kPdoRow =
+    "<row COB-ID=\"0x181\" Dimension=\"1\" Address_B1=\"0\" TimeOut=\"0\" Send_Time=\"0\"/>";
+
 const DriverStopCase kDriverStops[] = {
-    {"SettingsNotWellFormed", "ParGen.xml", "<Par_Gen><WiFi_SSID>x</Par_Gen>",
-     ": line 1: Start-end tags mismatch"},
-    {"SsidTooLong", "ParGen.xml",
+    // the settings document: the whole document, or the element at fault
+    {"SettingsNotWellFormed",
+     "ParGen.xml",
+     "<Par_Gen><WiFi_SSID>x</Par_Gen>",
+     ": line 1: Start-end tags mismatch",
+     {ProjectFile::ParGen}},
+    {"SsidTooLong",
+     "ParGen.xml",
      "<Par_Gen><WiFi_SSID>" + std::string(40, 'n') + "</WiFi_SSID></Par_Gen>",
      ": WiFi_SSID \"" + std::string(40, 'n') +
-         "\" is too long: 40 characters, 8 more than the 32 the device holds"},
-    {"CanopenValueNotANumber", "SDO_Client_CANopen.xml",
+         "\" is too long: 40 characters, 8 more than the 32 the device holds",
+     {ProjectFile::ParGen, -1, 0, QStringLiteral("WiFi_SSID")}},
+    // "Caffè" saved in Latin-1, in a field of the parameter block and in one of the MQTT record
+    {"BlockTextNotUtf8",
+     "ParGen.xml",
+     "<Par_Gen><Eth_Conn_Device_Name>Caff\xE8</Eth_Conn_Device_Name></Par_Gen>",
+     ": the text of Eth_Conn_Device_Name is not UTF-8",
+     {ProjectFile::ParGen, -1, 0, QStringLiteral("Eth_Conn_Device_Name")}},
+    {"MqttTextNotUtf8",
+     "ParGen.xml",
+     "<Par_Gen><MQTT_Client_ID>Caff\xE8</MQTT_Client_ID></Par_Gen>",
+     ": the element MQTT_Client_ID holds bytes that are not UTF-8 text",
+     {ProjectFile::ParGen, -1, 0, QStringLiteral("MQTT_Client_ID")}},
+    // the CANopen documents: the section, or the row and its attribute
+    {"CanopenValueNotANumber",
+     "SDO_Client_CANopen.xml",
      "<SDO_Client_CANopen><SDO_Read><row Device_ID=\"2\" Index=\"0x1000\" SubIndex=\"0\" "
      "NByte=\"4\" Poll_Time=\"soon\" "
      "Address_B1=\"0\"/></SDO_Read><SDO_Write/></SDO_Client_CANopen>",
-     ": section SDO_Read, row 1: the attribute Poll_Time holds \"soon\", which is not a number"},
+     ": section SDO_Read, row 1: the attribute Poll_Time holds \"soon\", which is not a number",
+     {ProjectFile::SdoClient, 0, 1, QStringLiteral("Poll_Time")}},
+    {"CanopenSectionMissing",
+     "SDO_Server_CANopen.xml",
+     "<SDO_Server_CANopen><SDO_Read/></SDO_Server_CANopen>",
+     ": the section SDO_Write is missing",
+     {ProjectFile::SdoServer, 1}},
+    {"CanopenAttributeMissingInSecondRow",
+     "PDO_CANopen.xml",
+     "<PDO_CANopen><Receive_PDO/><Transmit_PDO>" + kPdoRow +
+         "<row COB-ID=\"0x182\" Dimension=\"2\" Address_B1=\"1\" Send_Time=\"0\"/>"
+         "</Transmit_PDO></PDO_CANopen>",
+     ": section Transmit_PDO, row 2: the attribute Address_B2 is missing",
+     {ProjectFile::Pdo, 1, 2, QStringLiteral("Address_B2")}},
+    {"CanopenTableOverfull",
+     "PDO_CANopen.xml",
+     "<PDO_CANopen><Receive_PDO>" + repeated(kPdoRow, 129) +
+         "</Receive_PDO><Transmit_PDO/></PDO_CANopen>",
+     ": the section Receive_PDO holds 129 rows, 1 more than the 128 records of the PDO receive "
+     "table",
+     {ProjectFile::Pdo, 0}},
+    // the topic document
+    {"TopicsNotWellFormed",
+     "MQTT_Set_Topic.xml",
+     "<MQTT_Set_Topic><MQTT_Publish></MQTT_Subscribe></MQTT_Set_Topic>",
+     ": line 1: Start-end tags mismatch",
+     {ProjectFile::MqttSetTopic}},
+    {"TopicSectionMissing",
+     "MQTT_Set_Topic.xml",
+     "<MQTT_Set_Topic><MQTT_Publish/></MQTT_Set_Topic>",
+     ": the section MQTT_Subscribe is missing",
+     {ProjectFile::MqttSetTopic, 1}},
+    {"PublishQoSNotANumberInSecondRow",
+     "MQTT_Set_Topic.xml",
+     "<MQTT_Set_Topic><MQTT_Publish><row Topic=\"a\" QoS=\"0\"/><row Topic=\"b\" QoS=\"one\"/>"
+     "</MQTT_Publish><MQTT_Subscribe/></MQTT_Set_Topic>",
+     ": section MQTT_Publish, row 2: the attribute QoS holds \"one\", which is not a whole number",
+     {ProjectFile::MqttSetTopic, 0, 2, QStringLiteral("QoS")}},
+    {"SubscribeQoSMissing",
+     "MQTT_Set_Topic.xml",
+     "<MQTT_Set_Topic><MQTT_Publish/><MQTT_Subscribe><row Topic=\"a\"/></MQTT_Subscribe>"
+     "</MQTT_Set_Topic>",
+     ": section MQTT_Subscribe, row 1: the attribute QoS is missing",
+     {ProjectFile::MqttSetTopic, 1, 1, QStringLiteral("QoS")}},
+    {"PublishTextNotUtf8",
+     "MQTT_Set_Topic.xml",
+     "<MQTT_Set_Topic><MQTT_Publish><row Topic=\"a\" QoS=\"0\" Mnemonic=\"Caff\xE8\"/>"
+     "</MQTT_Publish><MQTT_Subscribe/></MQTT_Set_Topic>",
+     ": section MQTT_Publish, row 1: the attribute Mnemonic holds bytes that are not UTF-8 text",
+     {ProjectFile::MqttSetTopic, 0, 1, QStringLiteral("Mnemonic")}},
 };
 
 class ImageCompilerStop : public ImageCompilerTest,
@@ -160,8 +240,10 @@ class ImageCompilerStop : public ImageCompilerTest,
 {
 };
 
-// A stop in any step ends the whole compile with that step's message; no image comes back.
-TEST_P(ImageCompilerStop, ReturnsTheMessageAndNoImage)
+// A stop in any step ends the whole compile with that step's message and its place in the
+// project (document, table, row, attribute or element), so that the project check opens the
+// editor there; no image comes back.
+TEST_P(ImageCompilerStop, ReturnsTheMessageAndPlaceAndNoImage)
 {
     write(m_projectA, GetParam().file, GetParam().xml);
 
@@ -173,6 +255,12 @@ TEST_P(ImageCompilerStop, ReturnsTheMessageAndNoImage)
               QDir::toNativeSeparators(QDir(m_projectA).filePath(QLatin1String(GetParam().file)))
                       .toStdString() +
                   GetParam().message);
+    ASSERT_TRUE(images.error().place.has_value());
+    const ErrorPlace &place = *images.error().place;
+    EXPECT_EQ(place.document, GetParam().place.document);
+    EXPECT_EQ(place.table, GetParam().place.table);
+    EXPECT_EQ(place.row, GetParam().place.row);
+    EXPECT_EQ(place.attribute.toStdString(), GetParam().place.attribute.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ImageCompilerStop, ::testing::ValuesIn(kDriverStops),

@@ -2,6 +2,7 @@
 
 #include "common/xml_file.h"
 #include "image/mqtt_config.h"
+#include "image/mqtt_config_layout.h"
 
 // Qt
 #include <QDir>
@@ -171,7 +172,7 @@ public:
         const Result<quint32> end = config.Store_MQTT_Config(image, 0xE000, 0x8E000);
         if (!end)
             return end.error();
-        EXPECT_GE(*end, 0xE000u + MqttConfig::kFixedPartSize);
+        EXPECT_GE(*end, 0xE000u + MqttLayout::kFixedPartSize);
         EXPECT_EQ(image.left(0xE000).count('\0'), 0xE000) << "bytes before 0x8E000 changed";
         EXPECT_EQ(image.mid(*end).count('\0'), image.size() - qsizetype(*end))
             << "bytes after the returned end changed";
