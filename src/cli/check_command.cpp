@@ -8,7 +8,6 @@
 #include "project/project.h"
 
 // Qt
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -33,11 +32,10 @@ constexpr CliOption kMapOptions[] = {
 };
 
 // The strings of the language remembered in the workspace's Dizazuredo.xml.
-StringTable currentStrings(const CliCall &call)
+StringTable currentStrings(const QString &workspace, const CliCall &call)
 {
     AppSettings settings;
-    setWorkspace(settings,
-                 workspaceFolder(call.value("workspace"), QCoreApplication::applicationDirPath()));
+    setWorkspace(settings, workspace);
     if (const Status status = loadSettingsFile(settingsFilePath(settings), settings); !status)
         call.printError(status.error().message + QStringLiteral("; using English"));
     const QString requested = settings.language;
@@ -63,10 +61,13 @@ std::optional<Project> projectOf(const CliCall &call)
 // be read is named on standard error, so is one that is not there.
 int runCheckCommand(const CliCall &call)
 {
+    const std::optional<QString> workspace = call.workspaceFolder();
+    if (!workspace)
+        return CliExit::kUsage;
     const std::optional<Project> project = projectOf(call);
     if (!project)
         return CliExit::kUsage;
-    const StringTable strings = currentStrings(call);
+    const StringTable strings = currentStrings(*workspace, call);
     const QList<Finding> findings = checkProject(*project, strings);
 
     // An unreadable document outweighs errors, errors outweigh warnings.

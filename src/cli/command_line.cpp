@@ -1,8 +1,10 @@
 #include "cli/command_line.h"
 
 #include "common/maker_site.h"
+#include "common/workspace.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -208,22 +210,45 @@ int CliCall::usageError(const QString &message) const
     return CliExit::kUsage;
 }
 
+namespace {
+
+// Why path cannot be used as a folder; empty when it can.
+QString folderFault(const QString &path)
+{
+    const QFileInfo folder(path);
+    if (!folder.exists())
+        return QStringLiteral("it does not exist");
+    if (!folder.isDir())
+        return QStringLiteral("it is not a folder");
+    if (!folder.isReadable() || !folder.isExecutable())
+        return QStringLiteral("it cannot be read");
+    return {};
+}
+
+} // namespace
+
 std::optional<QString> CliCall::projectFolder(qsizetype index) const
 {
     const QString path = argument(index);
-    const QFileInfo folder(path);
-    QString reason;
-    if (!folder.exists())
-        reason = QStringLiteral("it does not exist");
-    else if (!folder.isDir())
-        reason = QStringLiteral("it is not a folder");
-    else if (!folder.isReadable() || !folder.isExecutable())
-        reason = QStringLiteral("it cannot be read");
-    if (reason.isEmpty())
-        return path;
-    printError(QStringLiteral("%1 is not a project folder: %2")
-                   .arg(QDir::toNativeSeparators(path), reason));
-    return std::nullopt;
+    if (const QString fault = folderFault(path); !fault.isEmpty()) {
+        printError(QStringLiteral("%1 is not a project folder: %2")
+                       .arg(QDir::toNativeSeparators(path), fault));
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::optional<QString> CliCall::workspaceFolder() const
+{
+    const QString option = value("workspace");
+    if (isSet("workspace")) {
+        if (const QString fault = folderFault(option); !fault.isEmpty()) {
+            printError(QStringLiteral("%1 is not a workspace folder: %2")
+                           .arg(QDir::toNativeSeparators(option), fault));
+            return std::nullopt;
+        }
+    }
+    return ::workspaceFolder(option, QCoreApplication::applicationDirPath());
 }
 
 bool CliCall::readable(const ProjectXml &document) const

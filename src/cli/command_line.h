@@ -70,6 +70,10 @@ public:
     // The positional argument at index when it names a folder that can be read; otherwise
     // says "PATH is not a project folder: REASON" and gives nothing (exit with kUsage).
     std::optional<QString> projectFolder(qsizetype index = 0) const;
+    // The workspace folder: the one --workspace names when it is given and is a folder (else
+    // said as "DIR is not a workspace folder: REASON", and nothing given: exit with kUsage),
+    // otherwise the folder of the program.
+    std::optional<QString> workspaceFolder() const;
     // Whether a project document can be used: not there, or parsed. A document that is there
     // but cannot be read or parsed is said with its reason (exit with kUsage).
     bool readable(const ProjectXml &document) const;

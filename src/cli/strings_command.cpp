@@ -6,9 +6,6 @@
 #include "lang/language_file_writer.h"
 #include "lang/string_table.h"
 
-// Qt
-#include <QCoreApplication>
-
 // standard
 #include <optional>
 
@@ -16,7 +13,7 @@ namespace {
 
 struct StringsOptions
 {
-    QString workspace; // empty: the folder of the program
+    QString workspace;
     std::optional<QString> language;
 };
 
@@ -30,7 +27,10 @@ constexpr CliOption kOptions[] = {
 std::optional<StringsOptions> parseOptions(const CliCall &call, int &status)
 {
     StringsOptions options;
-    options.workspace = call.value("workspace");
+    const std::optional<QString> workspace = call.workspaceFolder();
+    if (!workspace)
+        return std::nullopt;
+    options.workspace = *workspace;
     if (call.isSet("language")) {
         const QString value = call.value("language");
         if (!isLanguageName(value)) {
@@ -52,8 +52,7 @@ int runStringsCommand(const CliCall &call)
         return usageStatus;
 
     AppSettings settings;
-    setWorkspace(settings,
-                 workspaceFolder(options->workspace, QCoreApplication::applicationDirPath()));
+    setWorkspace(settings, options->workspace);
     if (options->language) {
         settings.language = *options->language;
     } else if (const Status status = loadSettingsFile(settingsFilePath(settings), settings);

@@ -1,10 +1,10 @@
 #include "cli/commands.h"
+#include "common/app_settings.h"
 #include "common/workspace.h"
 #include "project/project.h"
 #include "update/update_service.h"
 
 // Qt
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,7 +19,6 @@ struct UpdateOptions
     QString address;
     UpdateOption option = UpdateOption::FirmwareAndConfiguration;
     bool readBack = true;
-    QString workspace; // empty: the folder of the program
 };
 
 std::optional<UpdateOption> optionNamed(const QString &name)
@@ -52,7 +51,6 @@ std::optional<UpdateOptions> parseOptions(const CliCall &call, int &status)
     UpdateOptions options;
     options.projectFolder = call.argument(0);
     options.readBack = !call.isSet("no-read-back");
-    options.workspace = call.value("workspace");
     if (!call.isSet("address")) {
         status = call.usageError(QStringLiteral("--address is required"));
         return std::nullopt;
@@ -86,7 +84,8 @@ int runUpdateCommand(const CliCall &call)
     const UpdateRequest request{options->address, options->option, options->readBack};
     if (const Status usable = UpdateService::checkRequest(request); !usable)
         return call.usageError(usable.error().message);
-    if (!call.projectFolder())
+    const std::optional<QString> workspace = call.workspaceFolder();
+    if (!workspace || !call.projectFolder())
         return CliExit::kUsage;
     const QFileInfo project(options->projectFolder);
     const QString projectFolder = QDir::toNativeSeparators(project.absoluteFilePath());
@@ -98,8 +97,7 @@ int runUpdateCommand(const CliCall &call)
             return CliExit::kUsage;
 
     AppSettings settings;
-    setWorkspace(settings,
-                 workspaceFolder(options->workspace, QCoreApplication::applicationDirPath()));
+    setWorkspace(settings, *workspace);
 
     UpdateServices services = UpdateServices::system();
     UpdateService service(services, {settings.workspace, settings.masterFolder, projectFolder});
