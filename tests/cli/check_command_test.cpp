@@ -413,7 +413,8 @@ TEST_F(CheckCommand, MapPrintsEveryUseAsCsv)
                           "OUT,23,MQTT Subscribe,1,write\n"));
 }
 
-// --help describes the command on standard output and ends with 0.
+// --help describes the command on standard output and ends with 0; the exit statuses are
+// listed once, by the program's own help.
 TEST_F(CheckCommand, HelpDescribesTheCommand)
 {
     const CliRun result = run({QStringLiteral("--help")});
@@ -422,7 +423,7 @@ TEST_F(CheckCommand, HelpDescribesTheCommand)
     EXPECT_TRUE(result.out.startsWith("usage: dizazuredo-cli check PROJECT_DIR [options]\n"))
         << result.out.toStdString();
     EXPECT_TRUE(result.out.contains("--json"));
-    EXPECT_TRUE(result.out.contains("3 warnings only"));
+    EXPECT_TRUE(result.out.contains("'dizazuredo-cli --help' lists"));
 }
 
 struct ArgumentCase
