@@ -10,16 +10,11 @@
 #include <QFileInfo>
 
 // standard
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 namespace {
-
-// Exit statuses: every step or file passed (warnings allowed), something failed, the
-// project could not be read or the command was called wrongly.
-constexpr int kPassed = 0;
-constexpr int kFailed = 1;
-constexpr int kUnreadable = 2;
 
 void printLine(const QString &text)
 {
@@ -27,34 +22,28 @@ void printLine(const QString &text)
     std::fflush(stdout);
 }
 
-void printError(const char *command, const QString &message)
+// The connection settings of the saved configuration in the project folder the call names;
+// nothing (said on standard error) when they cannot be read.
+std::optional<ConnectionSettings> loadProject(const CliCall &call)
 {
-    std::fprintf(stderr, "dizazuredo-cli %s: %s\n", command, message.toLocal8Bit().constData());
-}
-
-// The connection settings of the saved configuration in projectFolder.
-std::optional<ConnectionSettings> loadProject(const char *command, const QString &projectFolder)
-{
-    if (!QFileInfo(projectFolder).isDir()) {
-        printError(command, QStringLiteral("%1 is not a folder").arg(projectFolder));
+    const std::optional<QString> projectFolder = call.projectFolder();
+    if (!projectFolder)
         return std::nullopt;
-    }
-    const DocumentPaths paths = ImageCompiler::pathsInProject(projectFolder);
+    const DocumentPaths paths = ImageCompiler::pathsInProject(*projectFolder);
     if (!QFileInfo::exists(paths.parGen)) {
-        printError(
-            command,
+        call.printError(
             QStringLiteral("%1 does not exist: there are no settings to test").arg(paths.parGen));
         return std::nullopt;
     }
     const Result<ParGenDocument> settings = ParGenDocument::load(paths.parGen);
     if (!settings) {
-        printError(command, settings.error().message);
+        call.printError(settings.error().message);
         return std::nullopt;
     }
     Result<ConnectionSettings> connection =
         readConnectionSettings(*settings, paths.certificates, paths.mqttSetTopic);
     if (!connection) {
-        printError(command, connection.error().message);
+        call.printError(connection.error().message);
         return std::nullopt;
     }
     return std::move(*connection);
@@ -62,24 +51,23 @@ std::optional<ConnectionSettings> loadProject(const char *command, const QString
 
 constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."}};
 constexpr CliOption kTestOptions[] = {
-    {"timeout", "SECONDS", "The time limit of the whole test, 0.1 to 3600 seconds."},
+    {"timeout", "SECONDS",
+     "The time limit of the whole test in seconds, from 0.1 to 3600; by default 10."},
 };
 
 int runTestConnectionCommand(const CliCall &call)
 {
-    const char *command = "test-connection";
-    const QString projectFolder = call.argument(0);
     double timeout = double(ConnectionTest::kDefaultTimeLimit.count()) / 1000.0;
     if (call.isSet("timeout")) {
         bool ok = false;
         timeout = call.value("timeout").toDouble(&ok);
-        if (!ok || timeout <= 0.0 || timeout > 3600.0)
+        if (!ok || !(timeout >= 0.1 && timeout <= 3600.0)) // NaN included
             return call.usageError(
                 QStringLiteral("--timeout needs a number of seconds from 0.1 to 3600"));
     }
-    const std::optional<ConnectionSettings> settings = loadProject(command, projectFolder);
+    const std::optional<ConnectionSettings> settings = loadProject(call);
     if (!settings)
-        return kUnreadable;
+        return CliExit::kUsage;
 
     printLine(QStringLiteral("Testing %1 port %2%3 (time limit %4 s); nothing is published.")
                   .arg(QString::fromUtf8(settings->host))
@@ -98,15 +86,19 @@ int runTestConnectionCommand(const CliCall &call)
                   .arg(report.passed() ? QStringLiteral("Connection test passed")
                                        : QStringLiteral("Connection test FAILED"))
                   .arg(report.milliseconds));
-    return report.passed() ? kPassed : kFailed;
+    if (!report.passed())
+        return CliExit::kRefused;
+    const bool warned = std::any_of(report.steps.begin(), report.steps.end(), [](const auto &step) {
+        return step.outcome == StepOutcome::Warning;
+    });
+    return warned ? CliExit::kWarnings : CliExit::kSuccess;
 }
 
 int runCheckCertificatesCommand(const CliCall &call)
 {
-    const char *command = "check-certificates";
-    const std::optional<ConnectionSettings> settings = loadProject(command, call.argument(0));
+    const std::optional<ConnectionSettings> settings = loadProject(call);
     if (!settings)
-        return kUnreadable;
+        return CliExit::kUsage;
     const CertificateReport report = checkCertificates(*settings, QDateTime::currentDateTimeUtc());
     static const char *const kMarks[] = {"--", "OK", "WARN", "FAIL"};
     for (const CertificateStatus &file : report.files) {
@@ -121,7 +113,14 @@ int runCheckCertificatesCommand(const CliCall &call)
     }
     if (!settings->tls)
         printLine(QStringLiteral("TLS is off: the gateway does not use these files now."));
-    return report.worst() == CertificateLevel::Error ? kFailed : kPassed;
+    switch (report.worst()) {
+    case CertificateLevel::Error:
+        return CliExit::kRefused;
+    case CertificateLevel::Warning:
+        return CliExit::kWarnings;
+    default:
+        return CliExit::kSuccess;
+    }
 }
 
 } // namespace

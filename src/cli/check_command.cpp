@@ -8,35 +8,34 @@
 #include "project/project.h"
 
 // Qt
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 // standard
-#include <cstdio>
+#include <optional>
 
 namespace {
-
-// Exit statuses: nothing found, some error, a document could not be read (or the command was
-// called wrongly), warnings only.
-constexpr int kClean = 0;
-constexpr int kErrors = 1;
-constexpr int kUnreadable = 2;
-constexpr int kWarningsOnly = 3;
 
 constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."}};
 constexpr CliOption kCheckOptions[] = {
     {"workspace", "DIR",
-     "The workspace whose language the messages use; by default the folder of the program."},
+     "The workspace folder whose remembered language the messages use; by default the folder "
+     "of the program."},
     {"json", nullptr, "Prints the findings as a JSON array for scripts."},
+};
+constexpr CliOption kMapOptions[] = {
+    {"json", nullptr,
+     "Prints the map as a JSON array of objects with the same five fields, for scripts."},
 };
 
 // The strings of the language remembered in the workspace's Dizazuredo.xml.
-StringTable currentStrings(const CliCall &call)
+StringTable currentStrings(const QString &workspace, const CliCall &call)
 {
     AppSettings settings;
-    setWorkspace(settings,
-                 workspaceFolder(call.value("workspace"), QCoreApplication::applicationDirPath()));
+    setWorkspace(settings, workspace);
     if (const Status status = loadSettingsFile(settingsFilePath(settings), settings); !status)
         call.printError(status.error().message + QStringLiteral("; using English"));
     const QString requested = settings.language;
@@ -48,44 +47,38 @@ StringTable currentStrings(const CliCall &call)
     return strings;
 }
 
-bool writeOut(const QByteArray &bytes)
-{
-    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) ==
-               size_t(bytes.size()) &&
-           std::fflush(stdout) == 0;
-}
-
 // The project in the folder the call names, or nothing (said on standard error) when that
-// is not a folder.
+// is not a project folder.
 std::optional<Project> projectOf(const CliCall &call)
 {
-    const QFileInfo folder(call.argument(0));
-    if (!folder.isDir()) {
-        call.printError(
-            QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(call.argument(0))));
+    const std::optional<QString> folder = call.projectFolder();
+    if (!folder)
         return std::nullopt;
-    }
-    return Project::load(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    return Project::load(QDir::toNativeSeparators(QFileInfo(*folder).absoluteFilePath()));
 }
 
 // Every finding of the project, one line each ("<document>: <text>"); a document that cannot
 // be read is named on standard error, so is one that is not there.
 int runCheckCommand(const CliCall &call)
 {
+    const std::optional<QString> workspace = call.workspaceFolder();
+    if (!workspace)
+        return CliExit::kUsage;
     const std::optional<Project> project = projectOf(call);
     if (!project)
-        return kUnreadable;
-    const StringTable strings = currentStrings(call);
+        return CliExit::kUsage;
+    const StringTable strings = currentStrings(*workspace, call);
     const QList<Finding> findings = checkProject(*project, strings);
 
-    int status = kClean;
+    // An unreadable document outweighs errors, errors outweigh warnings.
+    int status = CliExit::kSuccess;
     for (const Finding &finding : findings) {
         if (finding.unreadable)
-            status = kUnreadable;
-        else if (finding.severity == FindingSeverity::Error && status != kUnreadable)
-            status = kErrors;
-        else if (status == kClean)
-            status = kWarningsOnly;
+            status = CliExit::kUsage;
+        else if (finding.severity == FindingSeverity::Error && status != CliExit::kUsage)
+            status = CliExit::kRefused;
+        else if (status == CliExit::kSuccess)
+            status = CliExit::kWarnings;
     }
 
     QByteArray out;
@@ -106,28 +99,47 @@ int runCheckCommand(const CliCall &call)
                    '\n';
         }
     }
-    if (!writeOut(out)) {
+    if (!writeStandardOutput(out)) {
         call.printError(QStringLiteral("cannot write to standard output"));
-        return kUnreadable;
+        return CliExit::kRefused;
     }
     return status;
 }
 
-// The data-array map as CSV: area, byte, table, row, access, one line per row using a byte.
+// The map as JSON: one object per use, with the fields of the CSV lines.
+QByteArray mapJson(const DataArrayMap &map)
+{
+    QJsonArray uses;
+    for (DataArea area : {DataArea::In, DataArea::Out})
+        for (int byte = 0; byte < kDataArraySize; ++byte)
+            for (const DataUse &use : map.uses(area, byte))
+                uses.append(QJsonObject{
+                    {QStringLiteral("area"), dataAreaName(area)},
+                    {QStringLiteral("byte"), byte},
+                    {QStringLiteral("table"), QLatin1String(dataTableInfo(use.table).name)},
+                    {QStringLiteral("row"), use.row},
+                    {QStringLiteral("access"), dataAccessName(use.access)},
+                });
+    return QJsonDocument(uses).toJson(QJsonDocument::Indented);
+}
+
+// The data-array map as CSV: area, byte, table, row, access, one line per row using a byte;
+// as JSON with --json.
 int runMapCommand(const CliCall &call)
 {
     const std::optional<Project> project = projectOf(call);
     if (!project)
-        return kUnreadable;
-    int status = kClean;
+        return CliExit::kUsage;
+    int status = CliExit::kSuccess;
     for (ProjectFile file : kProjectFiles)
         if (const std::optional<Error> error = project->loadError(file)) {
             call.printError(error->message + QStringLiteral("; its rows are not in the map"));
-            status = kUnreadable;
+            status = CliExit::kUsage;
         }
-    if (!writeOut(DataArrayMap::build(*project).toCsv().toUtf8())) {
+    const DataArrayMap map = DataArrayMap::build(*project);
+    if (!writeStandardOutput(call.isSet("json") ? mapJson(map) : map.toCsv().toUtf8())) {
         call.printError(QStringLiteral("cannot write to standard output"));
-        return kUnreadable;
+        return CliExit::kRefused;
     }
     return status;
 }
@@ -136,13 +148,8 @@ int runMapCommand(const CliCall &call)
 
 CliCommand checkCommand()
 {
-    return {"check",
-            "Lists every problem of a configuration, one line each.",
-            kArguments,
-            kCheckOptions,
-            runCheckCommand,
-            "Exit status: 0 nothing found, 1 errors, 2 a document cannot be read, 3 warnings "
-            "only."};
+    return {"check", "Lists every problem of a configuration, one line each.", kArguments,
+            kCheckOptions, runCheckCommand};
 }
 
 CliCommand mapCommand()
@@ -150,7 +157,5 @@ CliCommand mapCommand()
     return {"map",
             "Prints which rows of which tables use each byte of the data array, as CSV "
             "(area, byte, table, row, access).",
-            kArguments,
-            {},
-            runMapCommand};
+            kArguments, kMapOptions, runMapCommand};
 }

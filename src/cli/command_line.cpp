@@ -1,117 +1,329 @@
 #include "cli/command_line.h"
 
+#include "common/maker_site.h"
+#include "common/workspace.h"
+
+// Qt
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 // standard
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int kUsage = 2;
+// The help is laid out for a terminal this wide.
+constexpr qsizetype kColumns = 80;
+// A name column (option or argument) is at most this wide; a longer name stands on a line of
+// its own, its description below it.
+constexpr qsizetype kNameColumn = 22;
+
+const QString kProgram = QStringLiteral("dizazuredo-cli");
 
 void printTo(FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
 }
 
-QString commandList(std::span<const CliCommand> commands)
+void appendLine(QString &out, const QString &line)
 {
-    QString text = QStringLiteral("usage: dizazuredo-cli COMMAND [options] ...\n\ncommands:\n");
-    for (const CliCommand &command : commands)
-        text += QStringLiteral("  %1  %2\n")
-                    .arg(QString::fromLatin1(command.name).leftJustified(18),
-                         QString::fromLatin1(command.summary));
-    text += QStringLiteral("\n'dizazuredo-cli COMMAND --help' describes one command.\n");
-    return text;
+    qsizetype end = line.size();
+    while (end > 0 && line.at(end - 1) == QLatin1Char(' '))
+        --end;
+    out += line.left(end) + QLatin1Char('\n');
 }
 
-// Qt's help with our own first line: "usage: dizazuredo-cli NAME ARGUMENTS [options]", so the
-// usage reads the way the command is typed.
-QString helpOf(const QCommandLineParser &parser, const CliCommand &command)
+// text laid out in lines of at most kColumns, broken only between words; each line after the
+// first starts with indent blanks, the first with lead (padded to indent; a lead wider than
+// that takes the first line alone). A line break in text starts a new paragraph. A word wider
+// than a line stands alone on its line rather than being cut.
+QString laidOut(const QString &lead, const QString &text, qsizetype indent)
 {
-    QString usage = QStringLiteral("usage: dizazuredo-cli ") + QLatin1String(command.name);
+    QString out;
+    QString line = lead;
+    qsizetype leadEnd = lead.size();
+    while (leadEnd > 0 && lead.at(leadEnd - 1) == QLatin1Char(' '))
+        --leadEnd;
+    if (leadEnd > 0 && leadEnd + 1 > indent && !text.isEmpty()) {
+        appendLine(out, lead);
+        line.clear();
+    }
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        line = line.leftJustified(indent, QLatin1Char(' '));
+        bool lineHasWord = false;
+        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (lineHasWord && line.size() + 1 + word.size() > kColumns) {
+                appendLine(out, line);
+                line = QString(indent, QLatin1Char(' '));
+                lineHasWord = false;
+            }
+            if (lineHasWord)
+                line += QLatin1Char(' ');
+            line += word;
+            lineHasWord = true;
+        }
+        appendLine(out, line);
+        line.clear();
+    }
+    return out;
+}
+
+struct HelpRow
+{
+    QString name;
+    QString description;
+};
+
+// Rows of names and descriptions, the descriptions in one column.
+QString table(const QList<HelpRow> &rows)
+{
+    qsizetype width = 0;
+    for (const HelpRow &row : rows)
+        if (row.name.size() <= kNameColumn)
+            width = std::max(width, row.name.size());
+    QString out;
+    for (const HelpRow &row : rows)
+        out += laidOut(QStringLiteral("  ") + row.name, row.description, 2 + width + 2);
+    return out;
+}
+
+QString usageLine(const CliCommand &command)
+{
+    QString usage = kProgram + QLatin1Char(' ') + QLatin1String(command.name);
     for (const CliArgument &argument : command.arguments)
         usage += argument.optional ? QStringLiteral(" [%1]").arg(QLatin1String(argument.name))
                                    : QLatin1Char(' ') + QLatin1String(argument.name);
     usage += QStringLiteral(" [options]");
-    const QString qtHelp = parser.helpText();
-    const qsizetype firstLineEnd = qtHelp.indexOf(QLatin1Char('\n'));
-    return usage + (firstLineEnd < 0 ? QStringLiteral("\n") : qtHelp.mid(firstLineEnd));
+    return laidOut(QStringLiteral("usage: "), usage, 7);
+}
+
+QString optionName(const CliOption &option)
+{
+    QString name = QStringLiteral("--") + QLatin1String(option.name);
+    if (option.valueName)
+        name += QStringLiteral(" <%1>").arg(QLatin1String(option.valueName));
+    return name;
+}
+
+const HelpRow kHelpRow{QStringLiteral("-h, --help"), QStringLiteral("Shows this help.")};
+
+QString programHelp(std::span<const CliCommand> commands)
+{
+    QString text = QStringLiteral("usage: dizazuredo-cli COMMAND [arguments] [options]\n"
+                                  "       dizazuredo-cli --help | --version\n\n"
+                                  "Commands:\n");
+    QList<HelpRow> rows;
+    for (const CliCommand &command : commands)
+        rows.append({QString::fromLatin1(command.name), QString::fromLatin1(command.summary)});
+    text += table(rows);
+    text += QStringLiteral("\nOptions:\n");
+    text += table(
+        {kHelpRow,
+         {QStringLiteral("-v, --version"), QStringLiteral("Prints the version of the program.")}});
+    text += QStringLiteral("\nExit status, the same in every command:\n");
+    text += table({
+        {QStringLiteral("0"), QStringLiteral("Success.")},
+        {QStringLiteral("1"), QStringLiteral("The work was refused or failed: a check found "
+                                             "errors, the compile refused a value, the "
+                                             "connection test or the updater failed, an output "
+                                             "could not be written.")},
+        {QStringLiteral("2"), QStringLiteral("A wrong command line or input that cannot be "
+                                             "read: a bad option or argument, a project folder "
+                                             "or a file that is missing or cannot be read. "
+                                             "Nothing is written.")},
+        {QStringLiteral("3"), QStringLiteral("Success with warnings, in the commands whose "
+                                             "findings have warnings (check, test-connection, "
+                                             "check-certificates).")},
+    });
+    text += QStringLiteral("\n'dizazuredo-cli COMMAND --help' describes one command.\n");
+    return text;
+}
+
+QString commandHelp(const CliCommand &command)
+{
+    QString text = usageLine(command) + QLatin1Char('\n');
+    text += laidOut({}, QString::fromLatin1(command.summary), 0);
+    if (command.details)
+        text += laidOut({}, QString::fromLatin1(command.details), 0);
+    if (!command.arguments.empty()) {
+        QList<HelpRow> rows;
+        for (const CliArgument &argument : command.arguments)
+            rows.append(
+                {QString::fromLatin1(argument.name), QString::fromLatin1(argument.description)});
+        text += QStringLiteral("\nArguments:\n") + table(rows);
+    }
+    QList<HelpRow> rows{kHelpRow};
+    for (const CliOption &option : command.options)
+        rows.append({optionName(option), QString::fromLatin1(option.description)});
+    text += QStringLiteral("\nOptions:\n") + table(rows);
+    text += QLatin1Char('\n') + laidOut({},
+                                        QStringLiteral("The exit statuses are the same in every "
+                                                       "command; 'dizazuredo-cli --help' lists "
+                                                       "them."),
+                                        0);
+    return text;
+}
+
+// The one form of a message after "dizazuredo-cli COMMAND: ". Qt's parser and the core write
+// sentences for message boxes ("Unknown option 'x'.", "Cannot read ..."); their first word
+// goes to lower case when it is a plain capitalised word (never a file name such as
+// "ParGen.xml" nor a name in capitals), and a closing full stop is dropped.
+QString messageForm(QString message)
+{
+    qsizetype wordEnd = 0;
+    while (wordEnd < message.size() && message.at(wordEnd).isLetter())
+        ++wordEnd;
+    const bool plainWord = wordEnd > 0 && message.at(0).isUpper() &&
+                           std::all_of(message.begin() + 1, message.begin() + wordEnd,
+                                       [](QChar c) { return c.isLower(); }) &&
+                           (wordEnd == message.size() || message.at(wordEnd) == QLatin1Char(' '));
+    if (plainWord && wordEnd > 1)
+        message[0] = message.at(0).toLower();
+    if (message.endsWith(QLatin1Char('.')) && !message.endsWith(QLatin1String("..")))
+        message.chop(1);
+    return message;
+}
+
+void printProgramError(const QString &message)
+{
+    printTo(stderr, QStringLiteral("%1: %2\n'%1 --help' lists the commands.\n")
+                        .arg(kProgram, messageForm(message)));
 }
 
 } // namespace
 
 void CliCall::printError(const QString &message) const
 {
-    printTo(stderr,
-            QStringLiteral("dizazuredo-cli %1: %2\n").arg(QString::fromLatin1(m_command), message));
+    printTo(stderr, QStringLiteral("%1 %2: %3\n")
+                        .arg(kProgram, QString::fromLatin1(m_command), messageForm(message)));
 }
 
 int CliCall::usageError(const QString &message) const
 {
     printError(message);
-    printTo(stderr, m_help);
-    return kUsage;
+    printTo(stderr, m_usage + QStringLiteral("'%1 %2 --help' describes the command.\n")
+                                  .arg(kProgram, QString::fromLatin1(m_command)));
+    return CliExit::kUsage;
+}
+
+namespace {
+
+// Why path cannot be used as a folder; empty when it can.
+QString folderFault(const QString &path)
+{
+    const QFileInfo folder(path);
+    if (!folder.exists())
+        return QStringLiteral("it does not exist");
+    if (!folder.isDir())
+        return QStringLiteral("it is not a folder");
+    if (!folder.isReadable() || !folder.isExecutable())
+        return QStringLiteral("it cannot be read");
+    return {};
+}
+
+} // namespace
+
+std::optional<QString> CliCall::projectFolder(qsizetype index) const
+{
+    const QString path = argument(index);
+    if (const QString fault = folderFault(path); !fault.isEmpty()) {
+        printError(QStringLiteral("%1 is not a project folder: %2")
+                       .arg(QDir::toNativeSeparators(path), fault));
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::optional<QString> CliCall::workspaceFolder() const
+{
+    const QString option = value("workspace");
+    if (isSet("workspace")) {
+        if (const QString fault = folderFault(option); !fault.isEmpty()) {
+            printError(QStringLiteral("%1 is not a workspace folder: %2")
+                           .arg(QDir::toNativeSeparators(option), fault));
+            return std::nullopt;
+        }
+    }
+    return ::workspaceFolder(option, QCoreApplication::applicationDirPath());
+}
+
+bool CliCall::readable(const ProjectXml &document) const
+{
+    if (!document.exists || document.parsed())
+        return true;
+    printError(
+        document.error
+            ? document.error->message
+            : QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(document.path)));
+    return false;
+}
+
+bool writeStandardOutput(const QByteArray &bytes)
+{
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) ==
+               size_t(bytes.size()) &&
+           std::fflush(stdout) == 0;
 }
 
 int runCommandLine(std::span<const CliCommand> commands, QStringList args)
 {
     if (args.isEmpty()) {
-        printTo(stderr, commandList(commands));
-        return kUsage;
+        printTo(stderr, programHelp(commands));
+        return CliExit::kUsage;
     }
     const QString name = args.first();
     if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
-        printTo(stdout, commandList(commands));
-        return 0;
+        printTo(stdout, programHelp(commands));
+        return CliExit::kSuccess;
     }
-    const CliCommand *command = nullptr;
-    for (const CliCommand &candidate : commands)
-        if (name == QLatin1String(candidate.name))
-            command = &candidate;
-    if (!command) {
-        printTo(stderr, QStringLiteral("dizazuredo-cli: unknown command '%1'\n").arg(name));
-        printTo(stderr, commandList(commands));
-        return kUsage;
+    if (name == QLatin1String("--version") || name == QLatin1String("-v")) {
+        if (args.size() > 1) {
+            printProgramError(QStringLiteral("unexpected argument '%1'").arg(args.at(1)));
+            return CliExit::kUsage;
+        }
+        printTo(stdout,
+                QStringLiteral("%1 %2\n").arg(kProgram, QLatin1String(kConfiguratorVersion)));
+        return CliExit::kSuccess;
+    }
+    const auto command = std::find_if(commands.begin(), commands.end(), [&name](const auto &c) {
+        return name == QLatin1String(c.name);
+    });
+    if (command == commands.end()) {
+        printProgramError(name.startsWith(QLatin1Char('-'))
+                              ? QStringLiteral("unknown option '%1'").arg(name)
+                              : QStringLiteral("unknown command '%1'").arg(name));
+        return CliExit::kUsage;
     }
 
     QCommandLineParser parser;
-    QString description = QString::fromLatin1(command->summary);
-    if (command->details)
-        description += QLatin1Char('\n') + QString::fromLatin1(command->details);
-    parser.setApplicationDescription(description);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help."));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOption(help);
-    // The command name is the first positional argument, so the usage line shows it.
-    parser.addPositionalArgument(name, QStringLiteral("The command."), name);
     for (const CliOption &option : command->options) {
-        QCommandLineOption parsed(QString::fromLatin1(option.name),
-                                  QString::fromLatin1(option.description));
+        QCommandLineOption parsed(QString::fromLatin1(option.name));
         if (option.valueName)
             parsed.setValueName(QString::fromLatin1(option.valueName));
         parser.addOption(parsed);
     }
-    qsizetype required = 0;
-    for (const CliArgument &argument : command->arguments) {
-        const QString argumentName = QString::fromLatin1(argument.name);
-        parser.addPositionalArgument(argumentName, QString::fromLatin1(argument.description),
-                                     argument.optional ? QStringLiteral("[%1]").arg(argumentName)
-                                                       : argumentName);
-        if (!argument.optional)
-            ++required;
-    }
+    const qsizetype required =
+        std::count_if(command->arguments.begin(), command->arguments.end(),
+                      [](const CliArgument &argument) { return !argument.optional; });
 
-    args.prepend(QStringLiteral("dizazuredo-cli"));
+    // The program name stands first for the parser, the command name is the first positional.
+    args.prepend(kProgram);
     const bool parsed = parser.parse(args);
     QStringList positional = parser.positionalArguments();
     positional.removeFirst();
-    const CliCall call(command->name, parser, positional, helpOf(parser, *command));
+    const CliCall call(command->name, parser, positional, usageLine(*command));
     if (!parsed)
         return call.usageError(parser.errorText());
     if (parser.isSet(help)) {
-        printTo(stdout, helpOf(parser, *command));
-        return 0;
+        printTo(stdout, commandHelp(*command));
+        return CliExit::kSuccess;
     }
     for (const CliOption &option : command->options)
         if (parser.values(QString::fromLatin1(option.name)).size() > 1 ||

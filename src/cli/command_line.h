@@ -1,12 +1,29 @@
 #pragma once
 
+#include "common/project_xml.h"
+
 // Qt
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
 // standard
+#include <optional>
 #include <span>
+
+// The exit statuses of every command of dizazuredo-cli; scripts rely on them.
+namespace CliExit {
+constexpr int kSuccess = 0;
+// The work was refused or failed: a check found errors, the compile refused a value, the
+// connection test or the updater failed, an output could not be written.
+constexpr int kRefused = 1;
+// A wrong command line or input that cannot be read: a bad option or argument, a project
+// folder or an input file that is missing or cannot be read. Nothing was written.
+constexpr int kUsage = 2;
+// The work was done, with warnings (commands whose findings have a warning level).
+constexpr int kWarnings = 3;
+} // namespace CliExit
 
 // One positional argument of a command; optional ones come last.
 struct CliArgument
@@ -16,7 +33,8 @@ struct CliArgument
     bool optional = false;
 };
 
-// One option of a command: "--name VALUE", or a flag "--name" when valueName is null.
+// One option of a command: "--name VALUE", or a flag "--name" when valueName is null. The
+// description of an option with a value gives its unit and range, or the values it takes.
 struct CliOption
 {
     const char *name;
@@ -30,9 +48,9 @@ class CliCall
 {
 public:
     CliCall(const char *command, const QCommandLineParser &parser, QStringList positional,
-            QString help)
+            QString usage)
         : m_command(command), m_parser(parser), m_positional(std::move(positional)),
-          m_help(std::move(help))
+          m_usage(std::move(usage))
     {
     }
 
@@ -42,22 +60,44 @@ public:
     bool isSet(const char *option) const { return m_parser.isSet(QLatin1String(option)); }
     QString value(const char *option) const { return m_parser.value(QLatin1String(option)); }
 
-    // "dizazuredo-cli COMMAND: message" on standard error.
+    // "dizazuredo-cli COMMAND: message" on standard error, in the one form every message of
+    // the program has: a first word that is a plain word in lower case, no closing full stop.
     void printError(const QString &message) const;
-    // printError, then the command's help on standard error; returns the usage status 2.
+    // printError, then the command's usage line and where its help is, on standard error;
+    // returns CliExit::kUsage.
     int usageError(const QString &message) const;
+
+    // The positional argument at index when it names a folder that can be read; otherwise
+    // says "PATH is not a project folder: REASON" and gives nothing (exit with kUsage).
+    std::optional<QString> projectFolder(qsizetype index = 0) const;
+    // The workspace folder: the one --workspace names when it is given and is a folder (else
+    // said as "DIR is not a workspace folder: REASON", and nothing given: exit with kUsage),
+    // otherwise the folder of the program.
+    std::optional<QString> workspaceFolder() const;
+    // Whether a project document can be used: not there, or parsed. A document that is there
+    // but cannot be read or parsed is said with its reason (exit with kUsage).
+    bool readable(const ProjectXml &document) const;
 
 private:
     const char *m_command;
     const QCommandLineParser &m_parser;
     QStringList m_positional;
-    QString m_help;
+    QString m_usage;
 };
+
+// An OUT argument that takes a file: "-" is standard output, never a file of that name.
+inline bool isStandardOutput(const QString &out)
+{
+    return out == QLatin1String("-");
+}
+
+// Writes bytes to standard output and flushes it; false when they could not all be written.
+bool writeStandardOutput(const QByteArray &bytes);
 
 // One command of dizazuredo-cli: its name, one line for the command list, its positional
 // arguments and options (each gets --help and its usage from them), and the function that
 // runs it once the line has been parsed. A wrong line (unknown option, missing value, an
-// option twice, too few or too many arguments) never reaches run: it gives status 2.
+// option twice, too few or too many arguments) never reaches run: it gives CliExit::kUsage.
 struct CliCommand
 {
     const char *name;
@@ -65,9 +105,10 @@ struct CliCommand
     std::span<const CliArgument> arguments;
     std::span<const CliOption> options;
     int (*run)(const CliCall &call);
-    const char *details = nullptr; // more lines for --help, such as the exit statuses
+    const char *details = nullptr; // more lines for --help
 };
 
 // Runs the command line args (without the program name) against commands and returns the exit
-// status: the command's own, 0 after --help, 2 for a wrong line or an unknown command.
+// status: the command's own, 0 after --help or --version, kUsage for a wrong line or an
+// unknown command.
 int runCommandLine(std::span<const CliCommand> commands, QStringList args);

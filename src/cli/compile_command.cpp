@@ -10,15 +10,11 @@
 
 namespace {
 
-int fail(const QString &message)
-{
-    std::fprintf(stderr, "dizazuredo-cli compile: %s\n", qPrintable(message));
-    return 1;
-}
-
 constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."}};
 constexpr CliOption kOptions[] = {
-    {"out", "DIR", "Where the images go (created when missing); by default the project's bin."},
+    {"out", "DIR",
+     "The folder the two images go into, created when missing; by default the project's bin "
+     "folder."},
 };
 
 // Compiles the configuration in PROJECT_DIR and writes bank1.bin and bank2.bin into DIR
@@ -26,34 +22,45 @@ constexpr CliOption kOptions[] = {
 // no file.
 int runCompileCommand(const CliCall &call)
 {
-    const QString projectFolder = call.argument(0);
+    const std::optional<QString> projectFolder = call.projectFolder();
+    if (!projectFolder)
+        return CliExit::kUsage;
     QString outFolder = call.value("out");
-    if (!QFileInfo(projectFolder).isDir())
-        return fail(
-            QStringLiteral("%1 is not a folder").arg(QDir::toNativeSeparators(projectFolder)));
+    if (isStandardOutput(outFolder))
+        return call.usageError(
+            QStringLiteral("--out names a folder; the two images cannot go to standard output"));
 
-    const Project project = Project::readFiles(Set_Files(QDir(projectFolder).absolutePath()));
+    const Project project = Project::readFiles(Set_Files(QDir(*projectFolder).absolutePath()));
+    for (ProjectFile file : kProjectFiles)
+        if (!call.readable(project.xml(file)))
+            return CliExit::kUsage;
     const DocumentPaths &paths = project.paths;
     ImageCompiler compiler;
     const Result<DeviceImages> images = compiler.Compile_Image(project);
-    if (!images)
-        return fail(images.error().message);
+    if (!images) {
+        call.printError(images.error().message);
+        return CliExit::kRefused;
+    }
 
-    if (outFolder.isEmpty())
+    if (outFolder.isEmpty()) {
         outFolder = paths.binFolder;
-    else if (!QDir().mkpath(outFolder))
-        return fail(
+    } else if (!QDir().mkpath(outFolder)) {
+        call.printError(
             QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(outFolder)));
-    else // a folder named on the command line may be reached through a link of the user's own
+        return CliExit::kRefused;
+    } else { // a folder named on the command line may be reached through a link of the user's own
         outFolder = QFileInfo(outFolder).canonicalFilePath();
-    if (Status written = ImageCompiler::Write_Image_Files(*images, outFolder); !written)
-        return fail(written.error().message);
+    }
+    if (Status written = ImageCompiler::Write_Image_Files(*images, outFolder); !written) {
+        call.printError(written.error().message);
+        return CliExit::kRefused;
+    }
 
     std::printf("bank1.bin: %lld bytes\nbank2.bin: %lld bytes\nwritten to %s\n",
                 static_cast<long long>(images->bank1.size()),
                 static_cast<long long>(images->bank2.size()),
                 qPrintable(QDir::toNativeSeparators(QDir(outFolder).absolutePath())));
-    return 0;
+    return CliExit::kSuccess;
 }
 
 } // namespace

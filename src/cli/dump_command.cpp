@@ -13,16 +13,16 @@ namespace {
 
 constexpr CliArgument kArguments[] = {{"FILE", "A bank1.bin or bank2.bin."}};
 
-// Prints what a bank1.bin or bank2.bin holds, one field a line.
+// Prints what a bank1.bin or bank2.bin holds, one field a line. A file that cannot be read or
+// is neither image is input that cannot be read.
 int runDumpCommand(const CliCall &call)
 {
-    const QStringList args{call.argument(0)};
+    const QString file = call.argument(0);
     // no device image is larger than the table area; a pipe or a device is never read
-    const Result<QByteArray> data =
-        readRegularFile(args[0], qint64(ImageCompiler::kTableImageSize));
+    const Result<QByteArray> data = readRegularFile(file, qint64(ImageCompiler::kTableImageSize));
     if (!data) {
-        std::fprintf(stderr, "dizazuredo-cli dump: %s\n", qPrintable(data.error().message));
-        return 1;
+        call.printError(data.error().message);
+        return CliExit::kUsage;
     }
     // Each line is written as it is made, so a large image is never held as text.
     bool written = true;
@@ -33,16 +33,15 @@ int runDumpCommand(const CliCall &call)
                       size_t(bytes.size());
     });
     if (!dumped) {
-        std::fprintf(stderr, "dizazuredo-cli dump: %s: %s\n",
-                     qPrintable(QDir::toNativeSeparators(args[0])),
-                     qPrintable(dumped.error().message));
-        return 1;
+        call.printError(
+            QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), dumped.error().message));
+        return CliExit::kUsage;
     }
     if (!written || std::fflush(stdout) != 0) {
-        std::fputs("dizazuredo-cli dump: cannot write to standard output\n", stderr);
-        return 1;
+        call.printError(QStringLiteral("cannot write to standard output"));
+        return CliExit::kRefused;
     }
-    return 0;
+    return CliExit::kSuccess;
 }
 
 } // namespace

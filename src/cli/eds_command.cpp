@@ -1,41 +1,48 @@
+#include "base/atomic_file.h"
 #include "canopen/eds_writer.h"
 #include "cli/commands.h"
+#include "common/document_paths.h"
+#include "common/project_xml.h"
 
 // Qt
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-
-// standard
-#include <cstdio>
 
 namespace {
 
-void printError(const QString &message)
-{
-    std::fprintf(stderr, "dizazuredo-cli eds: %s\n", message.toLocal8Bit().constData());
-}
+constexpr CliArgument kArguments[] = {
+    {"PROJECT_DIR", "The project folder."},
+    {"OUT_FILE", "The data sheet to write, replaced in one step; - for standard output."}};
 
-constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."},
-                                      {"OUT_FILE", "The data sheet to write."}};
-
-// eds PROJECT_DIR OUT_FILE: the data sheet of the configuration in PROJECT_DIR.
+// eds PROJECT_DIR OUT_FILE: the data sheet of the configuration in PROJECT_DIR, made from its
+// PDO and SDO server documents.
 int runEdsCommand(const CliCall &call)
 {
-    const QStringList args{call.argument(0), call.argument(1)};
-    const QString projectFolder = args.at(0);
-    if (!QFileInfo(projectFolder).isDir()) {
-        printError(QStringLiteral("%1 is not a project folder")
-                       .arg(QDir::toNativeSeparators(projectFolder)));
-        return 1;
+    const std::optional<QString> projectFolder = call.projectFolder();
+    if (!projectFolder)
+        return CliExit::kUsage;
+    const QString out = call.argument(1);
+    const DocumentPaths paths = Set_Files(QDir::cleanPath(*projectFolder));
+    const ProjectXml pdo = ProjectXml::read(paths.pdo);
+    const ProjectXml sdoServer = ProjectXml::read(paths.sdoServer);
+    if (!call.readable(pdo) || !call.readable(sdoServer))
+        return CliExit::kUsage;
+    const Result<EdsInputs> inputs = collectEdsInputs(pdo, sdoServer);
+    if (!inputs) {
+        call.printError(inputs.error().message);
+        return CliExit::kRefused;
     }
-    const Status written =
-        Write_EDS_File(args.at(1), QDir::cleanPath(projectFolder), QDateTime::currentDateTime());
-    if (!written) {
-        printError(written.error().message);
-        return 1;
+    const QByteArray bytes = edsFileBytes(*inputs, QDateTime::currentDateTime());
+    if (isStandardOutput(out)) {
+        if (!writeStandardOutput(bytes)) {
+            call.printError(QStringLiteral("cannot write to standard output"));
+            return CliExit::kRefused;
+        }
+    } else if (const Status written = writeFileAtomically(out, bytes); !written) {
+        call.printError(written.error().message);
+        return CliExit::kRefused;
     }
-    return 0;
+    return CliExit::kSuccess;
 }
 
 } // namespace

@@ -6,41 +6,37 @@
 #include "lang/language_file_writer.h"
 #include "lang/string_table.h"
 
-// Qt
-#include <QCoreApplication>
-
 // standard
-#include <cstdio>
 #include <optional>
 
 namespace {
 
 struct StringsOptions
 {
-    QString workspace; // empty: the folder of the program
+    QString workspace;
     std::optional<QString> language;
 };
 
-void printError(const QString &message)
-{
-    std::fprintf(stderr, "dizazuredo-cli strings: %s\n", message.toLocal8Bit().constData());
-}
-
 constexpr CliOption kOptions[] = {
-    {"workspace", "DIR", "The workspace; by default the folder of the program."},
-    {"language", "NAME", "The language; by default the one remembered in the workspace."},
+    {"workspace", "DIR", "The workspace folder; by default the folder of the program."},
+    {"language", "NAME",
+     "The language: the name of a file in the workspace's LANGUAGE folder, without .lng; by "
+     "default the one remembered in the workspace."},
 };
 
-std::optional<StringsOptions> parseOptions(const CliCall &call)
+std::optional<StringsOptions> parseOptions(const CliCall &call, int &status)
 {
     StringsOptions options;
-    options.workspace = call.value("workspace");
+    const std::optional<QString> workspace = call.workspaceFolder();
+    if (!workspace)
+        return std::nullopt;
+    options.workspace = *workspace;
     if (call.isSet("language")) {
         const QString value = call.value("language");
         if (!isLanguageName(value)) {
-            printError(QStringLiteral("'%1' is not a language name: the name of a file in the "
-                                      "LANGUAGE folder, without .lng")
-                           .arg(value));
+            status = call.usageError(QStringLiteral("'%1' is not a language name: the name of a "
+                                                    "file in the LANGUAGE folder, without .lng")
+                                         .arg(value));
             return std::nullopt;
         }
         options.language = value;
@@ -50,40 +46,38 @@ std::optional<StringsOptions> parseOptions(const CliCall &call)
 
 int runStringsCommand(const CliCall &call)
 {
-    const std::optional<StringsOptions> options = parseOptions(call);
+    int usageStatus = CliExit::kUsage;
+    const std::optional<StringsOptions> options = parseOptions(call, usageStatus);
     if (!options)
-        return 2;
+        return usageStatus;
 
     AppSettings settings;
-    setWorkspace(settings,
-                 workspaceFolder(options->workspace, QCoreApplication::applicationDirPath()));
+    setWorkspace(settings, options->workspace);
     if (options->language) {
         settings.language = *options->language;
     } else if (const Status status = loadSettingsFile(settingsFilePath(settings), settings);
                !status) {
         // The settings fell back to their defaults, so the language is English.
-        printError(status.error().message + QStringLiteral("; using English"));
+        call.printError(status.error().message + QStringLiteral("; using English"));
     }
 
     const QString requested = settings.language;
     StringTable table;
     Load_Language(table, settings.languageFolder, settings.language);
     if (settings.language != requested)
-        printError(QStringLiteral("no language file for '%1'; using %2")
-                       .arg(requested, settings.language));
+        call.printError(QStringLiteral("no language file for '%1'; using %2")
+                            .arg(requested, settings.language));
 
     const Result<QByteArray> content = formatLanguageFile(table);
     if (!content) {
-        printError(content.error().message);
-        return 1;
+        call.printError(content.error().message);
+        return CliExit::kRefused;
     }
-    const QByteArray &bytes = *content;
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) ||
-        std::fflush(stdout) != 0) {
-        printError(QStringLiteral("cannot write to standard output"));
-        return 1;
+    if (!writeStandardOutput(*content)) {
+        call.printError(QStringLiteral("cannot write to standard output"));
+        return CliExit::kRefused;
     }
-    return 0;
+    return CliExit::kSuccess;
 }
 
 } // namespace

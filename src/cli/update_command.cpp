@@ -1,14 +1,14 @@
 #include "cli/commands.h"
+#include "common/app_settings.h"
 #include "common/workspace.h"
+#include "project/project.h"
 #include "update/update_service.h"
 
 // Qt
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 // standard
-#include <cstdio>
 #include <optional>
 
 namespace {
@@ -19,13 +19,7 @@ struct UpdateOptions
     QString address;
     UpdateOption option = UpdateOption::FirmwareAndConfiguration;
     bool readBack = true;
-    QString workspace; // empty: the folder of the program
 };
-
-void printError(const QString &message)
-{
-    std::fprintf(stderr, "dizazuredo-cli update: %s\n", message.toLocal8Bit().constData());
-}
 
 std::optional<UpdateOption> optionNamed(const QString &name)
 {
@@ -40,20 +34,23 @@ std::optional<UpdateOption> optionNamed(const QString &name)
 
 constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."}};
 constexpr CliOption kOptions[] = {
-    {"address", "A.B.C.D", "The gateway's IPv4 address (required)."},
-    {"option", "firmware+configuration|firmware|configuration",
-     "What the updater writes; by default firmware+configuration."},
+    {"address", "A.B.C.D",
+     "The gateway's IPv4 address, four decimal fields from 0 to 255 (required)."},
+    {"option", "WHAT",
+     "What the updater writes: firmware+configuration (the default), firmware or "
+     "configuration."},
     {"no-read-back", nullptr, "The updater does not read the images back."},
-    {"workspace", "DIR", "The workspace; by default the folder of the program."},
+    {"workspace", "DIR",
+     "The workspace folder, which holds MASTER, the updater and its job; by default the "
+     "folder of the program."},
 };
 
 std::optional<UpdateOptions> parseOptions(const CliCall &call, int &status)
 {
-    status = 2;
+    status = CliExit::kUsage;
     UpdateOptions options;
     options.projectFolder = call.argument(0);
     options.readBack = !call.isSet("no-read-back");
-    options.workspace = call.value("workspace");
     if (!call.isSet("address")) {
         status = call.usageError(QStringLiteral("--address is required"));
         return std::nullopt;
@@ -74,40 +71,44 @@ std::optional<UpdateOptions> parseOptions(const CliCall &call, int &status)
     return options;
 }
 
-// The update road without windows: the arguments checked before anything is written, then
-// the images, the address check, the job and the updater (UpdateService). 0 only when the
-// updater ran and ended with 0; 2 for a wrong command line, an unusable address included.
+// The update road without windows: the arguments and the project's documents checked before
+// anything is written, then the images, the address check, the job and the updater
+// (UpdateService). Success only when the updater ran and ended with 0; a wrong command line
+// (an unusable address included) or a document that cannot be read is a usage error.
 int runUpdateCommand(const CliCall &call)
 {
-    int usageStatus = 2;
+    int usageStatus = CliExit::kUsage;
     const std::optional<UpdateOptions> options = parseOptions(call, usageStatus);
     if (!options)
         return usageStatus;
     const UpdateRequest request{options->address, options->option, options->readBack};
     if (const Status usable = UpdateService::checkRequest(request); !usable)
         return call.usageError(usable.error().message);
-
+    const std::optional<QString> workspace = call.workspaceFolder();
+    if (!workspace || !call.projectFolder())
+        return CliExit::kUsage;
     const QFileInfo project(options->projectFolder);
-    if (!project.isDir()) {
-        printError(QStringLiteral("%1 is not a project folder")
-                       .arg(QDir::toNativeSeparators(options->projectFolder)));
-        return 1;
-    }
+    const QString projectFolder = QDir::toNativeSeparators(project.absoluteFilePath());
+    // A damaged document is input that cannot be read, as in every command, not a compile
+    // that refused a value.
+    const Project documents = Project::readFiles(Set_Files(projectFolder));
+    for (ProjectFile file : kProjectFiles)
+        if (!call.readable(documents.xml(file)))
+            return CliExit::kUsage;
+
     AppSettings settings;
-    setWorkspace(settings,
-                 workspaceFolder(options->workspace, QCoreApplication::applicationDirPath()));
+    setWorkspace(settings, *workspace);
 
     UpdateServices services = UpdateServices::system();
-    UpdateService service(services, {settings.workspace, settings.masterFolder,
-                                     QDir::toNativeSeparators(project.absoluteFilePath())});
+    UpdateService service(services, {settings.workspace, settings.masterFolder, projectFolder});
     const UpdateOutcome outcome = service.run(request);
     if (outcome.succeeded())
-        return 0;
+        return CliExit::kSuccess;
     if (outcome.failedStep() == UpdateStep::Compile)
-        printError(QStringLiteral("compile refused: %1").arg(outcome.failure()));
+        call.printError(QStringLiteral("compile refused: %1").arg(outcome.failure()));
     else
-        printError(outcome.failure());
-    return 1;
+        call.printError(outcome.failure());
+    return CliExit::kRefused;
 }
 
 } // namespace
@@ -119,7 +120,6 @@ CliCommand updateCommand()
             kArguments,
             kOptions,
             runUpdateCommand,
-            "Exit status: 0 the updater ended with 0, 1 a step failed (compile, device not "
-            "found, images, job, updater), 2 a wrong command line, an address that is not four "
-            "decimal fields from 0 to 255 included; then nothing is written."};
+            "An address that is not four decimal fields from 0 to 255 is a wrong command line; "
+            "then nothing is written."};
 }

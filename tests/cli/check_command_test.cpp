@@ -413,7 +413,39 @@ TEST_F(CheckCommand, MapPrintsEveryUseAsCsv)
                           "OUT,23,MQTT Subscribe,1,write\n"));
 }
 
-// --help describes the command on standard output and ends with 0.
+// map --json gives scripts the same uses as objects: area, byte, table, row and access.
+TEST_F(CheckCommand, MapAsJson)
+{
+    writeValidTables();
+    QProcess process;
+    process.start(QStringLiteral(DIZ_CLI_PATH),
+                  {QStringLiteral("map"), project(), QStringLiteral("--json")});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QJsonArray uses = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+    QStringList lines;
+    for (const QJsonValue &use : uses) {
+        const QJsonObject object = use.toObject();
+        ASSERT_EQ(object.size(), 5);
+        lines.append(QStringLiteral("%1,%2,%3,%4,%5")
+                         .arg(object.value(QLatin1String("area")).toString())
+                         .arg(object.value(QLatin1String("byte")).toInt())
+                         .arg(object.value(QLatin1String("table")).toString())
+                         .arg(object.value(QLatin1String("row")).toInt())
+                         .arg(object.value(QLatin1String("access")).toString()));
+    }
+    EXPECT_EQ(lines,
+              QStringList({"IN,0,MQTT Publish,1,read", "IN,0,SDO in Read,1,read",
+                           "IN,0,Receive PDO,1,write", "IN,1,MQTT Publish,1,read",
+                           "IN,10,SDO Read,1,write", "OUT,0,SDO in Write,1,write",
+                           "OUT,0,SDO Write,1,read", "OUT,0,Transmit PDO,1,read",
+                           "OUT,20,MQTT Subscribe,1,write", "OUT,21,MQTT Subscribe,1,write",
+                           "OUT,22,MQTT Subscribe,1,write", "OUT,23,MQTT Subscribe,1,write"}));
+}
+
+// --help describes the command on standard output and ends with 0; the exit statuses are
+// listed once, by the program's own help.
 TEST_F(CheckCommand, HelpDescribesTheCommand)
 {
     const CliRun result = run({QStringLiteral("--help")});
@@ -422,7 +454,7 @@ TEST_F(CheckCommand, HelpDescribesTheCommand)
     EXPECT_TRUE(result.out.startsWith("usage: dizazuredo-cli check PROJECT_DIR [options]\n"))
         << result.out.toStdString();
     EXPECT_TRUE(result.out.contains("--json"));
-    EXPECT_TRUE(result.out.contains("3 warnings only"));
+    EXPECT_TRUE(result.out.contains("'dizazuredo-cli --help' lists"));
 }
 
 struct ArgumentCase
@@ -431,7 +463,8 @@ struct ArgumentCase
     QStringList args;
 };
 
-// Wrong calls are refused with status 2 before anything is read.
+// Wrong calls are refused with status 2 before anything is read; a missing project folder
+// is named as such.
 TEST_F(CheckCommand, RefusesWrongArguments)
 {
     const ArgumentCase cases[] = {

@@ -147,7 +147,7 @@ TEST_F(CompileCommand, FullDiskKeepsTheOldImages)
 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("Cannot write ") +
+    EXPECT_TRUE(err.contains(QStringLiteral("cannot write ") +
                              QDir::toNativeSeparators(m_bin + QStringLiteral("/bank2.bin"))))
         << err.toStdString();
     EXPECT_EQ(binFiles(), files);
@@ -157,7 +157,7 @@ TEST_F(CompileCommand, FullDiskKeepsTheOldImages)
 }
 
 // dump reads only regular files of at most the size of the largest image: a device, a pipe
-// and a file one byte too large are refused at once, by name.
+// and a file one byte too large are refused at once, by name, as input that cannot be read.
 TEST_F(CompileCommand, DumpRefusesSpecialAndHugeFiles)
 {
     const QString pipe = m_folder.filePath(QStringLiteral("pipe.bin"));
@@ -179,8 +179,8 @@ TEST_F(CompileCommand, DumpRefusesSpecialAndHugeFiles)
     for (const auto &c : cases) {
         const CliRun run = runCli({QStringLiteral("dump"), c.file});
 
-        EXPECT_EQ(run.exitCode, 1) << c.file.toStdString();
-        EXPECT_EQ(run.err, QStringLiteral("dizazuredo-cli dump: Cannot read %1: %2\n")
+        EXPECT_EQ(run.exitCode, 2) << c.file.toStdString();
+        EXPECT_EQ(run.err, QStringLiteral("dizazuredo-cli dump: cannot read %1: %2\n")
                                .arg(QDir::toNativeSeparators(c.file), QLatin1String(c.reason)));
         EXPECT_TRUE(run.out.isEmpty());
     }
@@ -192,6 +192,7 @@ struct RefusalCase
     const char *file;
     std::string text;
     std::string message; // part of the message on standard error
+    int exitCode = 1;    // 1 a refusal of the compile, 2 a document that cannot be read
 };
 
 // Cases print as their name in test listings and failures.
@@ -202,7 +203,7 @@ void PrintTo(const RefusalCase &c, std::ostream *os)
 
 const RefusalCase kRefusals[] = {
     {"SettingsNotWellFormed", "ParGen.xml", "<Par_Gen><CANopen_IDDev>5</Par_Gen>",
-     "ParGen.xml: line 1: Start-end tags mismatch"},
+     "ParGen.xml: line 1: Start-end tags mismatch", 2},
     {"SsidTooLong", "ParGen.xml",
      "<Par_Gen><WiFi_SSID>" + std::string(33, 's') + "</WiFi_SSID></Par_Gen>",
      "is too long: 33 characters, 1 more than the 32 the device holds"},
@@ -236,7 +237,7 @@ class CompileCommandRefusal : public CompileCommand,
 {
 };
 
-// Each stop and each refusal: exit status 1, the message on standard error, and no image
+// Each stop and each refusal: its exit status, the message on standard error, and no image
 // file in the bin folder.
 TEST_P(CompileCommandRefusal, GivesTheMessageAndWritesNothing)
 {
@@ -244,7 +245,7 @@ TEST_P(CompileCommandRefusal, GivesTheMessageAndWritesNothing)
 
     const CliRun run = runCli({QStringLiteral("compile"), m_project});
 
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
     EXPECT_TRUE(run.err.contains(QString::fromStdString(GetParam().message)))
         << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
@@ -254,7 +255,8 @@ TEST_P(CompileCommandRefusal, GivesTheMessageAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Documents, CompileCommandRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Wrong use: no project (usage, 2), a project folder that does not exist (1).
+// Wrong use: no project, a project folder that does not exist, --out naming standard output:
+// each a usage error (2).
 TEST_F(CompileCommand, WrongUse)
 {
     EXPECT_EQ(runCli({QStringLiteral("compile")}).exitCode, 2);
@@ -263,9 +265,14 @@ TEST_F(CompileCommand, WrongUse)
     const CliRun missing =
         runCli({QStringLiteral("compile"), m_folder.filePath(QStringLiteral("Nothing"))});
 
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("is not a folder")))
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("Nothing is not a project folder: it does "
+                                                    "not exist")))
         << missing.err.toStdString();
+    const CliRun toStandardOutput = runCli(
+        {QStringLiteral("compile"), m_project, QStringLiteral("--out"), QStringLiteral("-")});
+    EXPECT_EQ(toStandardOutput.exitCode, 2);
+    EXPECT_TRUE(binFiles().isEmpty()) << binFiles().join(QLatin1Char(' ')).toStdString();
 }
 
 // dump tells the two images apart and decodes both; another file is refused.
@@ -285,7 +292,7 @@ TEST_F(CompileCommand, DumpReadsWhatCompileWrote)
     EXPECT_EQ(bank2.exitCode, 0);
     EXPECT_TRUE(bank2.out.startsWith(QStringLiteral("bank2.bin: table area, ")));
     EXPECT_TRUE(bank2.out.contains(QStringLiteral("\n0x8E000  ")));
-    EXPECT_EQ(other.exitCode, 1);
+    EXPECT_EQ(other.exitCode, 2);
     EXPECT_TRUE(other.err.contains(QStringLiteral("neither a parameter block")));
 }
 

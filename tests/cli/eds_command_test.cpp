@@ -61,7 +61,8 @@ TEST_F(EdsCommand, WritesTheDataSheet)
     EXPECT_TRUE(bytes.contains("\r\nNrOfRXPDO=1\r\nNrOfTXPDO=0\r\n"));
 }
 
-// A damaged document: exit status 1, one line naming the file, no data sheet.
+// A damaged document is input that cannot be read: exit status 2, one line naming the file,
+// no data sheet.
 TEST_F(EdsCommand, DamagedDocument_OneLineAndNoFile)
 {
     QFile sdo(project() + QStringLiteral("/SDO_Server_CANopen.xml"));
@@ -71,7 +72,7 @@ TEST_F(EdsCommand, DamagedDocument_OneLineAndNoFile)
 
     const CliRun run = runCli({QStringLiteral("eds"), project(), out()});
 
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.constData();
     EXPECT_TRUE(run.err.contains("SDO_Server_CANopen.xml")) << run.err.constData();
     EXPECT_FALSE(QFile::exists(out()));
@@ -82,8 +83,9 @@ TEST_F(EdsCommand, MissingProjectFolder_Refused)
 {
     const CliRun run = runCli({QStringLiteral("eds"), dir.filePath(QStringLiteral("None")), out()});
 
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("None")) << run.err.constData();
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("None is not a project folder: it does not exist"))
+        << run.err.constData();
     EXPECT_FALSE(QFile::exists(out()));
 }
 
@@ -106,7 +108,7 @@ TEST_F(EdsCommand, FullDisk_OldFileKeptAndStatus1)
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), 1) << err.constData();
     EXPECT_TRUE(
-        err.contains((QStringLiteral("Cannot write ") + QDir::toNativeSeparators(out())).toUtf8()))
+        err.contains((QStringLiteral("cannot write ") + QDir::toNativeSeparators(out())).toUtf8()))
         << err.constData();
     QFile eds(out());
     ASSERT_TRUE(eds.open(QIODevice::ReadOnly));

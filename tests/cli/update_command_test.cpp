@@ -128,7 +128,8 @@ TEST_F(UpdateCommand, UpdaterMissing_NonZeroNamingIt)
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
-    EXPECT_TRUE(result.err.contains("The updater program was not found")) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("dizazuredo-cli update: the updater program was not found"))
+        << result.err.constData();
     EXPECT_TRUE(result.err.contains(path("Ethernet_Update").toLocal8Bit()))
         << result.err.constData();
     EXPECT_TRUE(QFile::exists(path("Ethernet_Update.xml")));
@@ -169,24 +170,40 @@ TEST_F(UpdateCommand, AddressNotUsable_UsageErrorAndNoFileChanged)
     }
 }
 
-// A configuration the compiler refuses: one line, no images, no job.
+// A configuration the compiler refuses (a value the device cannot hold) is refused work:
+// status 1, one line, no images, no job. A document that cannot be read at all is input that
+// cannot be read, as in every command: status 2, found before anything is written.
 TEST_F(UpdateCommand, CompileRefused_NoImages)
 {
     writeStandIn(0);
-    QFile parGen(path("PROJECTS/Plant/ParGen.xml"));
-    ASSERT_TRUE(parGen.open(QIODevice::WriteOnly));
-    parGen.write("<ParGen><Unclosed>");
-    parGen.close();
+    const struct
+    {
+        const char *name;
+        QByteArray parGen;
+        int exitCode;
+        const char *errStart;
+    } cases[] = {
+        {"SsidTooLong", "<Par_Gen><WiFi_SSID>" + QByteArray(33, 's') + "</WiFi_SSID></Par_Gen>", 1,
+         "dizazuredo-cli update: compile refused: "},
+        {"NotWellFormed", "<ParGen><Unclosed>", 2, "dizazuredo-cli update: "},
+    };
+    for (const auto &c : cases) {
+        QFile parGen(path("PROJECTS/Plant/ParGen.xml"));
+        ASSERT_TRUE(parGen.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        parGen.write(c.parGen);
+        parGen.close();
 
-    const CliRun result =
-        run({project(), QStringLiteral("--address"), QStringLiteral("127.0.0.1")});
+        const CliRun result =
+            run({project(), QStringLiteral("--address"), QStringLiteral("127.0.0.1")});
 
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
-    EXPECT_TRUE(result.err.contains("compile refused")) << result.err.constData();
-    EXPECT_TRUE(result.err.contains("ParGen.xml")) << result.err.constData();
-    EXPECT_FALSE(QFile::exists(path("PROJECTS/Plant/bin/bank1.bin")));
-    EXPECT_FALSE(QFile::exists(path("Ethernet_Update.xml")));
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(result.err.count('\n'), 1) << result.err.constData();
+        EXPECT_TRUE(result.err.startsWith(c.errStart)) << result.err.constData();
+        EXPECT_TRUE(result.err.contains("ParGen.xml")) << result.err.constData();
+        EXPECT_FALSE(QFile::exists(path("PROJECTS/Plant/bin/bank1.bin"))) << c.name;
+        EXPECT_FALSE(QFile::exists(path("Ethernet_Update.xml"))) << c.name;
+        EXPECT_FALSE(QFile::exists(path("runs.log"))) << c.name;
+    }
 }
 
 TEST_F(UpdateCommand, UnknownOption_Usage)
