@@ -2,6 +2,9 @@
 #include "broker/openssl_support.h"
 #include "local_broker.h"
 
+// Qt
+#include <QProcess>
+
 // standard
 #include <gtest/gtest.h>
 
@@ -116,6 +119,59 @@ TEST_P(CertificateCheck, NamesWhatIsWrongWithEachFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(GeneratedFiles, CertificateCheck, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// dizazuredo-cli check-certificates on the project's own files: a sound set passes, a warning
+// alone (the broker host missing from the server certificate's names) is success with
+// warnings, an error (an expired server certificate) refuses the work.
+struct CertificateCommandCase
+{
+    const char *name;
+    void (*arrange)(TestProject &project);
+    int exitCode;
+    const char *words; // in what the command prints
+};
+
+const CertificateCommandCase kCommandCases[] = {
+    {"SoundSet", soundSet, 0, "OK"},
+    {"WarningOnly",
+     [](TestProject &p) {
+         soundSet(p);
+         p.settings.MQTT_Server_URL = QStringLiteral("broker.example.com");
+     },
+     3, "is not among the certificate's names"},
+    {"Error",
+     [](TestProject &p) {
+         soundSet(p);
+         p.settings.TLS_Server_Auth_Certificate = p.certificate(QStringLiteral("expired.pem"));
+     },
+     1, "Expired on"},
+};
+
+class CertificateCommand : public ::testing::TestWithParam<CertificateCommandCase>
+{
+};
+
+TEST_P(CertificateCommand, ExitCodeFollowsTheWorstLevel)
+{
+    ASSERT_TRUE(sharedBroker().started()) << sharedBroker().problem().toStdString();
+    const CertificateCommandCase &c = GetParam();
+    TestProject project(sharedBroker());
+    c.arrange(project);
+    project.connection(); // writes the documents
+
+    QProcess cli;
+    cli.start(QStringLiteral(DIZ_CLI_PATH),
+              {QStringLiteral("check-certificates"), project.folder()});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    const QString out = QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
+
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), c.exitCode) << out.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8(c.words))) << out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CertificateCommand, ::testing::ValuesIn(kCommandCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Dates are judged against the day given: the sound client certificate is not yet valid a
