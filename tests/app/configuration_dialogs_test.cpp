@@ -229,7 +229,8 @@ protected:
     {
         ConfigurationDialogTest::SetUp();
         m_dialog = std::make_unique<TFOpenConf>(m_context);
-        m_list = m_dialog->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+        // Through the accessor, which builds the controls as the first showing would.
+        m_list = m_dialog->ListBox1();
         ASSERT_NE(m_list, nullptr);
     }
 

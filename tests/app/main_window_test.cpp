@@ -4,6 +4,7 @@
 #include "app/ui/open_conf_dialog.h"
 #include "app_test_support.h"
 #include "check/ui/project_check_window.h"
+#include "common/ui/deferred_dialog.h"
 #include "common/ui/fitted_text.h"
 #include "lang/language_file.h"
 #include "mqtt/mqtt_topic_document.h"
@@ -537,6 +538,77 @@ TEST_F(MainWindowTest, LanguageAtStartAndChangeLanguage)
     EXPECT_EQ(window.findChild<TFOpenConf *>()->windowTitle(),
               QStringLiteral("Open Configuration"));
 }
+
+// The dialogs build their controls on their first showing. A language chosen before that
+// must still reach them: the window title at once, the controls when they are built. Each row
+// names a dialog by its object name, the string of its title and a control with its string.
+struct DeferredTextsCase
+{
+    const char *name;
+    const char *dialog;
+    int title;
+    const char *control;
+    int text;
+};
+
+constexpr DeferredTextsCase kDeferredTexts[] = {
+    {"Settings", "TFParGen", 400, "L_SW_Desc", 401},
+    {"NewConfiguration", "TFNew_Project", 100, "Label1", 102},
+    {"OpenConfiguration", "TFOpenConf", 200, "Label1", 202},
+    {"Options", "FSoftOptions", 300, "L_SW_Desc", 301},
+    {"Update", "TFBoot", 1002, "L_IP_Address", 1006},
+    {"PdoTable", "FSet_PDO_Access", 2300, "L_SW_Desc", 2301},
+};
+
+class DeferredDialogTexts : public MainWindowTest,
+                            public ::testing::WithParamInterface<DeferredTextsCase>
+{
+};
+
+// The language is switched through the main window after start, before the dialog was ever
+// shown; its first showing shows the new language.
+TEST_P(DeferredDialogTexts, LanguageChangeBeforeTheFirstShowing)
+{
+    const DeferredTextsCase &c = GetParam();
+    const QString title = QStringLiteral("Titel %1").arg(c.title);
+    const QString text = QStringLiteral("Text %1").arg(c.text);
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("LANGUAGE")));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("LANGUAGE/Deutsch.lng")),
+                          QStringLiteral("STR%1 = %2\r\nSTR%3 = %4\r\n")
+                              .arg(c.title)
+                              .arg(title)
+                              .arg(c.text)
+                              .arg(text)
+                              .toUtf8()));
+    TFDizazuredoeFirmWare &window = start();
+    auto *dialog = window.findChild<DeferredDialog *>(QString::fromLatin1(c.dialog));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->isBuilt()) << "built at start: the change would reach it anyway";
+    ASSERT_NE(dialog->windowTitle(), title);
+
+    AppContext &context = window.context();
+    context.settings.language = QStringLiteral("Deutsch");
+    Load_Language(context.strings, context.settings.languageFolder, context.settings.language);
+    window.Change_Language();
+
+    EXPECT_EQ(dialog->windowTitle(), title);
+    EXPECT_FALSE(dialog->isBuilt());
+    dialog->show();
+    ASSERT_TRUE(dialog->isBuilt());
+    auto *control = dialog->findChild<QWidget *>(QString::fromLatin1(c.control));
+    ASSERT_NE(control, nullptr) << c.control;
+    if (auto *label = qobject_cast<QLabel *>(control))
+        EXPECT_EQ(label->text(), text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(control))
+        EXPECT_EQ(button->text(), text);
+    else
+        ADD_FAILURE() << c.control << " shows no text";
+    EXPECT_EQ(dialog->windowTitle(), title);
+    dialog->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DeferredDialogTexts, ::testing::ValuesIn(kDeferredTexts),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Qt appends an application display name to every window title; the program sets none, so
 // the titles reach the window system exactly as the windows give them.

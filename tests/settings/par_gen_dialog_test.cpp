@@ -504,6 +504,20 @@ TEST_F(ParGenDialog, WheelScrollsTheGroupNotTheLists)
     dialog->hide();
 }
 
+// The panels are built on the first showing, maybe after a language change; their captions
+// still keep the language of the dialog's creation, while the other texts take the new one.
+TEST_F(ParGenDialog, PanelsBuiltAfterALanguageChangeKeepTheCreationCaptions)
+{
+    ASSERT_FALSE(dialog->isBuilt()) << "the panels must be built after the change";
+    context.strings.setText(4247, QStringLiteral("Seleziona Dispositivo"));
+    context.strings.setText(402, QStringLiteral("Conferma"));
+
+    dialog->Set_Lang();
+
+    EXPECT_EQ(dialog->panel(1)->caption(), QStringLiteral("1. Select Device"));
+    EXPECT_EQ(dialog->Btn_OK()->text(), QStringLiteral("Conferma"));
+}
+
 // A language change applies the string table again: captions and tooltips follow, the
 // panel captions keep the language of the dialog's creation, and the translated lists
 // start again at their first entry.

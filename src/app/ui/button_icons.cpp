@@ -2,8 +2,10 @@
 
 // Qt
 #include <QIconEngine>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 namespace ButtonIcons {
 
@@ -244,7 +246,8 @@ void drawUpdateDevice(QPainter &p)
     p.drawPath(arrow);
 }
 
-// Paints one picture into any rectangle; the drawings use a 32 x 32 grid.
+// Paints one picture into any rectangle; the drawings use a 32 x 32 grid. Each size and mode
+// is drawn once and kept: a button repaints its picture on every hover, focus and press.
 class PaintedIconEngine final : public QIconEngine
 {
 public:
@@ -252,28 +255,54 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
     {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(rect.topLeft());
-        painter->scale(rect.width() / 32.0, rect.height() / 32.0);
-        if (mode == QIcon::Disabled)
-            painter->setOpacity(0.4);
-        draw(*painter);
-        painter->restore();
+        // Where the painter only moves, the kept drawing lands on the same pixels.
+        const QTransform::TransformationType transform = painter->transform().type();
+        if (transform > QTransform::TxTranslate || !painter->device()) {
+            drawInto(*painter, rect, mode);
+            return;
+        }
+        const qreal ratio = painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect.topLeft(), keptPixmap(rect.size(), ratio, mode));
     }
 
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
     {
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
+        return keptPixmap(size, 1.0, mode);
     }
 
     QIconEngine *clone() const override { return new PaintedIconEngine(m_picture); }
 
 private:
+    void drawInto(QPainter &painter, const QRect &rect, QIcon::Mode mode) const
+    {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(rect.topLeft());
+        painter.scale(rect.width() / 32.0, rect.height() / 32.0);
+        if (mode == QIcon::Disabled)
+            painter.setOpacity(0.4);
+        draw(painter);
+        painter.restore();
+    }
+
+    // The picture at size (in device-independent pixels) for a device of ratio, drawn on
+    // first use.
+    QPixmap keptPixmap(const QSize &size, qreal ratio, QIcon::Mode mode)
+    {
+        for (const Kept &kept : std::as_const(m_kept))
+            if (kept.size == size && kept.ratio == ratio && kept.mode == mode)
+                return kept.pixmap;
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter painter(&pixmap);
+            drawInto(painter, QRect(QPoint(0, 0), size), mode);
+        }
+        m_kept.append({size, ratio, mode, pixmap});
+        return pixmap;
+    }
+
     void draw(QPainter &p) const
     {
         switch (m_picture) {
@@ -304,7 +333,16 @@ private:
         }
     }
 
+    struct Kept
+    {
+        QSize size;
+        qreal ratio;
+        QIcon::Mode mode;
+        QPixmap pixmap;
+    };
+
     Picture m_picture;
+    QList<Kept> m_kept;
 };
 
 } // namespace

@@ -177,23 +177,23 @@ void TFDizazuredoeFirmWare::createControls()
     m_llUpdate->hide();
     connect(m_llUpdate, &QLabel::linkActivated, this, &TFDizazuredoeFirmWare::LL_UpdateLinkClick);
 
-    const auto pictureButton = [this](const char *name, int left, Picture picture) {
+    const auto pictureButton = [this](const char *name, int left, const QIcon &picture) {
         auto *button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(left, 8, 50, 50);
-        button->setIcon(ButtonIcons::icon(picture));
+        button->setIcon(picture);
         button->setIconSize(QSize(32, 32));
         button->setAutoRaise(true);
         EnterKey::pressesButton(button);
         connect(button, &QToolButton::clicked, this, [this, button] { Btn_Click(button); });
         return button;
     };
-    m_info = pictureButton("Btn_Info", 516, Picture::Information);
-    m_opz = pictureButton("Btn_Opz", 574, Picture::Options);
-    m_close = pictureButton("Btn_Close", 632, Picture::Close);
+    m_info = pictureButton("Btn_Info", 516, ButtonIcons::icon(Picture::Information));
+    m_opz = pictureButton("Btn_Opz", 574, ButtonIcons::icon(Picture::Options));
+    m_close = pictureButton("Btn_Close", 632, ButtonIcons::icon(Picture::Close));
     // The project check sits beside the information button, outside the eight steps.
-    m_check = pictureButton("Btn_Project_Check", 458, Picture::Information);
-    m_check->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_check = pictureButton("Btn_Project_Check", 458,
+                            style()->standardIcon(QStyle::SP_FileDialogDetailedView));
 
     m_begin = CommonLook::label(this, "L_Begin", kStepLabelLeft, 84, true);
     m_shape2 = new QFrame(this);

@@ -14,11 +14,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFOpenConf::TFOpenConf(AppContext &context, QWidget *parent) : QDialog(parent), m_context(context)
+TFOpenConf::TFOpenConf(AppContext &context, QWidget *parent)
+    : DeferredDialog(parent), m_context(context)
 {
+    // The window itself; the controls come with its first showing.
     setObjectName(QStringLiteral("TFOpenConf"));
     CommonLook::apply(this);
+    resize(377, 351);
+    Set_Lang();
+}
 
+void TFOpenConf::buildWidgets()
+{
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -55,18 +62,18 @@ TFOpenConf::TFOpenConf(AppContext &context, QWidget *parent) : QDialog(parent), 
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(377, 351);
     Set_Lang();
 }
 
 void TFOpenConf::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    DeferredDialog::showEvent(event);
     FormShow();
 }
 
 void TFOpenConf::FormShow()
 {
+    ensureBuilt();
     m_sl = Load_Existing_Configuration(m_context.settings.projectsFolder);
     {
         const QSignalBlocker quiet(m_list);
@@ -85,6 +92,7 @@ void TFOpenConf::FormShow()
 
 void TFOpenConf::ListBox1Click()
 {
+    ensureBuilt();
     const int row = m_list->currentRow();
     m_nameConf = row >= 0 && row < m_sl.size() ? m_sl.at(row) : QString();
 }
@@ -93,6 +101,9 @@ void TFOpenConf::Set_Lang()
 {
     const StringTable &s = m_context.strings;
     setWindowTitle(s[200]);
+    // Controls not built yet take the texts of the string table when they are.
+    if (!isBuilt())
+        return;
     m_title->setDescription(s[201]);
     FittedText::set(m_label1, s[202]);
     FittedText::set(m_ok, s[203], s[206]);

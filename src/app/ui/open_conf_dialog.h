@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/ui/deferred_dialog.h"
+
 // Qt
-#include <QDialog>
 #include <QStringList>
 
 struct AppContext;
@@ -11,8 +12,9 @@ class QPushButton;
 class TitlePanel;
 
 // Lists the configurations in PROJECTS and lets the user choose one to open: OK, Enter on an
-// entry or a double click on it.
-class TFOpenConf : public QDialog
+// entry or a double click on it. Its controls are built on the first showing or at the first
+// call that needs them.
+class TFOpenConf : public DeferredDialog
 {
     Q_OBJECT
 
@@ -26,8 +28,15 @@ public:
 
     // The chosen configuration; empty when the list is empty.
     const QString &Name_Conf() const { return m_nameConf; }
+    // The list of configurations.
+    QListWidget *ListBox1() const
+    {
+        ensureBuilt();
+        return m_list;
+    }
 
 protected:
+    void buildWidgets() override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -36,9 +45,9 @@ private:
     AppContext &m_context;
     QStringList m_sl;
     QString m_nameConf;
-    TitlePanel *m_title;
-    QLabel *m_label1;
-    QListWidget *m_list;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
+    TitlePanel *m_title = nullptr;
+    QLabel *m_label1 = nullptr;
+    QListWidget *m_list = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
 };

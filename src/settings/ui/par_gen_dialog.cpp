@@ -396,9 +396,27 @@ QString systemCertificateChooser(QWidget *parent, const QString &folder)
 } // namespace
 
 TFParGen::TFParGen(AppContext &context, QWidget *parent)
-    : QDialog(parent), m_context(context), m_chooseCertificate(systemCertificateChooser)
+    : DeferredDialog(parent), m_context(context), m_chooseCertificate(systemCertificateChooser)
 {
-    FormCreate();
+    // The window itself; the panels come with its first showing.
+    setObjectName(QStringLiteral("TFParGen"));
+    // Only the close icon in the title bar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    CommonLook::apply(this);
+
+    // The client area: 460 px wide for good, 700 px high to begin with.
+    setMinimumSize(kClientWidth, 300);
+    setMaximumWidth(kClientWidth);
+    resize(kClientWidth, kClientHeight);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // The panel captions keep the language of this moment, even when the panels are built
+    // after a language change.
+    for (const int caption : {4247, 4250, 1827, 428, 455, 554, 569, 478, 4150})
+        m_panelCaptions.append(m_context.strings[caption]);
+    Set_Lang();
 }
 
 TFParGen::~TFParGen() = default;
@@ -411,14 +429,16 @@ void TFParGen::setCertificateChooser(CertificateChooser chooser)
 // ---------------------------------------------------------------------------------------------
 // Creation
 
+void TFParGen::buildWidgets()
+{
+    FormCreate();
+    // The status lines as the tools see the controls' values.
+    if (m_tools)
+        refreshCertificateStatus();
+}
+
 void TFParGen::FormCreate()
 {
-    setObjectName(QStringLiteral("TFParGen"));
-    // Only the close icon in the title bar.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    CommonLook::apply(this);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -468,13 +488,6 @@ void TFParGen::FormCreate()
 
     createFields();
 
-    // The client area: 460 px wide for good, 700 px high to begin with.
-    setMinimumSize(kClientWidth, 300);
-    setMaximumWidth(kClientWidth);
-    resize(kClientWidth, kClientHeight);
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
-
     Order_TAB_Panels();
     Set_Lang();
     Move_GroupBoxs();
@@ -483,14 +496,12 @@ void TFParGen::FormCreate()
 
 void TFParGen::Order_TAB_Panels()
 {
-    const int captions[kPanelCount] = {4247, 4250, 1827, 428, 455, 554, 569, 478, 4150};
     auto *stack = static_cast<QVBoxLayout *>(m_cpgContent->layout());
     for (int i = 0; i < kPanelCount; ++i) {
         CategoryPanel *panel = m_panels[i];
         stack->insertWidget(i, panel);
         // The captions keep the language of the dialog's creation.
-        panel->setCaption(QString::number(i + 1) + QStringLiteral(". ") +
-                          m_context.strings[captions[i]]);
+        panel->setCaption(QString::number(i + 1) + QStringLiteral(". ") + m_panelCaptions.at(i));
         panel->show();
         if (i > 0)
             setTabOrder(m_panels[i - 1], panel);
@@ -753,6 +764,9 @@ void TFParGen::Set_Lang()
 {
     const StringTable &s = m_context.strings;
     setWindowTitle(s[400]);
+    // Controls not built yet take the texts of the string table when they are.
+    if (!isBuilt())
+        return;
     m_title->setDescription(s[401]);
     m_ok->setText(s[402]);
     m_ok->setToolTip(s[404]);
@@ -788,6 +802,7 @@ void TFParGen::Set_Lang()
 
 ParGenDocument TFParGen::currentSettings() const
 {
+    ensureBuilt();
     ParGenDocument settings;
     for (const Binding &binding : m_bindings) {
         const ParGenElement &element = *binding.element;
@@ -817,6 +832,7 @@ ParGenDocument TFParGen::currentSettings() const
 
 void TFParGen::setSettings(const ParGenDocument &settings)
 {
+    ensureBuilt();
     m_loading = true;
     for (const Binding &binding : std::as_const(m_bindings)) {
         const ParGenElement &element = *binding.element;
@@ -872,6 +888,7 @@ int TFParGen::listIndex(const char *name) const
 
 bool TFParGen::FormShow()
 {
+    ensureBuilt();
     const QString &path = m_context.settings.documents.parGen;
     const Result<ParGenDocument> loaded = ParGenDocument::load(path);
     if (!loaded) {
@@ -888,6 +905,7 @@ bool TFParGen::FormShow()
 
 QWidget *TFParGen::elementControl(const QString &element) const
 {
+    ensureBuilt();
     for (const Binding &binding : m_bindings)
         if (element == QLatin1String(binding.element->name))
             return binding.control;
@@ -903,6 +921,7 @@ int TFParGen::execute()
 
 void TFParGen::Btn_OKClick()
 {
+    ensureBuilt();
     const ParGenDocument settings = currentSettings();
     if (!checkParGenAndReport(settings, m_context.strings, *m_context.messages))
         return;
@@ -931,6 +950,7 @@ void TFParGen::CP_Expand(CategoryPanel *panel, bool expanded)
 
 void TFParGen::Move_GroupBoxs()
 {
+    ensureBuilt();
     const int device = listIndex("CB_Select_Device_Device");
     const bool wifiDevice = device == 1;
     // A list without a selection counts as the mobile connection.
@@ -1020,6 +1040,7 @@ bool TFParGen::KeyPress(QLineEdit *field)
 
 bool TFParGen::FormMouseWheel(const QPoint &globalPosition, int angleDelta)
 {
+    ensureBuilt();
     QWidget *viewport = m_cpg->viewport();
     if (!viewport->rect().contains(viewport->mapFromGlobal(globalPosition)))
         return false;
@@ -1066,7 +1087,7 @@ bool TFParGen::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QDialog::eventFilter(watched, event);
+    return DeferredDialog::eventFilter(watched, event);
 }
 
 void TFParGen::FormResize()
@@ -1077,7 +1098,7 @@ void TFParGen::FormResize()
 
 void TFParGen::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    DeferredDialog::resizeEvent(event);
     FormResize();
 }
 
@@ -1086,6 +1107,7 @@ void TFParGen::resizeEvent(QResizeEvent *event)
 
 void TFParGen::Btn_OnCertificate(QAbstractButton *sender)
 {
+    ensureBuilt();
     QLineEdit *box = m_certificateBoxes.value(sender);
     // The configuration open now, which may differ from the one open at start.
     const QString folder = m_context.settings.documents.certificates;
@@ -1119,11 +1141,14 @@ void TFParGen::Btn_OnCertificate(QAbstractButton *sender)
 void TFParGen::setConnectionTools(std::unique_ptr<ConnectionTools> tools)
 {
     m_tools = std::move(tools);
-    refreshCertificateStatus();
+    // Status lines not built yet are filled when they are.
+    if (isBuilt())
+        refreshCertificateStatus();
 }
 
 void TFParGen::refreshCertificateStatus()
 {
+    ensureBuilt();
     ConnectionTools::CertificateStatuses statuses;
     if (m_tools) {
         statuses = m_tools->checkCertificates(currentSettings(), m_context.settings.documents);
@@ -1142,6 +1167,7 @@ QWidget *TFParGen::testWindow() const
 
 void TFParGen::Btn_TestConnectionClick()
 {
+    ensureBuilt();
     if (!m_tools) {
         m_context.messages->error(QStringLiteral("The connection test is not available here."));
         return;

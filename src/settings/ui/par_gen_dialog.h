@@ -1,13 +1,14 @@
 #pragma once
 
+#include "common/ui/deferred_dialog.h"
 #include "settings/certificate_status.h"
 #include "settings/par_gen_document.h"
 
 // Qt
-#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 
 // standard
 #include <array>
@@ -31,8 +32,9 @@ class TitlePanel;
 
 // The communication settings dialog: the nine category panels of ParGen.xml in one
 // vertically scrolling group. Each showing reloads the document; OK checks the values and
-// saves the whole document, Cancel and the close icon discard.
-class TFParGen : public QDialog
+// saves the whole document, Cancel and the close icon discard. The panels and their controls
+// are built on the first showing or at the first call below that needs them.
+class TFParGen : public DeferredDialog
 {
     Q_OBJECT
 
@@ -83,6 +85,7 @@ public:
     // The status line under a certificate box.
     CertificateStatusLabel *certificateStatus(TlsRole role) const
     {
+        ensureBuilt();
         return m_certificateStatus[size_t(role)];
     }
     // Runs the certificate pre-flight on the values the controls hold and updates the four
@@ -101,19 +104,44 @@ public:
     // (CategoryPanel::addRow, insertRowAfter, row): a row or a widget added to a row after
     // creation is laid out by Move_GroupBoxs with the others, and a row can take the
     // visibility rule of another (row(name)->shown).
-    CategoryPanel *panel(int position) const { return m_panels[position - 1]; }
+    CategoryPanel *panel(int position) const
+    {
+        ensureBuilt();
+        return m_panels[position - 1];
+    }
     CategoryPanel *CP_MQTT() const { return panel(4); }
     CategoryPanel *CP_TLS() const { return panel(6); }
-    QScrollArea *CPG() const { return m_cpg; }
-    TitlePanel *P_Title() const { return m_title; }
-    QPushButton *Btn_OK() const { return m_ok; }
-    QPushButton *Btn_Cancel() const { return m_cancel; }
+    QScrollArea *CPG() const
+    {
+        ensureBuilt();
+        return m_cpg;
+    }
+    TitlePanel *P_Title() const
+    {
+        ensureBuilt();
+        return m_title;
+    }
+    QPushButton *Btn_OK() const
+    {
+        ensureBuilt();
+        return m_ok;
+    }
+    QPushButton *Btn_Cancel() const
+    {
+        ensureBuilt();
+        return m_cancel;
+    }
     // A control by its name (E_..., CB_..., L_..., Btn_...), or null.
-    QWidget *control(const QString &name) const { return m_controls.value(name); }
+    QWidget *control(const QString &name) const
+    {
+        ensureBuilt();
+        return m_controls.value(name);
+    }
     // The control that edits element of ParGen.xml, or null.
     QWidget *elementControl(const QString &element) const;
 
 protected:
+    void buildWidgets() override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -149,6 +177,8 @@ private:
 
     AppContext &m_context;
     CertificateChooser m_chooseCertificate;
+    // The panel captions in the language of the dialog's creation, which they keep.
+    QStringList m_panelCaptions;
 
     TitlePanel *m_title = nullptr;
     QScrollArea *m_cpg = nullptr;

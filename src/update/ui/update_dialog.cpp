@@ -31,6 +31,9 @@ constexpr int kAddressPanelHeight = 57;
 constexpr int kOptionsPanelHeight = 81;
 constexpr int kButtonPanelHeight = 40;
 constexpr int kLabelWidth = TFBoot::kClientWidth - 2 * 16;
+// The client area holds the title and the three panels one under the other.
+constexpr int kClientHeight =
+    TitlePanel::kHeight + kAddressPanelHeight + kOptionsPanelHeight + kButtonPanelHeight;
 
 QWidget *panel(QWidget *parent, const char *name, int height)
 {
@@ -43,13 +46,19 @@ QWidget *panel(QWidget *parent, const char *name, int height)
 } // namespace
 
 TFBoot::TFBoot(AppContext &context, QWidget *parent)
-    : QDialog(parent), m_context(context), m_services(UpdateServices::system())
+    : DeferredDialog(parent), m_context(context), m_services(UpdateServices::system())
 {
+    // The window itself; the controls come with its first showing.
     setObjectName(QStringLiteral("TFBoot"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     CommonLook::apply(this);
+    setFixedSize(kClientWidth, kClientHeight);
+    Set_Lang();
+}
 
+void TFBoot::buildWidgets()
+{
     m_title = new TitlePanel(this);
     m_title->setFixedWidth(kClientWidth);
     m_title->setCode(Product::code());
@@ -123,6 +132,9 @@ void TFBoot::Set_Lang()
 {
     const StringTable &s = m_context.strings;
     setWindowTitle(s[1002]);
+    // Controls not built yet take the texts of the string table when they are.
+    if (!isBuilt())
+        return;
     m_title->setDescription(s[1003]);
     FittedText::set(m_addressLabel, s[1006]);
     for (int i = 0; i < 4; ++i)
@@ -150,12 +162,12 @@ void TFBoot::layOut()
     m_optionsPanel->show();
     top += kOptionsPanelHeight;
     m_buttonPanel->move(0, top);
-    top += kButtonPanelHeight;
-    setFixedSize(kClientWidth, top);
+    setFixedSize(kClientWidth, kClientHeight);
 }
 
 void TFBoot::FormShow()
 {
+    ensureBuilt();
     Set_Lang();
     layOut();
     const AppSettings &settings = m_context.settings;
@@ -173,7 +185,7 @@ void TFBoot::FormShow()
 
 void TFBoot::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    DeferredDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
@@ -190,17 +202,19 @@ bool TFBoot::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
     }
-    return QDialog::eventFilter(watched, event);
+    return DeferredDialog::eventFilter(watched, event);
 }
 
 QString TFBoot::addressText() const
 {
+    ensureBuilt();
     return QStringList{m_ip[0]->text(), m_ip[1]->text(), m_ip[2]->text(), m_ip[3]->text()}.join(
         QLatin1Char('.'));
 }
 
 void TFBoot::Btn_UpdateClick()
 {
+    ensureBuilt();
     // One update at a time: the button stays off until the road has ended, although the
     // window keeps working during the address check.
     if (m_updating)

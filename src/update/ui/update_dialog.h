@@ -1,9 +1,7 @@
 #pragma once
 
+#include "common/ui/deferred_dialog.h"
 #include "update/update_service.h"
-
-// Qt
-#include <QDialog>
 
 // standard
 #include <memory>
@@ -18,8 +16,9 @@ class QPushButton;
 class TitlePanel;
 
 // The update dialog: the gateway's address and what to update; "Execute Update Firmware"
-// checks that the gateway answers, writes the update job and runs the external updater.
-class TFBoot : public QDialog
+// checks that the gateway answers, writes the update job and runs the external updater. Its
+// controls are built on the first showing or at the first call that needs them.
+class TFBoot : public DeferredDialog
 {
     Q_OBJECT
 
@@ -47,21 +46,62 @@ public:
     // The address fields joined by ".", each as typed.
     QString addressText() const;
 
-    QLineEdit *E_IP(int number) const { return m_ip[number - 1]; }
-    QComboBox *CB_Update_Options() const { return m_options; }
-    QCheckBox *CB_Update_Option_Read_Back() const { return m_readBack; }
-    QPushButton *Btn_Update() const { return m_update; }
-    QPushButton *Btn_Cancel() const { return m_cancel; }
-    TitlePanel *P_Title() const { return m_title; }
-    QWidget *P_IP_Address() const { return m_addressPanel; }
-    QWidget *P_Options() const { return m_optionsPanel; }
-    QWidget *P_Button() const { return m_buttonPanel; }
+    QLineEdit *E_IP(int number) const
+    {
+        ensureBuilt();
+        return m_ip[number - 1];
+    }
+    QComboBox *CB_Update_Options() const
+    {
+        ensureBuilt();
+        return m_options;
+    }
+    QCheckBox *CB_Update_Option_Read_Back() const
+    {
+        ensureBuilt();
+        return m_readBack;
+    }
+    QPushButton *Btn_Update() const
+    {
+        ensureBuilt();
+        return m_update;
+    }
+    QPushButton *Btn_Cancel() const
+    {
+        ensureBuilt();
+        return m_cancel;
+    }
+    TitlePanel *P_Title() const
+    {
+        ensureBuilt();
+        return m_title;
+    }
+    QWidget *P_IP_Address() const
+    {
+        ensureBuilt();
+        return m_addressPanel;
+    }
+    QWidget *P_Options() const
+    {
+        ensureBuilt();
+        return m_optionsPanel;
+    }
+    QWidget *P_Button() const
+    {
+        ensureBuilt();
+        return m_buttonPanel;
+    }
     // The window that shows the updater's running time; null while no updater runs.
     QProgressDialog *progressWindow() const { return m_progress.get(); }
     // What a long wait is doing (the address check); hidden otherwise.
-    QLabel *L_Status() const { return m_status; }
+    QLabel *L_Status() const
+    {
+        ensureBuilt();
+        return m_status;
+    }
 
 protected:
+    void buildWidgets() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -75,18 +115,18 @@ private:
     AppContext &m_context;
     UpdateServices m_services;
 
-    TitlePanel *m_title;
-    QWidget *m_addressPanel;
-    QWidget *m_optionsPanel;
-    QWidget *m_buttonPanel;
-    QLabel *m_addressLabel;
-    QLineEdit *m_ip[4];
-    QLabel *m_optionsLabel;
-    QComboBox *m_options;
-    QCheckBox *m_readBack;
-    QPushButton *m_cancel;
-    QPushButton *m_update;
-    QLabel *m_status;
+    TitlePanel *m_title = nullptr;
+    QWidget *m_addressPanel = nullptr;
+    QWidget *m_optionsPanel = nullptr;
+    QWidget *m_buttonPanel = nullptr;
+    QLabel *m_addressLabel = nullptr;
+    QLineEdit *m_ip[4] = {};
+    QLabel *m_optionsLabel = nullptr;
+    QComboBox *m_options = nullptr;
+    QCheckBox *m_readBack = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_update = nullptr;
+    QLabel *m_status = nullptr;
     std::unique_ptr<QProgressDialog> m_progress;
     bool m_updating = false;
 };
