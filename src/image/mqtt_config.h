@@ -9,6 +9,7 @@
 #include <QString>
 
 // standard
+#include <memory>
 #include <pugixml.hpp>
 
 // The MQTT configuration of the table area: the broker connection, will and connection
@@ -173,6 +174,9 @@ public:
     static Result<QString> Load_Certificate(const QString &certificatesFolder,
                                             const QString &fileName);
 
+    // The record. The texts of its topic lists refer to the bytes of the parsed topic document,
+    // which the configuration keeps until the next Init_MQTT_Config or Load_MQTT_Topics; a
+    // text kept longer than that needs a deep copy of its bytes.
     const TMQTT &record() const { return m_mqtt; }
 
 private:
@@ -180,6 +184,8 @@ private:
     Result<QByteArray> serialize(quint32 baseAddress) const;
 
     TMQTT m_mqtt;
+    // The topic document whose bytes the topic lists of m_mqtt refer to.
+    std::shared_ptr<const pugi::xml_document> m_topicDocument;
     bool m_laidOut = false;
     qint64 m_size = 0;
 };
