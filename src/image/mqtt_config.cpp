@@ -570,37 +570,23 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
 
 // --- image -----------------------------------------------------------------------------
 
-// Builds the bytes of the configuration in layout order; every text is checked to land at
-// the place the layout pass gave it.
+// Writes the bytes of the configuration in layout order straight into the bytes it takes in
+// the image; every text is checked to land at the place the layout pass gave it. Nothing is
+// written past those bytes: what would pass them is counted only, and the caller compares the
+// sizes.
 class ImageWriter
 {
 public:
-    // expectedSize is what the layout pass counted; the writer grows past it if it must, and
-    // the caller compares the sizes.
-    ImageWriter(quint32 base, qint64 expectedSize) : m_base(base)
+    ImageWriter(quint32 base, char *out, qint64 capacity)
+        : m_base(base), m_out(out), m_capacity(capacity)
     {
-        m_bytes.resize(qsizetype(std::max<qint64>(expectedSize, 0)));
     }
 
-    void u8(quint32 value)
-    {
-        const char byte = char(value & 0xFF);
-        put(&byte, 1);
-    }
-    void u32(quint32 value)
-    {
-        const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF),
-                               char((value >> 16) & 0xFF), char((value >> 24) & 0xFF)};
-        put(bytes, 4);
-    }
-    void raw(const char *bytes, int size) { put(bytes, size); }
-    void address(quint32 place) { u32(m_base + place); }
     quint32 base() const { return m_base; }
     // The next count bytes, for a record to be written in place.
     char *claim(qsizetype count)
     {
-        reserve(count);
-        char *at = m_bytes.data() + m_size;
+        char *at = fits(count) ? m_out + m_size : spare(count);
         m_size += count;
         return at;
     }
@@ -610,35 +596,29 @@ public:
             return;
         if (qint64(place) != m_size)
             m_misplaced = true;
-        put(bytes.constData(), bytes.size());
-        u8(0);
+        char *at = claim(bytes.size() + 1);
+        std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+        at[bytes.size()] = '\0';
     }
     qint64 size() const { return m_size; }
     bool misplaced() const { return m_misplaced; }
-    // The bytes written, handed over without a copy.
-    QByteArray take()
-    {
-        m_bytes.truncate(m_size);
-        return std::move(m_bytes);
-    }
 
 private:
-    void reserve(qsizetype count)
+    bool fits(qsizetype count) const { return m_size + count <= m_capacity; }
+    // Where bytes past the capacity go: they are counted, never kept.
+    char *spare(qsizetype count)
     {
-        if (m_size + count > m_bytes.size())
-            m_bytes.resize(std::max(m_bytes.size() * 2, m_size + count));
-    }
-    void put(const char *bytes, qsizetype count)
-    {
-        reserve(count);
-        std::memcpy(m_bytes.data() + m_size, bytes, size_t(count));
-        m_size += count;
+        if (m_spare.size() < count)
+            m_spare.resize(count);
+        return m_spare.data();
     }
 
     quint32 m_base;
-    QByteArray m_bytes;
-    qsizetype m_size = 0;
+    char *m_out;
+    qint64 m_capacity;
+    qint64 m_size = 0;
     bool m_misplaced = false;
+    QByteArray m_spare;
 };
 
 QString hex(quint64 value)
@@ -935,10 +915,10 @@ void MqttConfig::layOut()
     m_laidOut = true;
 }
 
-Result<QByteArray> MqttConfig::serialize(quint32 baseAddress) const
+bool MqttConfig::writeInto(char *out, quint32 baseAddress) const
 {
     const TMQTT &m = m_mqtt;
-    ImageWriter w(baseAddress, m_size);
+    ImageWriter w(baseAddress, out, m_size);
 
     writeRecord(w, m, MqttLayout::kFixedPart);
     writeTexts(w, m, MqttLayout::kFixedPart);
@@ -949,11 +929,7 @@ Result<QByteArray> MqttConfig::serialize(quint32 baseAddress) const
     }
     if (m.Publish_Topic_Count > 0)
         writeList(w, m.Publish_Data, MqttLayout::kPublishRecord);
-
-    if (w.misplaced() || w.size() != m_size)
-        return Error{QStringLiteral("The MQTT configuration could not be laid out consistently; "
-                                    "nothing was written")};
-    return w.take();
+    return !w.misplaced() && w.size() == m_size;
 }
 
 Result<quint32> MqttConfig::Store_MQTT_Config(QByteArray &tableImage, quint32 position,
@@ -981,9 +957,12 @@ Result<quint32> MqttConfig::Store_MQTT_Config(QByteArray &tableImage, quint32 po
                          .arg(imageEnd - tableImage.size())
                          .arg(tableImage.size())};
 
-    const Result<QByteArray> bytes = serialize(baseAddress);
-    if (!bytes)
-        return bytes.error();
-    std::memcpy(tableImage.data() + position, bytes->constData(), size_t(bytes->size()));
+    char *const out = tableImage.data() + position;
+    if (!writeInto(out, baseAddress)) {
+        // A layout that disagrees with the writer leaves no half configuration behind.
+        std::memset(out, 0, size_t(m_size));
+        return Error{QStringLiteral("The MQTT configuration could not be laid out consistently; "
+                                    "nothing was written")};
+    }
     return quint32(imageEnd);
 }
