@@ -1,11 +1,21 @@
 // Speed of the image compiler on a full configuration: every table at the capacity of its
 // editor (500 SDO server rows per table, 256 SDO client rows, 30 PDO rows, 1024 publish and
 // 1024 subscribe topics) and the TLS certificates present. In the same run, pugixml alone
-// parses the five documents; the closing line gives the ratio of the two.
+// parses the five documents. Each is measured in repetitions, the two interleaved in random
+// order so that a change of the machine's speed reaches both alike; the closing line gives
+// the medians and their ratio.
 //
 //   bench_compile                      run the benchmarks
 //   bench_compile --write-project DIR  only write the full configuration into DIR (to
 //                                      measure dizazuredo-cli compile DIR on it)
+//   bench_compile --once compile|parse DIR [N]
+//                                      N compiles (default 1), or N parses of the five
+//                                      documents, of the configuration in DIR and nothing
+//                                      else: for counting instructions, where the ratio of the
+//                                      two counts does not depend on the machine's load:
+//       valgrind --tool=callgrind --toggle-collect='*compileOnce*'
+//                bench_compile --once compile DIR 5
+//       and the same with '*parseOnce*' and parse
 
 #include "full_configuration.h"
 #include "image/image_compiler.h"
@@ -18,8 +28,10 @@
 // standard
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,7 +55,7 @@ void BM_CompileImage(benchmark::State &state)
     }
     state.counters["bank2_bytes"] = double(bank2Size);
 }
-BENCHMARK(BM_CompileImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileImage)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 void BM_PugixmlParsesTheFiveDocuments(benchmark::State &state)
 {
@@ -63,32 +75,31 @@ void BM_PugixmlParsesTheFiveDocuments(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_PugixmlParsesTheFiveDocuments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParsesTheFiveDocuments)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
-// Prints the usual table and keeps each benchmark's mean time for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter
+// Prints the usual table and keeps each benchmark's medians for the closing ratio.
+class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
-            // With repetitions, the mean of the repetitions stands for the benchmark.
-            if (!run.error_occurred &&
-                (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean"))
-                m_times[run.run_name.function_name] = {run.GetAdjustedRealTime(),
-                                                       run.GetAdjustedCPUTime()};
+            if (!run.error_occurred && run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                         run.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
 
     void printRatio() const
     {
-        const auto compile = m_times.find("BM_CompileImage");
-        const auto parse = m_times.find("BM_PugixmlParsesTheFiveDocuments");
-        if (compile == m_times.end() || parse == m_times.end() || parse->second.real <= 0 ||
+        const auto compile = m_medians.find("BM_CompileImage");
+        const auto parse = m_medians.find("BM_PugixmlParsesTheFiveDocuments");
+        if (compile == m_medians.end() || parse == m_medians.end() || parse->second.real <= 0 ||
             parse->second.cpu <= 0)
             return;
-        std::printf("whole compile / pugixml parsing the five documents: %.2f (real time), "
-                    "%.2f (CPU time)\n",
+        std::printf("median compile %.2f ms, median parse %.2f ms; whole compile / pugixml "
+                    "parsing the five documents: %.2f (real time), %.2f (CPU time)\n",
+                    compile->second.real, parse->second.real,
                     compile->second.real / parse->second.real,
                     compile->second.cpu / parse->second.cpu);
     }
@@ -99,8 +110,56 @@ private:
         double real = 0;
         double cpu = 0;
     };
-    std::map<std::string, Times> m_times;
+    std::map<std::string, Times> m_medians;
 };
+
+// One compile of the configuration at paths; false when it fails. Kept out of line so that an
+// instruction counter can collect this function alone (--toggle-collect). The compiler is
+// used again from run to run, as BM_CompileImage does.
+[[gnu::noinline]] bool compileOnce(ImageCompiler &compiler, const DocumentPaths &paths)
+{
+    const Result<DeviceImages> images = compiler.Compile_Image(paths);
+    if (!images) {
+        std::fprintf(stderr, "%s\n", images.error().message.toLocal8Bit().constData());
+        return false;
+    }
+    benchmark::DoNotOptimize(images->bank2.constData());
+    return true;
+}
+
+// pugixml parsing the five documents at files once, as BM_PugixmlParsesTheFiveDocuments does.
+[[gnu::noinline]] bool parseOnce(const std::vector<QByteArray> &files)
+{
+    for (const QByteArray &file : files) {
+        pugi::xml_document document;
+        if (!document.load_file(file.constData())) {
+            std::fprintf(stderr, "cannot parse %s\n", file.constData());
+            return false;
+        }
+        benchmark::DoNotOptimize(document.first_child());
+    }
+    return true;
+}
+
+// `--once compile|parse DIR [N]`: N compiles (or parses of the five documents) of the
+// configuration in DIR and nothing else; 0 when all succeeded.
+int runOnce(const std::string &what, const QString &folder, int times)
+{
+    const DocumentPaths paths = ImageCompiler::pathsInProject(folder);
+    const std::vector<QByteArray> files = {
+        QFile::encodeName(paths.parGen), QFile::encodeName(paths.sdoServer),
+        QFile::encodeName(paths.sdoClient), QFile::encodeName(paths.pdo),
+        QFile::encodeName(paths.mqttSetTopic)};
+    if (what != "compile" && what != "parse") {
+        std::fprintf(stderr, "--once takes compile or parse\n");
+        return 2;
+    }
+    ImageCompiler compiler;
+    for (int i = 0; i < times; ++i)
+        if (!(what == "compile" ? compileOnce(compiler, paths) : parseOnce(files)))
+            return 1;
+    return 0;
+}
 
 } // namespace
 
@@ -113,6 +172,9 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--once")
+        return runOnce(argv[2], QString::fromLocal8Bit(argv[3]),
+                       argc == 5 ? std::atoi(argv[4]) : 1);
 
     QTemporaryDir folder;
     if (!folder.isValid() || !writeFullConfiguration(folder.path())) {
@@ -121,8 +183,13 @@ int main(int argc, char **argv)
     }
     g_project = folder.path();
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // A flag given on the command line comes later and wins.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char *> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio();
     benchmark::Shutdown();

@@ -10,45 +10,123 @@
 
 // standard
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <optional>
 
 namespace R = RecordLayout;
 
 namespace {
+
+// The attributes the compile reads from a CANopen row.
+enum class RowAttribute
+{
+    Index,
+    SubIndex,
+    NByte,
+    DeviceId,
+    PollTime,
+    CobId,
+    TimeOut,
+    SendTime,
+    Dimension,
+    AddressB1, // to AddressB8, in order
+    AddressB2,
+    AddressB3,
+    AddressB4,
+    AddressB5,
+    AddressB6,
+    AddressB7,
+    AddressB8,
+    OnChange,
+};
+constexpr int kRowAttributeCount = int(RowAttribute::OnChange) + 1;
+
+// The name of each attribute, in the order of RowAttribute.
+constexpr const char *kRowAttributeNames[kRowAttributeCount] = {
+    "Index",      "SubIndex",   "NByte",      "Device_ID",  "Poll_Time",  "COB-ID",
+    "TimeOut",    "Send_Time",  "Dimension",  "Address_B1", "Address_B2", "Address_B3",
+    "Address_B4", "Address_B5", "Address_B6", "Address_B7", "Address_B8", "On_Change"};
+
+// The attribute a name stands for, or nothing for an attribute the compile does not read.
+// Every attribute of every row passes here, so the first letter picks the candidates.
+std::optional<RowAttribute> rowAttribute(const char *name)
+{
+    const auto is = [name](RowAttribute candidate) {
+        return std::strcmp(name, kRowAttributeNames[int(candidate)]) == 0;
+    };
+    const auto either =
+        [&is](std::initializer_list<RowAttribute> candidates) -> std::optional<RowAttribute> {
+        for (const RowAttribute candidate : candidates)
+            if (is(candidate))
+                return candidate;
+        return std::nullopt;
+    };
+    switch (name[0]) {
+    case 'A':
+        // Address_B1 to Address_B8
+        if (std::strncmp(name, "Address_B", 9) == 0 && name[9] >= '1' && name[9] <= '8' &&
+            name[10] == '\0')
+            return RowAttribute(int(RowAttribute::AddressB1) + (name[9] - '1'));
+        return std::nullopt;
+    case 'I':
+        return either({RowAttribute::Index});
+    case 'S':
+        return either({RowAttribute::SubIndex, RowAttribute::SendTime});
+    case 'N':
+        return either({RowAttribute::NByte});
+    case 'D':
+        return either({RowAttribute::DeviceId, RowAttribute::Dimension});
+    case 'P':
+        return either({RowAttribute::PollTime});
+    case 'C':
+        return either({RowAttribute::CobId});
+    case 'T':
+        return either({RowAttribute::TimeOut});
+    case 'O':
+        return either({RowAttribute::OnChange});
+    default:
+        return std::nullopt;
+    }
+}
 
 // One attribute into one record field; when minimumSize is above 0 the attribute is read
 // only when the size byte already stored is at least that, else the field stays 0.
 struct AttributeRule
 {
     const ImageField *field;
-    const char *attribute;
+    RowAttribute attribute;
     quint32 minimumSize = 0;
+
+    const char *name() const { return kRowAttributeNames[int(attribute)]; }
 };
+
+using A = RowAttribute;
 
 // The fields of a record that SDO rows (server and client) fill after the size byte.
 constexpr AttributeRule kSdoDataRules[] = {
-    {&R::DataPositions[4], "Address_B1"},
-    {&R::DataPositions[5], "Address_B2", 2},
-    {&R::DataPositions[6], "Address_B3", 4},
-    {&R::DataPositions[7], "Address_B4", 4},
+    {&R::DataPositions[4], A::AddressB1},
+    {&R::DataPositions[5], A::AddressB2, 2},
+    {&R::DataPositions[6], A::AddressB3, 4},
+    {&R::DataPositions[7], A::AddressB4, 4},
 };
 
 constexpr AttributeRule kSdoServerRules[] = {
-    {&R::ObjectIndex, "Index"},
-    {&R::SubIndex, "SubIndex"},
-    {&R::Size, "NByte"},
+    {&R::ObjectIndex, A::Index},
+    {&R::SubIndex, A::SubIndex},
+    {&R::Size, A::NByte},
 };
 
 constexpr AttributeRule kSdoClientRules[] = {
-    {&R::ObjectIndex, "Index"}, {&R::SubIndex, "SubIndex"}, {&R::RemoteNode, "Device_ID"},
-    {&R::Time, "Poll_Time"},    {&R::Size, "NByte"},
+    {&R::ObjectIndex, A::Index}, {&R::SubIndex, A::SubIndex}, {&R::RemoteNode, A::DeviceId},
+    {&R::Time, A::PollTime},     {&R::Size, A::NByte},
 };
 
 constexpr AttributeRule kPdoDataRules[] = {
-    {&R::DataPositions[0], "Address_B1"},    {&R::DataPositions[1], "Address_B2", 2},
-    {&R::DataPositions[2], "Address_B3", 3}, {&R::DataPositions[3], "Address_B4", 4},
-    {&R::DataPositions[4], "Address_B5", 5}, {&R::DataPositions[5], "Address_B6", 6},
-    {&R::DataPositions[6], "Address_B7", 7}, {&R::DataPositions[7], "Address_B8", 8},
+    {&R::DataPositions[0], A::AddressB1},    {&R::DataPositions[1], A::AddressB2, 2},
+    {&R::DataPositions[2], A::AddressB3, 3}, {&R::DataPositions[3], A::AddressB4, 4},
+    {&R::DataPositions[4], A::AddressB5, 5}, {&R::DataPositions[5], A::AddressB6, 6},
+    {&R::DataPositions[6], A::AddressB7, 7}, {&R::DataPositions[7], A::AddressB8, 8},
 };
 
 // Where a row stands, for the errors about it; the text is made only for an error.
@@ -73,33 +151,51 @@ struct RowPlace
     }
 };
 
-// Fills one record from the attributes of one row; errors name the row's place.
+// Every field lies inside its record, so a record's bytes take its fields without a check.
+constexpr bool fieldsFitTheRecord()
+{
+    for (const ImageField &field : R::kFields)
+        if (field.end() > R::kSize || field.size > 8)
+            return false;
+    return true;
+}
+static_assert(fieldsFitTheRecord());
+
+// Fills one record from the attributes of one row; errors name the row's place. The row's
+// attributes are read in one pass, the first of each name kept, as a lookup by name finds it.
 class RecordFiller
 {
 public:
-    RecordFiller(QByteArray &table, quint32 recordOffset, const pugi::xml_node &row,
-                 const RowPlace &place)
-        : m_table(table), m_base(recordOffset), m_row(row), m_place(place)
+    // record: the kSize bytes of the record, which the filler alone writes while it lives.
+    RecordFiller(char *record, const pugi::xml_node &row, const RowPlace &place)
+        : m_record(record), m_place(place)
     {
+        for (pugi::xml_attribute attribute = row.first_attribute(); attribute;
+             attribute = attribute.next_attribute())
+            if (const std::optional<RowAttribute> known = rowAttribute(attribute.name())) {
+                const char *&value = m_values[size_t(*known)];
+                if (!value)
+                    value = attribute.value();
+            }
     }
 
     Status apply(const AttributeRule &rule)
     {
-        if (rule.minimumSize > 0 && loadNumber(m_table, R::Size.at(m_base)) < rule.minimumSize)
+        if (rule.minimumSize > 0 && quint8(m_record[R::Size.offset]) < rule.minimumSize)
             return Status::success();
-        const pugi::xml_attribute attribute = m_row.attribute(rule.attribute);
-        if (!attribute)
+        const char *text = m_values[size_t(rule.attribute)];
+        if (!text)
             return Error{QStringLiteral("%1: the attribute %2 is missing")
-                             .arg(m_place.text(), QLatin1String(rule.attribute)),
-                         m_place.at(rule.attribute)};
-        const std::optional<long long> value = tryParseCellNumber(attribute.value());
+                             .arg(m_place.text(), QLatin1String(rule.name())),
+                         m_place.at(rule.name())};
+        const std::optional<long long> value = tryParseCellNumber(QByteArrayView(text));
         if (!value)
-            return Error{QStringLiteral("%1: the attribute %2 holds \"%3\", which is not a number")
-                             .arg(m_place.text(), QLatin1String(rule.attribute),
-                                  QString::fromUtf8(attribute.value())),
-                         m_place.at(rule.attribute)};
+            return Error{
+                QStringLiteral("%1: the attribute %2 holds \"%3\", which is not a number")
+                    .arg(m_place.text(), QLatin1String(rule.name()), QString::fromUtf8(text)),
+                m_place.at(rule.name())};
         // Every field keeps the low bits that fit it.
-        storeNumber(m_table, rule.field->at(m_base), quint64(*value));
+        set(*rule.field, quint64(*value));
         return Status::success();
     }
 
@@ -111,19 +207,24 @@ public:
         return Status::success();
     }
 
+    // value little-endian into the field, keeping the low bits that fit it.
     void set(const ImageField &field, quint64 value)
     {
-        storeNumber(m_table, field.at(m_base), value);
+        for (quint32 i = 0; i < field.size; ++i)
+            m_record[field.offset + i] = char(quint8(value >> (8 * i)));
     }
 
     // A write or transmit row that publishes on change.
-    bool onChange() const { return std::strcmp(m_row.attribute("On_Change").value(), "Y") == 0; }
+    bool onChange() const
+    {
+        const char *text = m_values[size_t(RowAttribute::OnChange)];
+        return text && std::strcmp(text, "Y") == 0;
+    }
 
 private:
-    QByteArray &m_table;
-    quint32 m_base;
-    pugi::xml_node m_row;
+    char *m_record;
     const RowPlace &m_place;
+    std::array<const char *, kRowAttributeCount> m_values{}; // nullptr: the row has none
 };
 
 } // namespace
@@ -220,7 +321,7 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
             // Every byte of a filled record is set here; no byte of the empty record stays.
             std::fill_n(records.begin() + base, R::kSize, '\0');
             const RowPlace place{documentName, file, half, sectionName, m_counts[table] + 1};
-            RecordFiller record(records, base, row, place);
+            RecordFiller record(records.data() + base, row, place);
             Status filled;
             switch (source) {
             case Source::SdoServer:
@@ -237,9 +338,9 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
                 break;
             case Source::Pdo: {
                 const AttributeRule head[] = {
-                    {&R::Identifier, "COB-ID"},
-                    {&R::Time, half == 0 ? "TimeOut" : "Send_Time"},
-                    {&R::Size, "Dimension"},
+                    {&R::Identifier, A::CobId},
+                    {&R::Time, half == 0 ? A::TimeOut : A::SendTime},
+                    {&R::Size, A::Dimension},
                 };
                 filled = record.apply(head);
                 if (filled)

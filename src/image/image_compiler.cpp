@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 // standard
+#include <algorithm>
 #include <utility>
 
 DocumentPaths ImageCompiler::pathsInProject(const QString &projectFolder)
@@ -37,6 +38,12 @@ Result<DeviceImages> ImageCompiler::Compile_Image(const Project &project)
 
     m_parameterLength = 0;
     m_tableLength = 0;
+    // Each image is made as large as what is stored into it, no larger than the device's
+    // area; a configuration too large for the area still meets the store step's refusal.
+    m_parameterImage = QByteArray(qsizetype(BlockLayout::kSize), '\0');
+    m_tableImage = QByteArray(
+        qsizetype(std::min<qint64>(qint64(kCanopenAreaSize) + m_mqtt.size(), kTableImageSize)),
+        '\0');
     for (int table = 0; table < 6; ++table)
         m_block.setTableAddress(table, kCanopenTables[table].deviceAddress);
     m_block.setMqttAddress(kMqttAddress);
@@ -54,8 +61,7 @@ Result<DeviceImages> ImageCompiler::Compile_Image(const Project &project)
         return parameterLength.error();
     m_parameterLength = *parameterLength;
 
-    // The images are cut to their lengths and handed over, not copied; the next run makes new
-    // ones.
+    // The images are handed over, not copied; the next run makes new ones.
     m_parameterImage.truncate(m_parameterLength);
     m_tableImage.truncate(m_tableLength);
     return DeviceImages{std::exchange(m_parameterImage, QByteArray()),
@@ -65,14 +71,14 @@ Result<DeviceImages> ImageCompiler::Compile_Image(const Project &project)
 void ImageCompiler::Init_Parameter_Block()
 {
     m_block.Init_Parameter_Block();
-    m_parameterImage = QByteArray(kParameterImageSize, '\0');
+    m_parameterImage = QByteArray();
     m_parameterLength = 0;
 }
 
 void ImageCompiler::Init_CANopen_Tables()
 {
     m_canopen.Init_CANopen_Tables();
-    m_tableImage = QByteArray(kTableImageSize, '\0');
+    m_tableImage = QByteArray();
     m_tableLength = 0;
 }
 

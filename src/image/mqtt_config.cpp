@@ -177,13 +177,37 @@ QString withCrLfLines(const QString &text)
 
 // The rows are read from their UTF-8 bytes as they stand, once RowAttributes::read has found
 // every attribute of the row to be UTF-8: decoding and encoding again would give the same
-// bytes.
+// bytes. The texts of the topic lists are not copied: they refer to the bytes of the parsed
+// document, which the configuration keeps for as long as its record holds them.
 
-QByteArray withoutCrLf(QByteArray bytes)
+// The bytes of a value without a copy; they live as long as the document that holds them.
+QByteArray documentBytes(QByteArrayView value)
 {
-    // Most texts have no line break: two scans for one byte each cost less than the removal.
-    if (bytes.contains('\r') || bytes.contains('\n'))
-        bytes.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    return QByteArray::fromRawData(value.data(), value.size());
+}
+
+const QByteArray &defaultTemplate()
+{
+    static const QByteArray text =
+        QByteArray::fromRawData(kDefaultTemplate, qsizetype(sizeof(kDefaultTemplate) - 1));
+    return text;
+}
+
+bool isLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+QByteArray withoutCrLf(QByteArrayView value)
+{
+    // Most texts have no line break and are taken as they stand.
+    if (std::none_of(value.begin(), value.end(), isLineBreak))
+        return documentBytes(value);
+    QByteArray bytes;
+    bytes.reserve(value.size());
+    for (const char c : value)
+        if (!isLineBreak(c))
+            bytes.append(c);
     return bytes;
 }
 
@@ -192,9 +216,21 @@ bool isAsciiSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Eight bytes at a time: every value of every row passes here.
 bool isAscii(QByteArrayView text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; at != end; ++at)
+        if (uchar(*at) >= 0x80)
+            return false;
+    return true;
 }
 
 // ASCII text without the blanks around it, as QString::trimmed takes them away.
@@ -209,21 +245,21 @@ QByteArrayView trimmedAscii(QByteArrayView text)
 
 // The whole number in text with the blanks around it left out (as QString::trimmed does), or
 // nothing for no text or no number.
-std::optional<qint32> trimmedInteger(const char *text)
+std::optional<qint32> trimmedInteger(QByteArrayView text)
 {
-    if (!text)
+    if (!text.data())
         return std::nullopt;
     if (!isAscii(text))
-        return toInt32(documentText(text).trimmed());
+        return toInt32(documentText(text.data()).trimmed());
     return toInt32(trimmedAscii(text));
 }
 
 // The code of a data type name, blanks around it and case aside; 0 (STRING) for anything
 // else.
-quint16 dataTypeCode(const char *text)
+quint16 dataTypeCode(QByteArrayView text)
 {
     static const char *const kNames[] = {"STRING", "INT", "FLOAT", "BASE64", "SINT"};
-    if (!text)
+    if (!text.data())
         return 0;
     if (isAscii(text)) {
         const QByteArrayView name = trimmedAscii(text);
@@ -233,7 +269,7 @@ quint16 dataTypeCode(const char *text)
         return 0;
     }
     // Beyond ASCII, case folding and blanks follow Unicode.
-    const QString trimmed = documentText(text).trimmed();
+    const QString trimmed = documentText(text.data()).trimmed();
     for (quint16 code = 0; code < 5; ++code)
         if (trimmed.compare(QLatin1String(kNames[code]), Qt::CaseInsensitive) == 0)
             return code;
@@ -329,7 +365,8 @@ std::optional<TopicAttribute> topicAttribute(const char *name)
 }
 
 // The attributes of one topic row: read once, every one of them checked to be UTF-8, and the
-// first of each name the compile reads kept.
+// first of each name the compile reads kept with its length. A value is a view of the
+// document's bytes, which end with a zero byte; a missing one has no data.
 class RowAttributes
 {
 public:
@@ -338,46 +375,42 @@ public:
         RowAttributes attributes;
         for (pugi::xml_attribute attribute = row.first_attribute(); attribute;
              attribute = attribute.next_attribute()) {
-            if (!isUtf8(attribute.value()))
+            const char *value = attribute.value();
+            const QByteArrayView text(value, qsizetype(std::strlen(value)));
+            if (!isAscii(text) && !isUtf8(value))
                 return Error{
                     QStringLiteral("%1: the attribute %2 holds bytes that are not UTF-8 text")
                         .arg(placeText(place), QString::fromLatin1(attribute.name())),
                     place.at(QString::fromLatin1(attribute.name()))};
             if (const std::optional<TopicAttribute> known = topicAttribute(attribute.name())) {
-                const char *&value = attributes.m_values[size_t(*known)];
-                if (!value)
-                    value = attribute.value();
+                QByteArrayView &kept = attributes.m_values[size_t(*known)];
+                if (!kept.data())
+                    kept = text;
             }
         }
         return attributes;
     }
 
-    // The value, or nullptr when the row has no attribute of that name.
-    const char *value(TopicAttribute attribute) const { return m_values[size_t(attribute)]; }
-
-    QByteArray bytes(TopicAttribute attribute) const
-    {
-        const char *text = value(attribute);
-        return text ? QByteArray(text) : QByteArray();
-    }
+    // The value; its data() is nullptr when the row has no attribute of that name.
+    QByteArrayView value(TopicAttribute attribute) const { return m_values[size_t(attribute)]; }
+    bool has(TopicAttribute attribute) const { return value(attribute).data() != nullptr; }
 
     // "Y" in either case.
     bool isYes(TopicAttribute attribute) const
     {
-        const char *text = value(attribute);
-        return text && (text[0] == 'Y' || text[0] == 'y') && text[1] == '\0';
+        const QByteArrayView text = value(attribute);
+        return text.size() == 1 && (text[0] == 'Y' || text[0] == 'y');
     }
 
     qint32 integerOr(TopicAttribute attribute, qint32 defaultValue) const
     {
-        const char *text = value(attribute);
-        if (!text)
+        if (!has(attribute))
             return defaultValue;
-        return toInt32(QByteArrayView(text)).value_or(defaultValue);
+        return toInt32(value(attribute)).value_or(defaultValue);
     }
 
 private:
-    std::array<const char *, kTopicAttributeCount> m_values{};
+    std::array<QByteArrayView, kTopicAttributeCount> m_values{};
 };
 
 // The QoS of a row: it must be there and be a whole number, or the compile stops.
@@ -388,15 +421,15 @@ Result<qint32> requiredQoS(const pugi::xml_node &row, const RowAttributes &attri
         return Error{QStringLiteral("%1 is not a row element, so its attribute QoS is missing")
                          .arg(placeText(place)),
                      place.at(QStringLiteral("QoS"))};
-    const char *text = attributes.value(TopicAttribute::QoS);
-    if (!text)
+    const QByteArrayView text = attributes.value(TopicAttribute::QoS);
+    if (!text.data())
         return Error{QStringLiteral("%1: the attribute QoS is missing").arg(placeText(place)),
                      place.at(QStringLiteral("QoS"))};
-    const std::optional<qint32> value = toInt32(QByteArrayView(text));
+    const std::optional<qint32> value = toInt32(text);
     if (!value)
         return Error{
             QStringLiteral("%1: the attribute QoS holds \"%2\", which is not a whole number")
-                .arg(placeText(place), documentText(text)),
+                .arg(placeText(place), documentText(text.data())),
             place.at(QStringLiteral("QoS"))};
     return *value;
 }
@@ -459,7 +492,7 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
             return read.error();
         const RowAttributes &attributes = *read;
         MqttConfig::TMQTT_Publish_Data data;
-        data.Publish_Topic.CString = withoutCrLf(attributes.bytes(TopicAttribute::Topic));
+        data.Publish_Topic.CString = withoutCrLf(attributes.value(TopicAttribute::Topic));
         data.Retained = attributes.isYes(TopicAttribute::Retained) ? 1 : 0;
         const Result<qint32> qos = requiredQoS(row, attributes, place);
         if (!qos)
@@ -470,12 +503,11 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
             data.Length = quint16(attributes.integerOr(TopicAttribute::Dimension, 4));
             data.Position = quint32(attributes.integerOr(TopicAttribute::Position, 0));
         }
-        const char *templ = attributes.value(TopicAttribute::Template);
-        if (!templ)
-            data.Output_Template = kDefaultTemplate;
+        const QByteArrayView templ = attributes.value(TopicAttribute::Template);
+        if (!templ.data())
+            data.Output_Template = defaultTemplate();
         else
-            data.Output_Template =
-                allowLineBreaks ? QByteArray(templ) : withoutCrLf(QByteArray(templ));
+            data.Output_Template = allowLineBreaks ? documentBytes(templ) : withoutCrLf(templ);
         if (attributes.isYes(TopicAttribute::OnChange))
             data.Options |= 1;
         if (attributes.isYes(TopicAttribute::OnCMD))
@@ -485,7 +517,8 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
         if (data.Options & 4)
             data.Timer =
                 quint32(trimmedInteger(attributes.value(TopicAttribute::Time)).value_or(0));
-        data.Description = attributes.bytes(TopicAttribute::Mnemonic);
+        if (attributes.has(TopicAttribute::Mnemonic))
+            data.Description = documentBytes(attributes.value(TopicAttribute::Mnemonic));
         mqtt.Publish_Data.append(std::move(data));
     }
     mqtt.Publish_Topic_Count = qint32(mqtt.Publish_Data.size());
@@ -513,7 +546,7 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
             return read.error();
         const RowAttributes &attributes = *read;
         MqttConfig::TMQTTString topic;
-        topic.CString = withoutCrLf(attributes.bytes(TopicAttribute::Topic));
+        topic.CString = withoutCrLf(attributes.value(TopicAttribute::Topic));
         const Result<qint32> qos = requiredQoS(row, attributes, place);
         if (!qos)
             return qos.error();
@@ -523,10 +556,10 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
             data.Length = quint32(attributes.integerOr(TopicAttribute::Dimension, 4));
             data.Position = quint32(attributes.integerOr(TopicAttribute::Position, 0));
         }
-        const char *templ = attributes.value(TopicAttribute::Template);
-        data.Input_Template = templ ? QByteArray(templ) : QByteArray(kDefaultTemplate);
-        if (!simple && templ && data.Input_Template.contains('@'))
-            applyBitMarkers(documentText(templ), data);
+        const QByteArrayView templ = attributes.value(TopicAttribute::Template);
+        data.Input_Template = templ.data() ? documentBytes(templ) : defaultTemplate();
+        if (!simple && templ.contains('@'))
+            applyBitMarkers(documentText(templ.data()), data);
         mqtt.Topic_Filters.append(std::move(topic));
         mqtt.Topic_Filter_QoS.append(*qos);
         mqtt.Subscribe_Data.append(std::move(data));
@@ -537,37 +570,23 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
 
 // --- image -----------------------------------------------------------------------------
 
-// Builds the bytes of the configuration in layout order; every text is checked to land at
-// the place the layout pass gave it.
+// Writes the bytes of the configuration in layout order straight into the bytes it takes in
+// the image; every text is checked to land at the place the layout pass gave it. Nothing is
+// written past those bytes: what would pass them is counted only, and the caller compares the
+// sizes.
 class ImageWriter
 {
 public:
-    // expectedSize is what the layout pass counted; the writer grows past it if it must, and
-    // the caller compares the sizes.
-    ImageWriter(quint32 base, qint64 expectedSize) : m_base(base)
+    ImageWriter(quint32 base, char *out, qint64 capacity)
+        : m_base(base), m_out(out), m_capacity(capacity)
     {
-        m_bytes.resize(qsizetype(std::max<qint64>(expectedSize, 0)));
     }
 
-    void u8(quint32 value)
-    {
-        const char byte = char(value & 0xFF);
-        put(&byte, 1);
-    }
-    void u32(quint32 value)
-    {
-        const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF),
-                               char((value >> 16) & 0xFF), char((value >> 24) & 0xFF)};
-        put(bytes, 4);
-    }
-    void raw(const char *bytes, int size) { put(bytes, size); }
-    void address(quint32 place) { u32(m_base + place); }
     quint32 base() const { return m_base; }
     // The next count bytes, for a record to be written in place.
     char *claim(qsizetype count)
     {
-        reserve(count);
-        char *at = m_bytes.data() + m_size;
+        char *at = fits(count) ? m_out + m_size : spare(count);
         m_size += count;
         return at;
     }
@@ -577,35 +596,29 @@ public:
             return;
         if (qint64(place) != m_size)
             m_misplaced = true;
-        put(bytes.constData(), bytes.size());
-        u8(0);
+        char *at = claim(bytes.size() + 1);
+        std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+        at[bytes.size()] = '\0';
     }
     qint64 size() const { return m_size; }
     bool misplaced() const { return m_misplaced; }
-    // The bytes written, handed over without a copy.
-    QByteArray take()
-    {
-        m_bytes.truncate(m_size);
-        return std::move(m_bytes);
-    }
 
 private:
-    void reserve(qsizetype count)
+    bool fits(qsizetype count) const { return m_size + count <= m_capacity; }
+    // Where bytes past the capacity go: they are counted, never kept.
+    char *spare(qsizetype count)
     {
-        if (m_size + count > m_bytes.size())
-            m_bytes.resize(std::max(m_bytes.size() * 2, m_size + count));
-    }
-    void put(const char *bytes, qsizetype count)
-    {
-        reserve(count);
-        std::memcpy(m_bytes.data() + m_size, bytes, size_t(count));
-        m_size += count;
+        if (m_spare.size() < count)
+            m_spare.resize(count);
+        return m_spare.data();
     }
 
     quint32 m_base;
-    QByteArray m_bytes;
-    qsizetype m_size = 0;
+    char *m_out;
+    qint64 m_capacity;
+    qint64 m_size = 0;
     bool m_misplaced = false;
+    QByteArray m_spare;
 };
 
 QString hex(quint64 value)
@@ -618,6 +631,7 @@ QString hex(quint64 value)
 void MqttConfig::Init_MQTT_Config()
 {
     m_mqtt = TMQTT{};
+    m_topicDocument.reset();
     m_laidOut = false;
     m_size = 0;
 }
@@ -737,6 +751,8 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
     m.Publish_Data.clear();
     m.Topic_Filter_Count = 0;
     m.Publish_Topic_Count = 0;
+    // The lists that referred to the earlier document are empty now.
+    m_topicDocument = topicDocument.tree;
 
     if (topicDocument.exists) {
         if (!topicDocument.parsed())
@@ -899,10 +915,10 @@ void MqttConfig::layOut()
     m_laidOut = true;
 }
 
-Result<QByteArray> MqttConfig::serialize(quint32 baseAddress) const
+bool MqttConfig::writeInto(char *out, quint32 baseAddress) const
 {
     const TMQTT &m = m_mqtt;
-    ImageWriter w(baseAddress, m_size);
+    ImageWriter w(baseAddress, out, m_size);
 
     writeRecord(w, m, MqttLayout::kFixedPart);
     writeTexts(w, m, MqttLayout::kFixedPart);
@@ -913,11 +929,7 @@ Result<QByteArray> MqttConfig::serialize(quint32 baseAddress) const
     }
     if (m.Publish_Topic_Count > 0)
         writeList(w, m.Publish_Data, MqttLayout::kPublishRecord);
-
-    if (w.misplaced() || w.size() != m_size)
-        return Error{QStringLiteral("The MQTT configuration could not be laid out consistently; "
-                                    "nothing was written")};
-    return w.take();
+    return !w.misplaced() && w.size() == m_size;
 }
 
 Result<quint32> MqttConfig::Store_MQTT_Config(QByteArray &tableImage, quint32 position,
@@ -945,9 +957,12 @@ Result<quint32> MqttConfig::Store_MQTT_Config(QByteArray &tableImage, quint32 po
                          .arg(imageEnd - tableImage.size())
                          .arg(tableImage.size())};
 
-    const Result<QByteArray> bytes = serialize(baseAddress);
-    if (!bytes)
-        return bytes.error();
-    std::memcpy(tableImage.data() + position, bytes->constData(), size_t(bytes->size()));
+    char *const out = tableImage.data() + position;
+    if (!writeInto(out, baseAddress)) {
+        // A layout that disagrees with the writer leaves no half configuration behind.
+        std::memset(out, 0, size_t(m_size));
+        return Error{QStringLiteral("The MQTT configuration could not be laid out consistently; "
+                                    "nothing was written")};
+    }
     return quint32(imageEnd);
 }

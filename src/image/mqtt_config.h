@@ -9,6 +9,7 @@
 #include <QString>
 
 // standard
+#include <memory>
 #include <pugixml.hpp>
 
 // The MQTT configuration of the table area: the broker connection, will and connection
@@ -163,7 +164,9 @@ public:
     // stands for device address baseAddress; returns the position after the last byte
     // written. tableImage is the whole table image and is never resized. A configuration
     // that would not fit into it, or would pass device address 0xFFFFF, is refused with a
-    // message saying by how much, and nothing is written.
+    // message saying by how much, and nothing is written. The bytes are written in place; a
+    // write that disagrees with the layout (a fault of this program) is refused too, and the
+    // bytes it took are left zero.
     Result<quint32> Store_MQTT_Config(QByteArray &tableImage, quint32 position,
                                       quint32 baseAddress) const;
 
@@ -173,13 +176,22 @@ public:
     static Result<QString> Load_Certificate(const QString &certificatesFolder,
                                             const QString &fileName);
 
+    // The record. The texts of its topic lists refer to the bytes of the parsed topic document,
+    // which the configuration keeps until the next Init_MQTT_Config or Load_MQTT_Topics; a
+    // text kept longer than that needs a deep copy of its bytes.
     const TMQTT &record() const { return m_mqtt; }
+    // The bytes Store_MQTT_Config writes, once Load_MQTT_Topics has laid the record out.
+    qint64 size() const { return m_size; }
 
 private:
     void layOut();
-    Result<QByteArray> serialize(quint32 baseAddress) const;
+    // Writes the m_size bytes of the configuration at out, where they stand for device
+    // address baseAddress; false when the writing disagrees with the layout pass.
+    bool writeInto(char *out, quint32 baseAddress) const;
 
     TMQTT m_mqtt;
+    // The topic document whose bytes the topic lists of m_mqtt refer to.
+    std::shared_ptr<const pugi::xml_document> m_topicDocument;
     bool m_laidOut = false;
     qint64 m_size = 0;
 };
