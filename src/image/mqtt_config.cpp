@@ -177,13 +177,14 @@ QString withCrLfLines(const QString &text)
 
 // The rows are read from their UTF-8 bytes as they stand, once RowAttributes::read has found
 // every attribute of the row to be UTF-8: decoding and encoding again would give the same
-// bytes. The texts of the topic lists are not copied: they refer to the bytes of the parsed
-// document, which the configuration keeps for as long as its record holds them.
+// bytes.
 
-// The bytes of a value without a copy; they live as long as the document that holds them.
+// The bytes of a value, copied: the record outlives the parsed document (the connection test
+// reads it after the compile's objects are gone), and a QByteArray over raw data stays raw in
+// every copy made of it.
 QByteArray documentBytes(QByteArrayView value)
 {
-    return QByteArray::fromRawData(value.data(), value.size());
+    return value.toByteArray();
 }
 
 const QByteArray &defaultTemplate()
@@ -631,7 +632,6 @@ QString hex(quint64 value)
 void MqttConfig::Init_MQTT_Config()
 {
     m_mqtt = TMQTT{};
-    m_topicDocument.reset();
     m_laidOut = false;
     m_size = 0;
 }
@@ -752,7 +752,6 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
     m.Topic_Filter_Count = 0;
     m.Publish_Topic_Count = 0;
     // The lists that referred to the earlier document are empty now.
-    m_topicDocument = topicDocument.tree;
 
     if (topicDocument.exists) {
         if (!topicDocument.parsed())
