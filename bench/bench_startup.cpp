@@ -19,6 +19,7 @@
 #include "app/ui/main_window.h"
 #include "common/app_settings.h"
 #include "common/settings_file.h"
+#include "common/ui/quit_when_exposed.h"
 #include "common/workspace.h"
 #include "full_configuration.h"
 
@@ -112,27 +113,6 @@ void BM_MainWindow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MainWindow)->Unit(benchmark::kMillisecond)->Repetitions(15);
-
-// Ends the event loop as soon as the window is first on screen, as --quit-after-show of the
-// program does.
-class QuitWhenExposed : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose) {
-            const auto *window = qobject_cast<QWindow *>(watched);
-            if (window && window->isExposed()) {
-                watched->removeEventFilter(this);
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-            }
-        }
-        return false;
-    }
-};
 
 // The bare program: QApplication and a QMainWindow of the main window's size, until it is on
 // screen.

@@ -1,41 +1,15 @@
 #include "app/program_options.h"
 #include "app/ui/application_setup.h"
 #include "app/ui/main_window.h"
+#include "common/ui/quit_when_exposed.h"
 #include "common/workspace.h"
 
 // Qt
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 #include <QWindow>
 
 // standard
 #include <cstdio>
-
-namespace {
-
-// Ends the program as soon as the window is first on screen: start-up time measurements run
-// the program with --quit-after-show.
-class QuitWhenExposed : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose) {
-            const auto *window = qobject_cast<QWindow *>(watched);
-            if (window && window->isExposed()) {
-                watched->removeEventFilter(this);
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-            }
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

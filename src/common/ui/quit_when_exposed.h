@@ -1,0 +1,30 @@
+#pragma once
+
+// Qt
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWindow>
+
+// Ends the event loop as soon as the window it watches is first on screen. Installed on a
+// window handle by --quit-after-show, for start-up time measurements; the start-up benchmark
+// ends its bare window the same way, so both starts end at the same point.
+class QuitWhenExposed : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            const auto *window = qobject_cast<QWindow *>(watched);
+            if (window && window->isExposed()) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            }
+        }
+        return false;
+    }
+};
