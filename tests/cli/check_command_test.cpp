@@ -7,6 +7,7 @@
 #include "canopen/sdo_server_document.h"
 #include "mqtt/mqtt_topic_document.h"
 #include "settings/par_gen_document.h"
+#include "support/cli_run.h"
 
 // Qt
 #include <QDir>
@@ -24,13 +25,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -64,15 +58,7 @@ protected:
 
     CliRun run(const QStringList &args) const
     {
-        QProcess process;
-        process.start(QStringLiteral(DIZ_CLI_PATH), QStringList{QStringLiteral("check")} + args);
-        CliRun result;
-        if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+        return runCli(QStringList{QStringLiteral("check")} + args);
     }
 
     CliRun check() const { return run({project(), QStringLiteral("--workspace"), workspace()}); }

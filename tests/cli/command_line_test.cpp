@@ -3,6 +3,7 @@
 // laid out for 80 columns, --version, and "-" as standard output.
 
 #include "common/maker_site.h"
+#include "support/cli_run.h"
 
 // Qt
 #include <QDir>
@@ -20,28 +21,6 @@
 #include <string>
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliRun runCli(const QStringList &args, const QString &workingFolder = {})
-{
-    QProcess process;
-    if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    process.start(QStringLiteral(DIZ_CLI_PATH), args);
-    CliRun run;
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

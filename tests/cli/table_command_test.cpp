@@ -2,6 +2,8 @@
 // the CSV bytes a spreadsheet gets, the document an import writes, and every refusal leaving
 // the document as it was.
 
+#include "support/cli_run.h"
+
 // Qt
 #include <QDir>
 #include <QFile>
@@ -13,13 +15,6 @@
 #include <string>
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -52,18 +47,7 @@ protected:
         ASSERT_TRUE(writeFile(path(name), readFile(fixture(name)))) << name;
     }
 
-    CliRun run(const QStringList &args) const
-    {
-        QProcess process;
-        process.start(QStringLiteral(DIZ_CLI_PATH), args);
-        CliRun result;
-        if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
-    }
+    CliRun run(const QStringList &args) const { return runCli(args); }
 
     CliRun exportTable(const char *table, const char *out) const
     {

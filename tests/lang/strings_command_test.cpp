@@ -1,6 +1,7 @@
 #include "lang/language_file.h"
 #include "lang/language_file_writer.h"
 #include "lang/string_table.h"
+#include "support/cli_run.h"
 
 // Qt
 #include <QDir>
@@ -16,24 +17,9 @@
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 CliRun runStrings(const QStringList &args)
 {
-    QProcess process;
-    process.start(QStringLiteral(DIZ_CLI_PATH), QStringList{QStringLiteral("strings")} + args);
-    CliRun run;
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runCli(QStringList{QStringLiteral("strings")} + args);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
