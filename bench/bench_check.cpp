@@ -7,6 +7,7 @@
 #include "check/project_check.h"
 #include "full_configuration.h"
 #include "lang/string_table.h"
+#include "median_reporter.h"
 #include "project/project.h"
 
 // Qt
@@ -15,9 +16,7 @@
 // standard
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -54,32 +53,6 @@ void BM_ProjectCheck(benchmark::State &state)
 }
 BENCHMARK(BM_ProjectCheck)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
-// Prints the usual table and keeps each benchmark's median for the closing ratio.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio() const
-    {
-        const auto check = m_medians.find("BM_ProjectCheck");
-        const auto load = m_medians.find("BM_LoadFiveDocuments");
-        if (check == m_medians.end() || load == m_medians.end() || load->second <= 0)
-            return;
-        std::printf("median check %.2f ms, median load %.2f ms, check / load: %.2f\n",
-                    check->second, load->second, check->second / load->second);
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -91,17 +64,12 @@ int main(int argc, char **argv)
     }
     g_project = folder.path();
 
-    // The repetitions of the load and of the check alternate in random order, so a change of
-    // the machine's speed during the run (other work, frequency steps) reaches both medians
-    // alike. A flag given on the command line comes later and wins.
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char *> arguments(argv, argv + argc);
-    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
-    benchmark::Shutdown();
+    bench::MedianReporter reporter;
+    bench::runInterleaved(argc, argv, reporter);
+    const auto *check = reporter.median("BM_ProjectCheck");
+    const auto *load = reporter.median("BM_LoadFiveDocuments");
+    if (check && load)
+        std::printf("median check %.2f ms, median load %.2f ms, check / load: %.2f\n", check->real,
+                    load->real, check->real / load->real);
     return 0;
 }

@@ -19,6 +19,7 @@
 
 #include "full_configuration.h"
 #include "image/image_compiler.h"
+#include "median_reporter.h"
 
 // Qt
 #include <QDir>
@@ -29,7 +30,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -76,42 +76,6 @@ void BM_PugixmlParsesTheFiveDocuments(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PugixmlParsesTheFiveDocuments)->Unit(benchmark::kMillisecond)->Repetitions(9);
-
-// Prints the usual table and keeps each benchmark's medians for the closing ratio.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = {run.GetAdjustedRealTime(),
-                                                         run.GetAdjustedCPUTime()};
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio() const
-    {
-        const auto compile = m_medians.find("BM_CompileImage");
-        const auto parse = m_medians.find("BM_PugixmlParsesTheFiveDocuments");
-        if (compile == m_medians.end() || parse == m_medians.end() || parse->second.real <= 0 ||
-            parse->second.cpu <= 0)
-            return;
-        std::printf("median compile %.2f ms, median parse %.2f ms; whole compile / pugixml "
-                    "parsing the five documents: %.2f (real time), %.2f (CPU time)\n",
-                    compile->second.real, parse->second.real,
-                    compile->second.real / parse->second.real,
-                    compile->second.cpu / parse->second.cpu);
-    }
-
-private:
-    struct Times
-    {
-        double real = 0;
-        double cpu = 0;
-    };
-    std::map<std::string, Times> m_medians;
-};
 
 // One compile of the configuration at paths; false when it fails. Kept out of line so that an
 // instruction counter can collect this function alone (--toggle-collect). The compiler is
@@ -183,15 +147,14 @@ int main(int argc, char **argv)
     }
     g_project = folder.path();
 
-    // A flag given on the command line comes later and wins.
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char *> arguments(argv, argv + argc);
-    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
-    benchmark::Shutdown();
+    bench::MedianReporter reporter;
+    bench::runInterleaved(argc, argv, reporter);
+    const auto *compile = reporter.median("BM_CompileImage");
+    const auto *parse = reporter.median("BM_PugixmlParsesTheFiveDocuments");
+    if (compile && parse)
+        std::printf("median compile %.2f ms, median parse %.2f ms; whole compile / pugixml "
+                    "parsing the five documents: %.2f (real time), %.2f (CPU time)\n",
+                    compile->real, parse->real, compile->real / parse->real,
+                    compile->cpu / parse->cpu);
     return 0;
 }

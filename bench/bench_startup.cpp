@@ -22,6 +22,7 @@
 #include "common/ui/quit_when_exposed.h"
 #include "common/workspace.h"
 #include "full_configuration.h"
+#include "median_reporter.h"
 
 // Qt
 #include <QApplication>
@@ -38,10 +39,8 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -165,31 +164,16 @@ void BM_Program(benchmark::State &state)
 }
 BENCHMARK(BM_Program)->Unit(benchmark::kMillisecond)->Repetitions(15)->UseRealTime();
 
-// Prints the usual table and keeps each benchmark's median for the closing ratio.
-class MedianReporter : public benchmark::ConsoleReporter
+// "what: median PROGRAM x ms, median BARE y ms, ratio r", when both ran.
+void printRatio(const bench::MedianReporter &reporter, const char *what, const char *program,
+                const char *bare)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const char *what, const char *program, const char *bare) const
-    {
-        const auto mine = m_medians.find(program);
-        const auto floor = m_medians.find(bare);
-        if (mine == m_medians.end() || floor == m_medians.end() || floor->second <= 0)
-            return;
+    const auto *mine = reporter.median(program);
+    const auto *floor = reporter.median(bare);
+    if (mine && floor)
         std::printf("%s: median %s %.2f ms, median %s %.2f ms, ratio %.3f\n", what, program,
-                    mine->second, bare, floor->second, mine->second / floor->second);
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
+                    mine->real, bare, floor->real, mine->real / floor->real);
+}
 
 } // namespace
 
@@ -216,18 +200,9 @@ int main(int argc, char **argv)
             ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dizazuredo"))
             : qEnvironmentVariable("DIZ_PROGRAM");
 
-    // The repetitions of the two alternate in random order, so a change of the machine's
-    // speed during the run (other work, frequency steps) reaches both medians alike. A flag
-    // given on the command line comes later and wins.
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char *> arguments(argv, argv + argc);
-    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("whole start", "BM_Program", "BM_BareProgram");
-    reporter.printRatio("window alone", "BM_MainWindow", "BM_BareMainWindow");
-    benchmark::Shutdown();
+    bench::MedianReporter reporter;
+    bench::runInterleaved(argc, argv, reporter);
+    printRatio(reporter, "whole start", "BM_Program", "BM_BareProgram");
+    printRatio(reporter, "window alone", "BM_MainWindow", "BM_BareMainWindow");
     return 0;
 }
