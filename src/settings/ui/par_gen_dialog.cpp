@@ -115,53 +115,24 @@ struct ParGenField
     int left = 0;                // the field's left edge where it is not the field column
     TlsRole role = TlsRole::ServerCertificate; // Status
 
-    constexpr ParGenField when(Shown rule) const
+    // The field with one member set; the named forms below read as the table's words.
+    template <typename T, typename V>
+    constexpr ParGenField with(T ParGenField::*member, V value) const
     {
         ParGenField f = *this;
-        f.shown = rule;
+        f.*member = value;
         return f;
     }
-    constexpr ParGenField laysOut() const
-    {
-        ParGenField f = *this;
-        f.relayout = true;
-        return f;
-    }
-    constexpr ParGenField feedsPreflight() const
-    {
-        ParGenField f = *this;
-        f.preflight = true;
-        return f;
-    }
-    constexpr ParGenField limit(int length) const
-    {
-        ParGenField f = *this;
-        f.maxLength = length;
-        return f;
-    }
-    constexpr ParGenField digits() const
-    {
-        ParGenField f = *this;
-        f.digitsOnly = true;
-        return f;
-    }
-    constexpr ParGenField at(int fieldLeft) const
-    {
-        ParGenField f = *this;
-        f.left = fieldLeft;
-        return f;
-    }
-    constexpr ParGenField beside() const
-    {
-        ParGenField f = *this;
-        f.besidePrevious = true;
-        return f;
-    }
+    constexpr ParGenField when(Shown rule) const { return with(&ParGenField::shown, rule); }
+    constexpr ParGenField laysOut() const { return with(&ParGenField::relayout, true); }
+    constexpr ParGenField feedsPreflight() const { return with(&ParGenField::preflight, true); }
+    constexpr ParGenField limit(int length) const { return with(&ParGenField::maxLength, length); }
+    constexpr ParGenField digits() const { return with(&ParGenField::digitsOnly, true); }
+    constexpr ParGenField at(int fieldLeft) const { return with(&ParGenField::left, fieldLeft); }
+    constexpr ParGenField beside() const { return with(&ParGenField::besidePrevious, true); }
     constexpr ParGenField labelled(const char *name) const
     {
-        ParGenField f = *this;
-        f.label = name;
-        return f;
+        return with(&ParGenField::label, name);
     }
 };
 
