@@ -101,7 +101,7 @@ int runUpdateCommand(const CliCall &call)
 
     UpdateServices services = UpdateServices::system();
     UpdateService service(services, {settings.workspace, settings.masterFolder, projectFolder});
-    const UpdateOutcome outcome = service.run(request);
+    const UpdateOutcome outcome = service.run(request, documents);
     if (outcome.succeeded())
         return CliExit::kSuccess;
     if (outcome.failedStep() == UpdateStep::Compile)

@@ -1,6 +1,7 @@
 #include "update/update_service.h"
 
 #include "image/image_compiler.h"
+#include "project/project.h"
 
 UpdateServices UpdateServices::system()
 {
@@ -77,13 +78,23 @@ bool record(UpdateOutcome &outcome, const UpdateHooks &hooks, UpdateStep step,
 
 UpdateOutcome UpdateService::run(const UpdateRequest &request, const UpdateHooks &hooks)
 {
+    // A request that is refused reads nothing.
+    if (!checkRequest(request))
+        return run(request, Project{}, hooks);
+    return run(request, Project::readFiles(ImageCompiler::pathsInProject(m_folders.projectFolder)),
+               hooks);
+}
+
+UpdateOutcome UpdateService::run(const UpdateRequest &request, const Project &project,
+                                 const UpdateHooks &hooks)
+{
     UpdateOutcome outcome;
     if (!record(outcome, hooks, UpdateStep::Arguments, [&] { return checkRequest(request); }))
         return outcome;
     const DocumentPaths paths = ImageCompiler::pathsInProject(m_folders.projectFolder);
     std::optional<DeviceImages> images;
     if (!record(outcome, hooks, UpdateStep::Compile, [&]() -> Status {
-            Result<DeviceImages> compiled = ImageCompiler().Compile_Image(paths);
+            Result<DeviceImages> compiled = ImageCompiler().Compile_Image(project);
             if (!compiled)
                 return compiled.error();
             images = std::move(compiled).value();

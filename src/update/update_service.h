@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+struct Project;
+
 // The OS services of the update road; the real ones unless a test hands in others.
 struct UpdateServices
 {
@@ -122,6 +124,10 @@ public:
 
     // The whole road: the request checked, the images written, then as updateDevice.
     UpdateOutcome run(const UpdateRequest &request, const UpdateHooks &hooks = {});
+    // The same on the project's files as the caller has already read them (a caller that
+    // looked at them first does not read them twice).
+    UpdateOutcome run(const UpdateRequest &request, const Project &project,
+                      const UpdateHooks &hooks = {});
 
     // The road after the images (they were written when the update was asked for): the
     // request checked, the address check, the image pair (not for the firmware alone), the
