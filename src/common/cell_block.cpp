@@ -1,5 +1,6 @@
 #include "common/cell_block.h"
 
+#include "common/cell_characters.h"
 #include "common/delimited_text.h"
 
 // Qt
@@ -27,11 +28,15 @@ QString htmlEscaped(const QString &text)
 
 } // namespace
 
-CellBlock parseCellBlock(const QString &text)
+CellBlock parseCellBlock(const QString &text, int maxRows, int maxColumns)
 {
     // Lenient reading cannot fail.
-    const Result<DelimitedRecords> parsed = parseDelimited(text, u'\t', QuoteRule::Lenient);
-    return parsed ? parsed->records : CellBlock{};
+    DelimitedReader reader(text, u'\t', QuoteRule::Lenient);
+    CellBlock block;
+    DelimitedRecord record;
+    while (block.size() < maxRows && reader.next(record, std::max(maxColumns, 1)))
+        block.append(record.fields);
+    return block;
 }
 
 QString cellBlockText(const CellBlock &block)
@@ -125,6 +130,8 @@ BlockPaste planBlockPaste(const GridTable &table, const CellAccepts &accepts, in
                 return refuse(PasteProblem::PastLastColumn, targetRow,
                               targets.isEmpty() ? 0 : targets.last());
             const int targetColumn = targets[j];
+            if (firstForbiddenCellCharacter(text) >= 0)
+                return refuse(PasteProblem::ForbiddenCharacter, targetRow, targetColumn);
             if (accepts && !accepts(targetColumn, text))
                 return refuse(table.kind(targetColumn) == ColumnKind::CheckBox
                                   ? PasteProblem::CheckBoxValue
@@ -141,6 +148,15 @@ BlockPaste planBlockPaste(const GridTable &table, const CellAccepts &accepts, in
     plan.writes = writes;
     plan.overwritesUsedCells = overwrites;
     return plan;
+}
+
+PasteBounds pasteBounds(const GridTable &table, int row, int column)
+{
+    int columns = 0;
+    for (int c = std::max(column, 1); c <= table.lastColumn(); ++c)
+        if (isVisibleDataColumn(table, c))
+            ++columns;
+    return {std::max(table.lastRow() - std::max(row, 1) + 1, 0) + 1, columns + 1};
 }
 
 QString pasteRefusalText(const PasteRefusal &refusal, const GridTable &table,
@@ -168,6 +184,14 @@ QString pasteRefusalText(const PasteRefusal &refusal, const GridTable &table,
                              "takes Y, N or nothing.")
                   .arg(refusal.row)
                   .arg(columnName(refusal.column), shown);
+        break;
+    case PasteProblem::ForbiddenCharacter:
+        why = QStringLiteral("the cell in row %1, column \"%2\" would get %3, which no "
+                             "table cell can hold.")
+                  .arg(refusal.row)
+                  .arg(columnName(refusal.column),
+                       forbiddenCharacterName(refusal.text,
+                                              firstForbiddenCellCharacter(refusal.text)));
         break;
     case PasteProblem::PickListValue:
         why = QStringLiteral("the list in row %1, column \"%2\" cannot hold \"%3\".")

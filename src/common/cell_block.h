@@ -10,6 +10,7 @@
 
 // standard
 #include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -42,10 +43,13 @@ struct CellWrite
 };
 
 // Clipboard text as a block: tab-separated fields, one row per line, quoted fields as
-// spreadsheet programs write them for cells with line breaks or tabs. A line break at the end
-// is dropped; an empty text gives an empty block. Never fails: broken quoting is taken as
-// text.
-CellBlock parseCellBlock(const QString &text);
+// spreadsheet programs write them for cells with line breaks or tabs (read by the same
+// DelimitedReader as a CSV file). A line break at the end is dropped; an empty text gives an
+// empty block. Never fails: broken quoting is taken as text. Only the first maxRows rows and
+// the first maxColumns cells of each are read, so that a text far larger than any table costs
+// no more than the text itself.
+CellBlock parseCellBlock(const QString &text, int maxRows = std::numeric_limits<int>::max(),
+                         int maxColumns = std::numeric_limits<int>::max());
 
 // The block as tab-separated text with LF between rows; cells holding a tab, a quote or a
 // line break are quoted with their quotes doubled.
@@ -61,10 +65,11 @@ CellBlock copyCellBlock(const GridTable &table, const QList<CellRange> &ranges);
 // Why a paste is refused.
 enum class PasteProblem
 {
-    PastLastRow,    // the block reaches below the last row
-    PastLastColumn, // the block is wider than the visible columns from the current one
-    CheckBoxValue,  // a check-box column gets other text than "Y", "N" or nothing
-    PickListValue   // a pick list without free text gets text that is not one of its items
+    PastLastRow,       // the block reaches below the last row
+    PastLastColumn,    // the block is wider than the visible columns from the current one
+    CheckBoxValue,     // a check-box column gets other text than "Y", "N" or nothing
+    PickListValue,     // a pick list without free text gets text that is not one of its items
+    ForbiddenCharacter // the text holds a character no cell can hold (cell_characters.h)
 };
 
 // The first cell of the block, in reading order, that cannot be pasted.
@@ -99,10 +104,19 @@ CellAccepts layoutAccepts(std::span<const TableColumn> columns);
 // Pasting block with its first cell at (row, column): block row i goes to grid row row + i,
 // block column j to the j-th visible data column from column on (hidden columns are skipped,
 // as the user does not see them). A column below 1 starts at the first visible data column.
-// A block that does not fit, or holds a text that accepts refuses, is refused as a whole;
-// nothing is changed here.
+// A block that does not fit, holds a character no cell can hold or a text that accepts
+// refuses, is refused as a whole; nothing is changed here.
 BlockPaste planBlockPaste(const GridTable &table, const CellAccepts &accepts, int row, int column,
                           const CellBlock &block);
+
+// The most rows and cells per row of a block that planBlockPaste at (row, column) can use:
+// one more than fits each way, so that a block cut there is refused just as the whole one.
+struct PasteBounds
+{
+    int rows = 0;
+    int columns = 0;
+};
+PasteBounds pasteBounds(const GridTable &table, int row, int column);
 
 // The message for a refused paste; columnName gives the header text of a grid column.
 QString pasteRefusalText(const PasteRefusal &refusal, const GridTable &table,

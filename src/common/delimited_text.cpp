@@ -1,7 +1,7 @@
 #include "common/delimited_text.h"
 
 // standard
-#include <optional>
+#include <utility>
 
 namespace {
 
@@ -14,8 +14,17 @@ bool isLineBreak(QChar c)
     return c == kCr || c == kLf;
 }
 
-// Line breaks in a piece of text, CR LF counted once.
-int lineBreaks(QStringView text)
+bool needsQuotes(const QString &field, QStringView quoteWhen)
+{
+    for (const QChar c : field)
+        if (c == kQuote || isLineBreak(c) || quoteWhen.contains(c))
+            return true;
+    return false;
+}
+
+} // namespace
+
+int countLineBreaks(QStringView text)
 {
     int count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -27,130 +36,123 @@ int lineBreaks(QStringView text)
     return count;
 }
 
-class Reader
+DelimitedReader::DelimitedReader(QStringView text, QChar separator, QuoteRule rule)
+    : m_text(text), m_separator(separator), m_rule(rule)
 {
-public:
-    Reader(QStringView text, QChar separator, QuoteRule rule)
-        : m_text(text), m_separator(separator), m_rule(rule)
-    {
-    }
+}
 
-    Result<DelimitedRecords> read()
-    {
-        DelimitedRecords out;
-        if (m_text.isEmpty())
-            return out;
-        QStringList record;
-        int recordLine = m_line;
-        for (;;) {
-            std::optional<QString> field = readField();
-            if (!field)
-                return Error{m_error};
-            record.append(*field);
-            if (atEnd()) {
-                out.records.append(record);
-                out.lines.append(recordLine);
-                return out;
-            }
-            if (m_text[m_pos] == m_separator) {
-                ++m_pos;
-                continue;
-            }
-            // a line break ends the record
-            if (m_text[m_pos] == kCr && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == kLf)
-                ++m_pos;
-            ++m_pos;
-            ++m_line;
-            out.records.append(record);
-            out.lines.append(recordLine);
-            record.clear();
-            recordLine = m_line;
-            if (atEnd())
-                return out;
-        }
-    }
-
-private:
-    bool atEnd() const { return m_pos >= m_text.size(); }
-    bool endsField(QChar c) const { return c == m_separator || isLineBreak(c); }
-
-    std::optional<QString> fail(int line, const QString &what)
-    {
-        m_error = QStringLiteral("line %1: %2").arg(line).arg(what);
-        return std::nullopt;
-    }
-
-    // The field starting at m_pos; m_pos is left on the separator, the line break or the end.
-    std::optional<QString> readField()
-    {
-        if (!atEnd() && m_text[m_pos] == kQuote) {
-            const qsizetype start = m_pos;
-            const int startLine = m_line;
-            if (std::optional<QString> quoted = readQuoted())
-                return quoted;
-            if (m_rule == QuoteRule::Strict)
-                return std::nullopt;
-            // taken literally from its first quote
-            m_pos = start;
-            m_line = startLine;
-        }
-        const qsizetype start = m_pos;
-        while (!atEnd() && !endsField(m_text[m_pos])) {
-            if (m_text[m_pos] == kQuote && m_rule == QuoteRule::Strict)
-                return fail(m_line, QStringLiteral("a quote inside a field that does not begin "
-                                                   "with a quote (enclose the field in quotes "
-                                                   "and double the quote)"));
-            ++m_pos;
-        }
-        return m_text.mid(start, m_pos - start).toString();
-    }
-
-    std::optional<QString> readQuoted()
-    {
-        const int openedOn = m_line;
-        ++m_pos; // the opening quote
-        QString field;
-        for (;;) {
-            const qsizetype quote = m_text.indexOf(kQuote, m_pos);
-            if (quote < 0)
-                return fail(openedOn, QStringLiteral("a quoted field is never closed"));
-            const QStringView piece = m_text.mid(m_pos, quote - m_pos);
-            field += piece;
-            m_line += lineBreaks(piece);
-            m_pos = quote + 1;
-            if (!atEnd() && m_text[m_pos] == kQuote) {
-                field += kQuote; // a doubled quote stands for one
-                ++m_pos;
-                continue;
-            }
-            break;
-        }
-        if (!atEnd() && !endsField(m_text[m_pos]))
-            return fail(m_line, QStringLiteral("text after the closing quote of a field"));
-        return field;
-    }
-
-    QStringView m_text;
-    QChar m_separator;
-    QuoteRule m_rule;
-    qsizetype m_pos = 0;
-    int m_line = 1;
-    QString m_error;
-};
-
-bool needsQuotes(const QString &field, QStringView quoteWhen)
+bool DelimitedReader::next(DelimitedRecord &record, qsizetype keepFields)
 {
-    for (const QChar c : field)
-        if (c == kQuote || isLineBreak(c) || quoteWhen.contains(c))
+    record.fields.clear();
+    record.fieldCount = 0;
+    record.line = m_line;
+    if (m_failed || atEnd())
+        return false;
+    QString field;
+    for (;;) {
+        const bool keep = record.fieldCount < keepFields;
+        if (!readField(keep ? &field : nullptr))
+            return false;
+        if (keep)
+            record.fields.append(std::move(field));
+        ++record.fieldCount;
+        if (atEnd())
             return true;
+        if (m_text[m_pos] == m_separator) {
+            ++m_pos;
+            continue;
+        }
+        // a line break ends the record
+        if (m_text[m_pos] == kCr && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == kLf)
+            ++m_pos;
+        ++m_pos;
+        ++m_line;
+        return true;
+    }
+}
+
+bool DelimitedReader::endsField(QChar c) const
+{
+    return c == m_separator || isLineBreak(c);
+}
+
+bool DelimitedReader::fail(int line, const QString &what)
+{
+    m_failed = true;
+    m_error = QStringLiteral("line %1: %2").arg(line).arg(what);
     return false;
 }
 
-} // namespace
+// The field starting at m_pos into *field (read over when field is null); m_pos is left on the
+// separator, the line break or the end.
+bool DelimitedReader::readField(QString *field)
+{
+    if (!atEnd() && m_text[m_pos] == kQuote) {
+        const qsizetype start = m_pos;
+        const int startLine = m_line;
+        if (readQuoted(field))
+            return true;
+        if (m_rule == QuoteRule::Strict)
+            return false;
+        // taken literally from its first quote
+        m_failed = false;
+        m_error.clear();
+        m_pos = start;
+        m_line = startLine;
+    }
+    const qsizetype start = m_pos;
+    while (!atEnd() && !endsField(m_text[m_pos])) {
+        if (m_text[m_pos] == kQuote && m_rule == QuoteRule::Strict)
+            return fail(m_line, QStringLiteral("a quote inside a field that does not begin "
+                                               "with a quote (enclose the field in quotes "
+                                               "and double the quote)"));
+        ++m_pos;
+    }
+    if (field)
+        *field = m_text.sliced(start, m_pos - start).toString();
+    return true;
+}
+
+bool DelimitedReader::readQuoted(QString *field)
+{
+    const int openedOn = m_line;
+    ++m_pos; // the opening quote
+    if (field)
+        field->clear();
+    for (;;) {
+        const qsizetype quote = m_text.indexOf(kQuote, m_pos);
+        if (quote < 0)
+            return fail(openedOn, QStringLiteral("a quoted field is never closed"));
+        const QStringView piece = m_text.sliced(m_pos, quote - m_pos);
+        if (field)
+            *field += piece;
+        m_line += countLineBreaks(piece);
+        m_pos = quote + 1;
+        if (!atEnd() && m_text[m_pos] == kQuote) {
+            if (field)
+                *field += kQuote; // a doubled quote stands for one
+            ++m_pos;
+            continue;
+        }
+        break;
+    }
+    if (!atEnd() && !endsField(m_text[m_pos]))
+        return fail(m_line, QStringLiteral("text after the closing quote of a field"));
+    return true;
+}
 
 Result<DelimitedRecords> parseDelimited(QStringView text, QChar separator, QuoteRule rule)
 {
-    return Reader(text, separator, rule).read();
+    DelimitedReader reader(text, separator, rule);
+    DelimitedRecords out;
+    DelimitedRecord record;
+    while (reader.next(record)) {
+        out.records.append(record.fields);
+        out.lines.append(record.line);
+    }
+    if (!reader.error().isEmpty())
+        return Error{reader.error()};
+    return out;
 }
 
 QString formatDelimited(const QList<QStringList> &records, QChar separator, QStringView lineEnd,

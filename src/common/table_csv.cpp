@@ -1,6 +1,7 @@
 #include "common/table_csv.h"
 
 #include "base/atomic_file.h"
+#include "common/cell_characters.h"
 #include "common/delimited_text.h"
 
 // Qt
@@ -11,6 +12,7 @@
 
 // standard
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -18,6 +20,10 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 // Far more than a full table in any form; a bigger file is not an export of one.
 constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;
+
+// The most columns a spreadsheet program has (16384, column XFD); a header row with more
+// fields is not one of its files.
+constexpr qsizetype kMaxCsvColumns = 16384;
 
 QString attributeName(const TableColumn &column)
 {
@@ -38,6 +44,12 @@ bool recordIsEmpty(const QStringList &record)
                        [](const QString &field) { return field.isEmpty(); });
 }
 
+// A blank line holds nothing; a table record always has at least one separator.
+bool isBlankLine(const DelimitedRecord &record)
+{
+    return record.fieldCount == 1 && record.fields.first().isEmpty();
+}
+
 QString fail(const QString &fileName, const QString &what)
 {
     return QStringLiteral("%1: %2").arg(fileName, what);
@@ -46,6 +58,79 @@ QString fail(const QString &fileName, const QString &what)
 QString failOnLine(const QString &fileName, int line, const QString &what)
 {
     return QStringLiteral("%1: line %2: %3").arg(fileName).arg(line).arg(what);
+}
+
+// A spreadsheet program runs a cell that begins with one of these as a formula; it drops a
+// leading TAB or CR and looks at what follows.
+bool isFormulaStart(QChar c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// Whether text, after any apostrophes in front, begins with a formula character.
+bool startsLikeFormula(QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text[at] == u'\'')
+        ++at;
+    return at < text.size() && isFormulaStart(text[at]);
+}
+
+// A decimal number with its sign ("-5", "+12.5"): a spreadsheet program reads it as that number
+// and runs nothing, as it reads "5".
+bool isSignedNumber(QStringView text)
+{
+    const auto digits = [&text](qsizetype from) {
+        qsizetype end = from;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+            ++end;
+        return end - from;
+    };
+    if (text.isEmpty() || (text[0] != u'+' && text[0] != u'-'))
+        return false;
+    const qsizetype whole = digits(1);
+    if (whole == 0)
+        return false;
+    if (1 + whole == text.size())
+        return true;
+    return text[1 + whole] == u'.' && digits(2 + whole) == text.size() - (2 + whole) &&
+           text.size() > 2 + whole;
+}
+
+// A cell as exported: one apostrophe in front of what a spreadsheet program would run as a
+// formula, so that it shows the text instead. A cell that already begins with apostrophes
+// before such a character gets one more, so that the import, which removes one, gives it back
+// as it was.
+QString exportedCell(const QString &cell)
+{
+    return startsLikeFormula(cell) && !isSignedNumber(cell) ? QLatin1Char('\'') + cell : cell;
+}
+
+// A field as imported: the apostrophe of exportedCell removed, and only that one.
+QString importedCell(const QString &field)
+{
+    return field.startsWith(u'\'') && startsLikeFormula(field) ? field.sliced(1) : field;
+}
+
+// The first field of a record holding a character no cell can hold.
+struct ForbiddenAt
+{
+    qsizetype field = -1;
+    int line = 0; // the line of the character itself, a quoted field may span several
+    QString name;
+};
+
+std::optional<ForbiddenAt> findForbidden(const DelimitedRecord &record)
+{
+    int line = record.line;
+    for (qsizetype field = 0; field < record.fields.size(); ++field) {
+        const QString &text = record.fields[field];
+        if (const qsizetype at = firstForbiddenCellCharacter(text); at >= 0)
+            return ForbiddenAt{field, line + countLineBreaks(QStringView(text).first(at)),
+                               forbiddenCharacterName(text, at)};
+        line += countLineBreaks(text);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -66,7 +151,7 @@ QByteArray exportTableCsv(const TableLayout &layout, const GridTable &table)
     for (int row = 1; row <= last; ++row) {
         QStringList record;
         for (int column = 1; column <= columns; ++column)
-            record.append(table.cell(row, column));
+            record.append(exportedCell(table.cell(row, column)));
         records.append(record);
     }
     return kUtf8Bom + formatDelimited(records, u',', u"\r\n", true, u",;").toUtf8();
@@ -89,48 +174,43 @@ Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout
         return Error{fail(fileName, QStringLiteral("the file is not UTF-8 text; save it from "
                                                    "the spreadsheet program as CSV UTF-8"))};
 
-    // A document value cannot hold a NUL character; it would cut the value short on saving.
-    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
-        return Error{failOnLine(fileName, int(text.left(nul).count(QLatin1Char('\n'))) + 1,
-                                QStringLiteral("a NUL character, which no table cell can hold"))};
-
     TableCsvImport result;
     result.separator = guessCsvSeparator(text);
-    Result<DelimitedRecords> parsed = parseDelimited(text, result.separator, QuoteRule::Strict);
-    if (!parsed)
-        return Error{fail(fileName, parsed.error().message)};
-    QList<QStringList> &records = parsed->records;
-    const QList<int> &lines = parsed->lines;
+    // Records are read one at a time and the reading stops at the first fault, at the latest
+    // at the first record with values past the table's last row: the work and the memory
+    // follow what can be imported, not the size of the file.
+    DelimitedReader reader(text, result.separator, QuoteRule::Strict);
+    const auto readFault = [&] { return Error{fail(fileName, reader.error())}; };
 
-    // Blank lines hold nothing; a table record always has at least one separator.
-    QList<qsizetype> dataRecords;
-    for (qsizetype index = 1; index < records.size(); ++index)
-        if (!(records[index].size() == 1 && records[index][0].isEmpty()))
-            dataRecords.append(index);
-    if (records.isEmpty() || (records[0].size() == 1 && records[0][0].isEmpty()))
+    DelimitedRecord header;
+    if (!reader.next(header, kMaxCsvColumns + 1))
+        return reader.error().isEmpty()
+                   ? Error{fail(fileName, QStringLiteral("the file has no header row"))}
+                   : readFault();
+    if (isBlankLine(header))
         return Error{fail(fileName, QStringLiteral("the file has no header row"))};
-    const QStringList &header = records[0];
-
-    for (const qsizetype index : dataRecords)
-        if (records[index].size() != header.size())
-            return Error{failOnLine(fileName, lines[index],
-                                    QStringLiteral("the record has %1 fields, the header row %2")
-                                        .arg(records[index].size())
-                                        .arg(header.size()))};
+    if (header.fieldCount > kMaxCsvColumns)
+        return Error{failOnLine(
+            fileName, header.line,
+            QStringLiteral("the header row has more than %1 columns, more than a spreadsheet "
+                           "program writes")
+                .arg(kMaxCsvColumns))};
+    if (const std::optional<ForbiddenAt> bad = findForbidden(header))
+        return Error{failOnLine(fileName, bad->line,
+                                QStringLiteral("column %1 of the header row holds %2, which no "
+                                               "column name has")
+                                    .arg(bad->field + 1)
+                                    .arg(bad->name))};
 
     // Where each column of the layout stands in the file, -1 when it is not there.
     QList<qsizetype> source(layout.columns.size(), -1);
-    for (qsizetype field = 0; field < header.size(); ++field) {
-        const QString &name = header[field];
+    // The fields of the file that no column of the layout takes: they have no name.
+    QList<qsizetype> unnamed;
+    for (qsizetype field = 0; field < header.fieldCount; ++field) {
+        const QString &name = header.fields[field];
         if (name.isEmpty()) {
             // Spreadsheet programs add an unnamed column after a formatted cell.
-            for (const qsizetype index : dataRecords)
-                if (!records[index][field].isEmpty())
-                    return Error{failOnLine(
-                        fileName, lines[index],
-                        QStringLiteral("column %1 has no name in the header row but holds "
-                                       "values")
-                            .arg(field + 1))};
+            unnamed.append(field);
             continue;
         }
         const auto column =
@@ -140,7 +220,7 @@ Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout
             QStringList known;
             for (const TableColumn &c : layout.columns)
                 known.append(attributeName(c));
-            return Error{failOnLine(fileName, lines[0],
+            return Error{failOnLine(fileName, header.line,
                                     QStringLiteral("unknown column \"%1\"; the table %2 has the "
                                                    "columns %3")
                                         .arg(name, QString::fromLatin1(layout.section),
@@ -148,7 +228,7 @@ Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout
         }
         const qsizetype at = column - layout.columns.begin();
         if (source[at] >= 0)
-            return Error{failOnLine(fileName, lines[0],
+            return Error{failOnLine(fileName, header.line,
                                     QStringLiteral("the column \"%1\" appears twice").arg(name))};
         source[at] = field;
     }
@@ -164,30 +244,59 @@ Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout
         result.missingColumns.append(attributeName(column));
     }
 
-    // Empty records at the end are rows a spreadsheet program kept formatted.
-    while (!dataRecords.isEmpty() && recordIsEmpty(records[dataRecords.last()]))
-        dataRecords.removeLast();
-    if (dataRecords.size() > layout.dataRows)
-        return Error{failOnLine(fileName, lines[dataRecords[layout.dataRows]],
-                                QStringLiteral("the file holds %1 rows; the table %2 has %3")
-                                    .arg(dataRecords.size())
-                                    .arg(QString::fromLatin1(layout.section))
-                                    .arg(layout.dataRows))};
-
     result.table = layout.emptyTable();
-    int row = 1;
-    for (const qsizetype index : dataRecords) {
-        const QStringList &record = records[index];
+    // Empty records not yet followed by one with values: rows a spreadsheet program kept
+    // formatted when they come last, empty rows of the table when a record with values follows.
+    int pendingEmpty = 0;
+    DelimitedRecord record;
+    while (reader.next(record, header.fieldCount)) {
+        if (isBlankLine(record))
+            continue;
+        if (record.fieldCount != header.fieldCount)
+            return Error{failOnLine(fileName, record.line,
+                                    QStringLiteral("the record has %1 fields, the header row %2")
+                                        .arg(record.fieldCount)
+                                        .arg(header.fieldCount))};
+        if (recordIsEmpty(record.fields)) {
+            ++pendingEmpty;
+            continue;
+        }
+        for (const qsizetype field : unnamed)
+            if (!record.fields[field].isEmpty())
+                return Error{failOnLine(
+                    fileName, record.line,
+                    QStringLiteral("column %1 has no name in the header row but holds values")
+                        .arg(field + 1))};
+        const int row = result.rows + pendingEmpty + 1;
+        if (row > layout.dataRows)
+            return Error{failOnLine(fileName, record.line,
+                                    QStringLiteral("the file holds more rows than the %1 of "
+                                                   "the table %2")
+                                        .arg(layout.dataRows)
+                                        .arg(QString::fromLatin1(layout.section)))};
+        if (const std::optional<ForbiddenAt> bad = findForbidden(record))
+            return Error{failOnLine(fileName, bad->line,
+                                    QStringLiteral("row %1, column \"%2\" holds %3, which no "
+                                                   "table cell can hold")
+                                        .arg(row)
+                                        .arg(header.fields[bad->field], bad->name))};
         for (qsizetype at = 0; at < source.size(); ++at) {
             const int column = int(at) + 1;
             if (source[at] >= 0)
-                result.table.setCell(row, column, record[source[at]]);
+                result.table.setCell(row, column, importedCell(record.fields[source[at]]));
             else if (layout.columns[size_t(at)].whenMissing == WhenMissing::No)
                 result.table.setCell(row, column, QStringLiteral("N"));
         }
-        ++row;
+        // The empty rows before it are rows of the table too.
+        for (int empty = row - pendingEmpty; empty < row; ++empty)
+            for (qsizetype at = 0; at < source.size(); ++at)
+                if (source[at] < 0 && layout.columns[size_t(at)].whenMissing == WhenMissing::No)
+                    result.table.setCell(empty, int(at) + 1, QStringLiteral("N"));
+        result.rows = row;
+        pendingEmpty = 0;
     }
-    result.rows = int(dataRecords.size());
+    if (!reader.error().isEmpty())
+        return readFault();
     return result;
 }
 

@@ -164,6 +164,32 @@ const PasteCase kPasteCases[] = {
     {"EmptyCellsEmptyUsedOnes", 1, 6, {{kEmpty}}, std::nullopt, {{1, 6, kEmpty}}, true},
     // from the row-label column the block starts at the first data column
     {"FromLabelColumn", 5, 0, {{utf8("z")}}, std::nullopt, {{5, 1, utf8("z")}}, false},
+    // TAB, CR and LF are text a cell holds; other control characters have no place in a
+    // document
+    {"TabAndLineBreaksAreText",
+     3,
+     6,
+     {{utf8("a\tb\r\nc\rd \xF0\x9F\x98\x80")}},
+     std::nullopt,
+     {{3, 6, utf8("a\tb\r\nc\rd \xF0\x9F\x98\x80")}},
+     false},
+    {"SurrogateWithoutItsPair",
+     3,
+     6,
+     {{QString(QChar(0xD83D)) + utf8("x")}},
+     PasteRefusal{PasteProblem::ForbiddenCharacter, 3, 6, 0, 0, QString(QChar(0xD83D)) + utf8("x")},
+     {},
+     false},
+    {"ControlCharacter",
+     3,
+     5,
+     {{utf8("ok"), utf8("a\x1b"
+                        "b")}},
+     PasteRefusal{PasteProblem::ForbiddenCharacter, 3, 6, 0, 1,
+                  utf8("a\x1b"
+                       "b")},
+     {},
+     false},
 };
 
 class BlockPasteRules : public ::testing::TestWithParam<PasteCase>
@@ -207,6 +233,48 @@ TEST(BlockPasteRules, RefusalTextNamesTheCell)
     EXPECT_EQ(
         pasteRefusalText({PasteProblem::PickListValue, 4, 4, 1, 0, utf8("3")}, table, columnName),
         utf8("Nothing was pasted: the list in row 4, column \"Level\" cannot hold \"3\"."));
+    EXPECT_EQ(pasteRefusalText({PasteProblem::ForbiddenCharacter, 3, 6, 0, 1, utf8("ok\x0b")},
+                               table, columnName),
+              utf8("Nothing was pasted: the cell in row 3, column \"Note\" would get the control "
+                   "character U+000B, which no table cell can hold."));
+}
+
+// Text from another program may be far larger than any table: only the rows and cells that can
+// land, and one more each way, are read, and the paste is planned just as for the whole text.
+TEST(BlockPasteRules, ABlockCutAtItsBoundsIsPlannedAsTheWhole)
+{
+    const GridTable table = sampleTable();
+    struct Case
+    {
+        int row;
+        int column;
+        QString text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {1, 1, utf8("x\tY\n").repeated(100000), true},         // far too many rows
+        {2, 4, utf8("1") + utf8("\t").repeated(100000), true}, // far too many cells
+        {2, 1, utf8("p\tN\t2\tf\tq\n").repeated(4), false},    // fits exactly
+        {5, 6, utf8("\"x\ny\"\t\"\n\"\n").repeated(3), true},  // quoted line breaks
+    };
+    for (const Case &c : cases) {
+        const PasteBounds bounds = pasteBounds(table, c.row, c.column);
+        const CellBlock whole = parseCellBlock(c.text);
+        const CellBlock cut = parseCellBlock(c.text, bounds.rows, bounds.columns);
+
+        EXPECT_LE(cut.size(), 6);
+        for (const QStringList &cells : cut)
+            EXPECT_LE(cells.size(), 6);
+        const BlockPaste expected =
+            planBlockPaste(table, layoutAccepts(kColumns), c.row, c.column, whole);
+        const BlockPaste planned =
+            planBlockPaste(table, layoutAccepts(kColumns), c.row, c.column, cut);
+        EXPECT_EQ(expected.refusal.has_value(), c.refused) << c.row << "," << c.column;
+        EXPECT_EQ(planned.refusal, expected.refusal) << c.row << "," << c.column;
+        EXPECT_EQ(planned.writes, expected.writes) << c.row << "," << c.column;
+    }
+    EXPECT_EQ(parseCellBlock(utf8("a\tb\tc\nd\ne"), 2, 2),
+              CellBlock({{utf8("a"), utf8("b")}, {utf8("d")}}));
 }
 
 // The real tables: QoS and DataType are fixed lists, the Template list takes any text, and

@@ -112,6 +112,27 @@ TEST_P(DelimitedBroken, StrictReadingNamesTheLine)
 INSTANTIATE_TEST_SUITE_P(Texts, DelimitedBroken, ::testing::ValuesIn(kBrokenCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A reader keeps only the fields asked for and counts the others, so a record of a million
+// fields costs no more than the few a caller can use; after broken quoting it reads no more.
+TEST(DelimitedReader, KeepsTheFieldsAskedForAndCountsTheRest)
+{
+    DelimitedReader reader(u"a,\"b,\"\"\",c,d\re\r\n\"f\"g\rh", u',', QuoteRule::Strict);
+    DelimitedRecord record;
+
+    ASSERT_TRUE(reader.next(record, 2));
+    EXPECT_EQ(record.fields, QStringList({utf8("a"), utf8("b,\"")}));
+    EXPECT_EQ(record.fieldCount, 4);
+    EXPECT_EQ(record.line, 1);
+    ASSERT_TRUE(reader.next(record, 2));
+    EXPECT_EQ(record.fields, QStringList{utf8("e")});
+    EXPECT_EQ(record.fieldCount, 1);
+    EXPECT_EQ(record.line, 2);
+    EXPECT_FALSE(reader.next(record));
+    EXPECT_TRUE(reader.error().startsWith(utf8("line 3: text after the closing quote")))
+        << reader.error().toStdString();
+    EXPECT_FALSE(reader.next(record));
+}
+
 // Quotes go exactly where a field needs them, and the text reads back as the same records.
 TEST(DelimitedFormat, QuotesOnlyWhatNeedsItAndReadsBack)
 {

@@ -154,6 +154,9 @@ const RefusedPaste kRefusedPastes[] = {
      "takes Y, N or nothing."},
     {"PickListColumn", 5, QoS, "1\tint",
      "Nothing was pasted: the list in row 5, column \"DataType\" cannot hold \"int\"."},
+    {"ControlCharacter", 6, Topic, "ok\nplant/\x1b[2Jhall",
+     "Nothing was pasted: the cell in row 7, column \"Topic\" would get the control character "
+     "U+001B, which no table cell can hold."},
 };
 
 class GridEditRefusedPaste : public ::testing::TestWithParam<RefusedPaste>

@@ -184,6 +184,46 @@ TEST(GridView, EditorsWriteOnlyChanges)
     EXPECT_EQ(grid.model.table().cell(2, QoS), QStringLiteral("2"));
 }
 
+// A control character pasted into an open cell editor does not get in, in a line edit or in
+// the template drop-down; TAB and line breaks do. A cell that already holds such a character
+// (written by an older version) stays editable.
+TEST(GridView, CellEditorsKeepOutWhatNoCellCanHold)
+{
+    PublishGrid grid;
+    grid.model.setCellText(2, Topic, QStringLiteral("old\x01"));
+
+    const auto editAt = [&grid](int row, int column, const char *inserted) {
+        const QModelIndex index = grid.model.cellIndex(row, column);
+        grid.view.setCurrentIndex(index);
+        grid.view.edit(index);
+        auto *line = grid.view.viewport()->findChild<QLineEdit *>();
+        EXPECT_NE(line, nullptr);
+        if (!line)
+            return;
+        // the template's editor is the drop-down around the line edit
+        QWidget *editor = line->parentWidget() == grid.view.viewport()
+                              ? static_cast<QWidget *>(line)
+                              : line->parentWidget();
+        line->end(false);
+        line->insert(QString::fromUtf8(inserted));
+        emit grid.view.itemDelegate()->commitData(editor);
+        emit grid.view.itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const int column : {int(Topic), int(Template)}) {
+        editAt(1, column,
+               "a\x1b"
+               "b");
+        EXPECT_EQ(grid.model.table().cell(1, column), QString()) << column;
+        editAt(1, column, "a\tb\r\nc");
+        EXPECT_EQ(grid.model.table().cell(1, column), QStringLiteral("a\tb\r\nc")) << column;
+    }
+    editAt(2, Topic, "\x02");
+    EXPECT_EQ(grid.model.table().cell(2, Topic), QStringLiteral("old\x01"));
+    editAt(2, Topic, "/new");
+    EXPECT_EQ(grid.model.table().cell(2, Topic), QStringLiteral("old\x01/new"));
+}
+
 // A cell the check refuses carries the check's message while the user types.
 TEST(GridView, RefusedCellsCarryTheMessage)
 {

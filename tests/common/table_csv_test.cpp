@@ -189,8 +189,27 @@ struct RefusedCase
 const RefusedCase kRefused[] = {
     {"NotUtf8", QByteArray("Key,Flag,Note\r\nZ\xE4hler,,\r\n"),
      "the file is not UTF-8 text; save it from the spreadsheet program as CSV UTF-8"},
+    // Characters that an XML 1.0 document cannot hold, named with their cell; the line is that
+    // of the character, whatever the line ends and however many lines a quoted field takes.
     {"NulCharacter", QByteArray("Key,Flag,Note\r\na,,\r\nb\0,,\r\n", 26),
-     "line 3: a NUL character, which no table cell can hold"},
+     "line 3: row 2, column \"Key\" holds the control character U+0000, which no table cell "
+     "can hold"},
+    {"NulOnLine3OfCrOnlyFile", QByteArray("Key,Flag,Note\ra,,\rb\0,,\r", 23),
+     "line 3: row 2, column \"Key\" holds the control character U+0000, which no table cell "
+     "can hold"},
+    {"EscapeInQuotedLines", QByteArray("Note,Key\n\"x\r\ny\ry\n\x1b[31m\",a\n"),
+     "line 5: row 1, column \"Note\" holds the control character U+001B, which no table cell "
+     "can hold"},
+    {"VerticalTab", QByteArray("Key;Flag;Note\r\na;;\r\n;;\r\nc;N;x\x0by\r\n"),
+     "line 4: row 3, column \"Note\" holds the control character U+000B, which no table cell "
+     "can hold"},
+    {"Noncharacter", QByteArray("Key,Flag,Note\r\n\xEF\xBF\xBF,,\r\n"),
+     "line 2: row 1, column \"Key\" holds the character U+FFFF, which no table cell can hold"},
+    {"ControlCharacterInHeader",
+     QByteArray("Key,\x01"
+                "Flag\r\n"),
+     "line 1: column 2 of the header row holds the control character U+0001, which no column "
+     "name has"},
     {"NoHeader", QByteArray("\xEF\xBB\xBF"), "the file has no header row"},
     {"UnknownColumn", QByteArray("Key,Flags,Note\r\n"),
      "line 1: unknown column \"Flags\"; the table Things has the columns Key, Flag, Note"},
@@ -200,8 +219,14 @@ const RefusedCase kRefused[] = {
      "the column \"Key\" is missing; the table Things needs it"},
     {"FieldCountDiffers", QByteArray("Key,Flag,Note\r\na,Y,x\r\n\"b\r\nc\",N\r\n"),
      "line 3: the record has 2 fields, the header row 3"},
-    {"TooManyRows", QByteArray("Key,Flag,Note\r\na,,\r\nb,,\r\nc,,\r\nd,,\r\n"),
-     "line 5: the file holds 4 rows; the table Things has 3"},
+    // The reading stops at the first record past the last row: the broken quote after it is
+    // never reached. Empty records between rows are rows; blank lines are not.
+    {"TooManyRows",
+     QByteArray("Key,Flag,Note\r\na,,\r\n\r\n,,\r\n\r\nc,,\r\nd,,\r\n\"never closed"),
+     "line 7: the file holds more rows than the 3 of the table Things"},
+    {"TooManyColumns", QByteArray("Key,Flag,Note") + QByteArray(16382, ','),
+     "line 1: the header row has more than 16384 columns, more than a spreadsheet program "
+     "writes"},
     {"BrokenQuote", QByteArray("Key,Flag,Note\r\n\"a\"b,,\r\n"),
      "line 2: text after the closing quote of a field"},
     {"UnnamedColumnWithValues", QByteArray("Key,Flag,Note,\r\na,,,\r\nb,,,oops\r\n"),
@@ -238,6 +263,79 @@ TEST(TableCsvImport, AcceptsAFullTableWithoutFinalLineBreak)
     EXPECT_EQ(imported->table.rowCells(1), QStringList({utf8("a"), utf8("N"), utf8(" x ")}));
     EXPECT_EQ(imported->table.rowCells(3), QStringList({utf8("c"), utf8("N"), QString()}));
 }
+
+// Empty records after the last row are rows a spreadsheet program kept formatted: read over
+// however many there are, never counted against the table. Between rows they are empty rows,
+// with the defaults of the missing columns like any other row.
+TEST(TableCsvImport, EmptyRecordsAfterTheLastRowAreNotRows)
+{
+    const QByteArray csv =
+        QByteArray("Key,Note\r\na,x\r\n,\r\nc,\r\n") + QByteArray(",\r\n").repeated(5000);
+
+    const Result<TableCsvImport> imported = importTableCsv(csv, kLayout, QStringLiteral("in.csv"));
+
+    ASSERT_TRUE(imported.ok()) << imported.error().message.toStdString();
+    EXPECT_EQ(imported->rows, 3);
+    EXPECT_EQ(imported->table.rowCells(2), QStringList({QString(), utf8("N"), QString()}));
+    EXPECT_EQ(imported->table.rowCells(3), QStringList({utf8("c"), utf8("N"), QString()}));
+}
+
+struct FormulaCase
+{
+    const char *name;
+    const char *cell;
+    const char *field; // as the export writes it
+};
+
+const FormulaCase kFormulaCases[] = {
+    {"Equals", "=1+2", "'=1+2"},
+    {"Plus", "+x", "'+x"},
+    {"Minus", "-x", "'-x"},
+    {"At", "@SUM(A1)", "'@SUM(A1)"},
+    {"LeadingTab", "\t=1", "'\t=1"},
+    {"LeadingCr", "\r=1", "\"'\r=1\""},
+    {"QuotedForItsComma", "=A1,B1", "\"'=A1,B1\""},
+    // a text that begins with an apostrophe keeps it; before a formula character it gets one
+    // more, which the import takes away again
+    {"ApostropheText", "'abc", "'abc"},
+    {"ApostropheBeforeFormula", "'=x", "''=x"},
+    {"TwoApostrophesBeforeFormula", "''-x", "'''-x"},
+    // a signed decimal number is read as that number, never run
+    {"NegativeNumber", "-5", "-5"},
+    {"SignedFraction", "+12.5", "+12.5"},
+    {"NotQuiteANumber", "-5.", "'-5."},
+    {"HexNumber", "-$10", "'-$10"},
+    {"SignAlone", "-", "'-"},
+    {"FormulaCharacterLater", "a=b", "a=b"},
+    {"BlankFirst", " =x", " =x"},
+};
+
+class TableCsvFormula : public ::testing::TestWithParam<FormulaCase>
+{
+};
+
+// A spreadsheet program runs a cell beginning with =, +, -, @, TAB or CR as a formula: the
+// export puts an apostrophe in front, so the program shows the text, and the import removes
+// exactly that apostrophe, so every text comes back as it was.
+TEST_P(TableCsvFormula, ExportsWithAnApostropheAndImportsBack)
+{
+    GridTable table = kLayout.emptyTable();
+    table.setCell(1, 1, utf8(GetParam().cell));
+    table.setCell(1, 3, utf8(GetParam().cell));
+
+    const QByteArray csv = exportTableCsv(kLayout, table);
+    const Result<TableCsvImport> back = importTableCsv(csv, kLayout, QStringLiteral("in.csv"));
+
+    const QByteArray field(GetParam().field);
+    EXPECT_EQ(csv.toStdString(),
+              (QByteArray("\xEF\xBB\xBFKey,Flag,Note\r\n") + field + ",," + field + "\r\n")
+                  .toStdString());
+    ASSERT_TRUE(back.ok()) << back.error().message.toStdString();
+    EXPECT_EQ(back->table, table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, TableCsvFormula, ::testing::ValuesIn(kFormulaCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // A file that cannot be read is named; a folder is not taken for a file.
 TEST(TableCsvImport, ReportsFilesThatCannotBeRead)

@@ -1,5 +1,6 @@
 #include "common/ui/grid_delegate.h"
 
+#include "common/cell_characters.h"
 #include "common/grid_table.h"
 #include "common/grid_table_model.h"
 #include "common/ui/grid_view.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QValidator>
 
 namespace {
 
@@ -29,6 +31,34 @@ bool isEnter(const QEvent *event)
     const int key = static_cast<const QKeyEvent *>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
+
+qsizetype forbiddenCharacters(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype at = firstForbiddenCellCharacter(text); at >= 0;
+         at = firstForbiddenCellCharacter(text)) {
+        ++count;
+        text = text.sliced(at + 1);
+    }
+    return count;
+}
+
+// Keeps out of a cell editor what no cell can hold (a control character pasted into the editor
+// or given by an input method): such an edit does not happen. A text that held such
+// characters when the editor opened (a document written by an older version) stays editable;
+// only more of them are refused.
+class CellTextValidator : public QValidator
+{
+public:
+    // editor: the cell editor, which keeps the text it opened with.
+    explicit CellTextValidator(QWidget *editor) : QValidator(editor) {}
+
+    State validate(QString &input, int &) const override
+    {
+        const QString opened = parent()->property(kOpenedText).toString();
+        return forbiddenCharacters(input) > forbiddenCharacters(opened) ? Invalid : Acceptable;
+    }
+};
 
 } // namespace
 
@@ -76,14 +106,19 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
 {
-    if (kindOf(index) != ColumnKind::PickList)
-        return QStyledItemDelegate::createEditor(parent, option, index);
+    if (kindOf(index) != ColumnKind::PickList) {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setValidator(new CellTextValidator(line));
+        return editor;
+    }
     auto *combo = new QComboBox(parent);
     combo->setFrame(false);
     combo->addItems(index.data(GridRole::PickItems).toStringList());
     if (index.data(GridRole::FreeText).toBool()) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setValidator(new CellTextValidator(combo));
     }
     return combo;
 }

@@ -8,7 +8,8 @@ class GridView;
 // Paints and edits the cells of a GridView after the kind of their column (GridRole::Kind):
 // free text in a line edit, pick lists in a drop-down (editable when the column takes free
 // text), check boxes centred and toggled in place. A refused cell gets a tint. An editor writes
-// its text back only when the user changed it, so opening and leaving a cell never alters it.
+// its text back only when the user changed it, so opening and leaving a cell never alters it,
+// and never takes in a character that no cell can hold (cell_characters.h).
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -120,9 +120,6 @@ bool GridEditActions::paste()
 
 bool GridEditActions::pasteText(const QString &text)
 {
-    const CellBlock block = parseCellBlock(text);
-    if (block.isEmpty())
-        return false;
     int row = m_view.currentGridRow();
     int column = m_view.currentGridColumn();
     if (row < 1) {
@@ -132,6 +129,11 @@ bool GridEditActions::pasteText(const QString &text)
         row = ranges.first().top;
         column = ranges.first().left;
     }
+    // Text from another program may be far larger than the table: only what can land is read.
+    const PasteBounds bounds = pasteBounds(m_model.table(), row, column);
+    const CellBlock block = parseCellBlock(text, bounds.rows, bounds.columns);
+    if (block.isEmpty())
+        return false;
     const BlockPaste plan =
         planBlockPaste(m_model.table(), modelAccepts(m_model), row, column, block);
     if (plan.refusal) {
