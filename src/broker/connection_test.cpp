@@ -181,8 +181,9 @@ int verifyCallback(int ok, X509_STORE_CTX *store)
         probe->verifyError = X509_STORE_CTX_get_error(store);
         probe->verifyDepth = X509_STORE_CTX_get_error_depth(store);
         if (X509 *certificate = X509_STORE_CTX_get_current_cert(store)) {
-            probe->verifySubject = openssl::subjectText(certificate);
-            probe->verifyIssuer = openssl::issuerText(certificate);
+            // for messages: a name of kilobytes is cut
+            probe->verifySubject = openssl::shortened(openssl::subjectText(certificate));
+            probe->verifyIssuer = openssl::shortened(openssl::issuerText(certificate));
             probe->verifyDates =
                 QStringLiteral("valid from %1 until %2")
                     .arg(openssl::notBefore(certificate).toString(QStringLiteral("yyyy-MM-dd")),
@@ -237,9 +238,9 @@ TlsSetup buildTls(const ConnectionSettings &s, TlsProbe &probe)
     SSL_CTX_set_info_callback(ctx, infoCallback);
 
     std::vector<openssl::Certificate> anchors =
-        openssl::readPemCertificates(s.serverCertificate.text);
+        openssl::readPemCertificates(s.serverCertificate.text).certificates;
     std::vector<openssl::Certificate> authority =
-        openssl::readPemCertificates(s.caCertificate.text);
+        openssl::readPemCertificates(s.caCertificate.text).certificates;
     if (s.serverAuthentication) {
         if (anchors.empty() && authority.empty()) {
             setup.cause = QStringLiteral("Server Authentication is on, but there is nothing to "
@@ -262,7 +263,7 @@ TlsSetup buildTls(const ConnectionSettings &s, TlsProbe &probe)
 
     if (s.clientAuthentication) {
         std::vector<openssl::Certificate> client =
-            openssl::readPemCertificates(s.clientCertificate.text);
+            openssl::readPemCertificates(s.clientCertificate.text).certificates;
         if (client.empty()) {
             setup.cause = fileProblem(s.clientCertificate, QStringLiteral("client certificate"));
             setup.context.reset();
@@ -843,7 +844,8 @@ bool ConnectionTest::Run::handshake()
     const openssl::Certificate peerOwner(peer);
     if (peer)
         current.notes.append(QStringLiteral("Broker certificate: %1, issued by %2")
-                                 .arg(openssl::subjectText(peer), openssl::issuerText(peer)));
+                                 .arg(openssl::shortened(openssl::subjectText(peer)),
+                                      openssl::shortened(openssl::issuerText(peer))));
     current.notes.append(s.serverAuthentication
                              ? QStringLiteral("Broker certificate verified against the project's "
                                               "certificate.")
@@ -856,7 +858,7 @@ bool ConnectionTest::Run::handshake()
         end(StepOutcome::Warning, summary,
             QStringLiteral("The broker's certificate is not made out to %1 (its names: %2); a "
                            "gateway that checks names would refuse it.")
-                .arg(fromUtf8(s.host), openssl::namesText(peer)));
+                .arg(fromUtf8(s.host), openssl::shortened(openssl::namesText(peer))));
         return true;
     }
     end(StepOutcome::Passed, summary);

@@ -8,9 +8,13 @@
 // Qt
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 // standard
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -94,12 +98,56 @@ int runTestConnectionCommand(const CliCall &call)
     return warned ? CliExit::kWarnings : CliExit::kSuccess;
 }
 
+constexpr CliOption kCertificateOptions[] = {
+    {"json", nullptr,
+     "Prints the report as a JSON array, one object per file (role, file, level, summary, "
+     "details, and the first certificate's subject and issuer whole), for scripts."},
+};
+
+// The report as JSON. The summary and details cut long names as on the terminal; the subject
+// and issuer are whole.
+QByteArray certificatesJson(const CertificateReport &report)
+{
+    static const char *const kLevels[] = {"none", "ok", "warning", "error"};
+    QJsonArray files;
+    for (const CertificateStatus &file : report.files)
+        files.append(QJsonObject{
+            {QStringLiteral("role"), tlsRoleName(file.role)},
+            {QStringLiteral("file"), file.fileName},
+            {QStringLiteral("level"), QLatin1String(kLevels[int(file.level)])},
+            {QStringLiteral("summary"), file.summary},
+            {QStringLiteral("details"), QJsonArray::fromStringList(file.details)},
+            {QStringLiteral("subject"), file.subject},
+            {QStringLiteral("issuer"), file.issuer},
+        });
+    return QJsonDocument(files).toJson(QJsonDocument::Indented);
+}
+
+int exitStatusOf(const CertificateReport &report)
+{
+    switch (report.worst()) {
+    case CertificateLevel::Error:
+        return CliExit::kRefused;
+    case CertificateLevel::Warning:
+        return CliExit::kWarnings;
+    default:
+        return CliExit::kSuccess;
+    }
+}
+
 int runCheckCertificatesCommand(const CliCall &call)
 {
     const std::optional<ConnectionSettings> settings = loadProject(call);
     if (!settings)
         return CliExit::kUsage;
     const CertificateReport report = checkCertificates(*settings, QDateTime::currentDateTimeUtc());
+    if (call.isSet("json")) {
+        if (!writeStandardOutput(certificatesJson(report))) {
+            call.printError(QStringLiteral("cannot write to standard output"));
+            return CliExit::kRefused;
+        }
+        return exitStatusOf(report);
+    }
     static const char *const kMarks[] = {"--", "OK", "WARN", "FAIL"};
     for (const CertificateStatus &file : report.files) {
         QString line = QStringLiteral("[%1] %2")
@@ -113,14 +161,7 @@ int runCheckCertificatesCommand(const CliCall &call)
     }
     if (!settings->tls)
         printLine(QStringLiteral("TLS is off: the gateway does not use these files now."));
-    switch (report.worst()) {
-    case CertificateLevel::Error:
-        return CliExit::kRefused;
-    case CertificateLevel::Warning:
-        return CliExit::kWarnings;
-    default:
-        return CliExit::kSuccess;
-    }
+    return exitStatusOf(report);
 }
 
 } // namespace
@@ -133,9 +174,6 @@ CliCommand testConnectionCommand()
 
 CliCommand checkCertificatesCommand()
 {
-    return {"check-certificates",
-            "Checks the TLS files of a configuration.",
-            kArguments,
-            {},
-            runCheckCertificatesCommand};
+    return {"check-certificates", "Checks the TLS files of a configuration.", kArguments,
+            kCertificateOptions, runCheckCertificatesCommand};
 }
