@@ -54,6 +54,8 @@ std::optional<ConnectionSettings> loadProject(const CliCall &call)
 }
 
 constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."}};
+constexpr double kTimeoutLow = 0.1;
+constexpr double kTimeoutHigh = 3600.0;
 constexpr CliOption kTestOptions[] = {
     {"timeout", "SECONDS",
      "The time limit of the whole test in seconds, from 0.1 to 3600; by default 10."},
@@ -61,14 +63,11 @@ constexpr CliOption kTestOptions[] = {
 
 int runTestConnectionCommand(const CliCall &call)
 {
-    double timeout = double(ConnectionTest::kDefaultTimeLimit.count()) / 1000.0;
-    if (call.isSet("timeout")) {
-        bool ok = false;
-        timeout = call.value("timeout").toDouble(&ok);
-        if (!ok || !(timeout >= 0.1 && timeout <= 3600.0)) // NaN included
-            return call.usageError(
-                QStringLiteral("--timeout needs a number of seconds from 0.1 to 3600"));
-    }
+    const std::optional<double> timeout =
+        call.numberOption("timeout", "a number of seconds", kTimeoutLow, kTimeoutHigh,
+                          double(ConnectionTest::kDefaultTimeLimit.count()) / 1000.0);
+    if (!timeout)
+        return CliExit::kUsage;
     const std::optional<ConnectionSettings> settings = loadProject(call);
     if (!settings)
         return CliExit::kUsage;
@@ -77,9 +76,9 @@ int runTestConnectionCommand(const CliCall &call)
                   .arg(QString::fromUtf8(settings->host))
                   .arg(settings->port)
                   .arg(settings->tls ? QStringLiteral(" with TLS") : QString())
-                  .arg(timeout));
+                  .arg(*timeout));
     ConnectionTest test(*settings);
-    test.setTimeLimit(std::chrono::milliseconds(qint64(timeout * 1000.0)));
+    test.setTimeLimit(std::chrono::milliseconds(std::llround(*timeout * 1000.0)));
     ConnectionTest::Observer observer;
     observer.finished = [](const ConnectionStep &step) {
         for (const QString &line : formatConnectionStep(step))
