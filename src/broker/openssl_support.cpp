@@ -62,25 +62,30 @@ PemText readPemText(const QByteArray &pem)
     while (at >= 0) {
         const int number = ++text.count;
         const qsizetype next = pem.indexOf(kBegin, at + kBegin.size());
-        const qsizetype labelEnd = pem.indexOf(kDashes, at + kBegin.size());
-        const qsizetype lineEnd = pem.indexOf('\n', at);
+        // every search stays within the block, up to the next BEGIN: a text of many BEGIN
+        // lines is read in one pass
+        const QByteArrayView block =
+            QByteArrayView(pem).sliced(at, (next < 0 ? pem.size() : next) - at);
+        const qsizetype labelEnd = block.indexOf(kDashes, kBegin.size());
+        const qsizetype lineEnd = block.indexOf('\n');
         QString damage;
         qsizetype blockEnd = -1;
         if (labelEnd < 0 || (lineEnd >= 0 && labelEnd > lineEnd)) {
             damage = QStringLiteral("has a BEGIN line without its closing dashes");
         } else {
-            const QByteArray label = pem.mid(at + kBegin.size(), labelEnd - at - kBegin.size());
-            const QByteArray endLine = "-----END " + label + kDashes;
-            const qsizetype end = pem.indexOf(endLine, labelEnd);
-            if (end < 0 || (next >= 0 && end > next))
+            const QByteArray endLine =
+                "-----END " + block.sliced(kBegin.size(), labelEnd - kBegin.size()).toByteArray() +
+                kDashes;
+            const qsizetype end = block.indexOf(endLine, labelEnd);
+            if (end < 0)
                 damage = next < 0 ? QStringLiteral("has no END line: the file is cut off")
                                   : QStringLiteral("has no END line before the next block");
             else
                 blockEnd = end + endLine.size();
         }
         if (blockEnd >= 0) {
-            const QByteArray block = pem.mid(at, blockEnd - at); // the BIO reads it in place
-            const Bio bio = memoryBio(block);
+            const QByteArray whole = block.first(blockEnd).toByteArray(); // the BIO reads it
+            const Bio bio = memoryBio(whole);
             char *name = nullptr;
             char *header = nullptr;
             unsigned char *data = nullptr;
