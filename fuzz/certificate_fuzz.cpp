@@ -1,8 +1,10 @@
 // A certificate file through the image compiler: a project whose settings enable TLS and
 // name four certificate files, each holding the input. The compile either refuses with a
 // message or gives images whose MQTT configuration holds each text, zero-terminated, inside
-// the image; the same project compiles to the same bytes every time.
+// the image; the same project compiles to the same bytes every time. The PEM reader of the
+// certificate pre-flight counts every block and names the first damaged one within them.
 
+#include "broker/openssl_support.h"
 #include "fuzz_support.h"
 #include "image/image_compiler.h"
 #include "image/image_dump.h"
@@ -42,6 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString &project = projectFolder();
     const QByteArray certificate = Fuzz::bytesOf(data, size);
+
+    const openssl::PemText pem = openssl::readPemText(certificate);
+    FUZZ_EXPECT(pem.count == certificate.count("-----BEGIN "), "every BEGIN line is a block");
+    FUZZ_EXPECT(pem.damagedBlock >= 0 && pem.damagedBlock <= pem.count &&
+                    (pem.damagedBlock == 0) == pem.damage.isEmpty(),
+                "a damaged block is one of them, with what is wrong");
+    FUZZ_EXPECT(qsizetype(pem.blocks.size()) + (pem.damagedBlock ? 1 : 0) <= pem.count,
+                "a damaged block is not among the sound ones");
+    const openssl::PemCertificates certificates = openssl::readPemCertificates(certificate);
+    FUZZ_EXPECT(qsizetype(certificates.certificates.size()) <= qsizetype(pem.blocks.size()),
+                "a certificate comes from a sound block");
     for (const char *name : {"server.pem", "ca.pem", "client.pem", "client.key"})
         Fuzz::writeScratchFile(QStringLiteral("project/Certificates/") + QLatin1String(name),
                                certificate);

@@ -96,8 +96,10 @@ void describeCertificate(X509 *certificate, int count, const QDateTime &now,
 {
     const QDateTime from = openssl::notBefore(certificate);
     const QDateTime until = openssl::notAfter(certificate);
-    status.details.append(QStringLiteral("Subject: %1").arg(openssl::subjectText(certificate)));
-    status.details.append(QStringLiteral("Issuer: %1").arg(openssl::issuerText(certificate)));
+    status.subject = openssl::subjectText(certificate);
+    status.issuer = openssl::issuerText(certificate);
+    status.details.append(QStringLiteral("Subject: %1").arg(openssl::shortened(status.subject)));
+    status.details.append(QStringLiteral("Issuer: %1").arg(openssl::shortened(status.issuer)));
     status.details.append(
         QStringLiteral("Valid from %1 until %2").arg(dateText(from), dateText(until)));
     if (count > 1)
@@ -119,7 +121,7 @@ void describeCertificate(X509 *certificate, int count, const QDateTime &now,
                     QStringLiteral("Expires soon, on %1.").arg(dateText(until)));
         when = QStringLiteral("valid until %1").arg(dateText(until));
     }
-    status.summary = QStringLiteral("%1, %2").arg(openssl::subjectText(certificate), when);
+    status.summary = QStringLiteral("%1, %2").arg(openssl::shortened(status.subject), when);
 }
 
 // Verifies certificate against the certificates of authority, at the time now.
@@ -137,6 +139,20 @@ QString verifyAgainst(X509 *certificate, const std::vector<openssl::Certificate>
     X509_STORE_CTX_free(context);
     ERR_clear_error();
     return ok ? QString() : openssl::verifyErrorText(error);
+}
+
+// A PEM block of the file that cannot be read: the gateway would receive the damaged text.
+void reportDamage(const TlsFile &file, int block, int count, const QString &damage,
+                  CertificateStatus &status)
+{
+    finding(status, CertificateLevel::Error,
+            QStringLiteral("%1 is damaged: PEM block %2 of %3 %4.")
+                .arg(file.fileName)
+                .arg(block)
+                .arg(count)
+                .arg(damage));
+    status.summary =
+        QStringLiteral("damaged: PEM block %1 of %2 %3").arg(block).arg(count).arg(damage);
 }
 
 } // namespace
@@ -169,6 +185,10 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
         if (!isUsable(file, role, status))
             continue;
         if (role == TlsRole::ClientKey) {
+            if (const openssl::PemText pem = openssl::readPemText(file.text); pem.damagedBlock) {
+                reportDamage(file, pem.damagedBlock, pem.count, pem.damage, status);
+                continue;
+            }
             key = openssl::readPemKey(file.text, settings.keyPassword);
             switch (key.problem) {
             case openssl::KeyProblem::None:
@@ -199,16 +219,20 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
             }
             continue;
         }
-        certificates[size_t(i)] = openssl::readPemCertificates(file.text);
-        if (certificates[size_t(i)].empty()) {
+        openssl::PemCertificates pem = openssl::readPemCertificates(file.text);
+        certificates[size_t(i)] = std::move(pem.certificates);
+        if (certificates[size_t(i)].empty() && !pem.damagedBlock) {
             finding(
                 status, CertificateLevel::Error,
                 QStringLiteral("%1 holds no PEM certificate that can be read.").arg(file.fileName));
             status.summary = QStringLiteral("no readable certificate in the file");
             continue;
         }
-        describeCertificate(certificates[size_t(i)].front().get(),
-                            int(certificates[size_t(i)].size()), now, status);
+        if (!certificates[size_t(i)].empty())
+            describeCertificate(certificates[size_t(i)].front().get(),
+                                int(certificates[size_t(i)].size()), now, status);
+        if (pem.damagedBlock)
+            reportDamage(file, pem.damagedBlock, pem.count, pem.damage, status);
     }
 
     // The key against the client certificate.
@@ -254,7 +278,8 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
             finding(serverStatus, CertificateLevel::Warning,
                     QStringLiteral("The broker host %1 is not among the certificate's names "
                                    "(%2).")
-                        .arg(QString::fromUtf8(settings.host), openssl::namesText(first)));
+                        .arg(QString::fromUtf8(settings.host),
+                             openssl::shortened(openssl::namesText(first))));
     }
     return report;
 }

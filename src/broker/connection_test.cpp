@@ -6,6 +6,7 @@
 #include <QHostAddress>
 
 // standard
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <condition_variable>
@@ -181,8 +182,9 @@ int verifyCallback(int ok, X509_STORE_CTX *store)
         probe->verifyError = X509_STORE_CTX_get_error(store);
         probe->verifyDepth = X509_STORE_CTX_get_error_depth(store);
         if (X509 *certificate = X509_STORE_CTX_get_current_cert(store)) {
-            probe->verifySubject = openssl::subjectText(certificate);
-            probe->verifyIssuer = openssl::issuerText(certificate);
+            // for messages: a name of kilobytes is cut
+            probe->verifySubject = openssl::shortened(openssl::subjectText(certificate));
+            probe->verifyIssuer = openssl::shortened(openssl::issuerText(certificate));
             probe->verifyDates =
                 QStringLiteral("valid from %1 until %2")
                     .arg(openssl::notBefore(certificate).toString(QStringLiteral("yyyy-MM-dd")),
@@ -237,9 +239,9 @@ TlsSetup buildTls(const ConnectionSettings &s, TlsProbe &probe)
     SSL_CTX_set_info_callback(ctx, infoCallback);
 
     std::vector<openssl::Certificate> anchors =
-        openssl::readPemCertificates(s.serverCertificate.text);
+        openssl::readPemCertificates(s.serverCertificate.text).certificates;
     std::vector<openssl::Certificate> authority =
-        openssl::readPemCertificates(s.caCertificate.text);
+        openssl::readPemCertificates(s.caCertificate.text).certificates;
     if (s.serverAuthentication) {
         if (anchors.empty() && authority.empty()) {
             setup.cause = QStringLiteral("Server Authentication is on, but there is nothing to "
@@ -262,7 +264,7 @@ TlsSetup buildTls(const ConnectionSettings &s, TlsProbe &probe)
 
     if (s.clientAuthentication) {
         std::vector<openssl::Certificate> client =
-            openssl::readPemCertificates(s.clientCertificate.text);
+            openssl::readPemCertificates(s.clientCertificate.text).certificates;
         if (client.empty()) {
             setup.cause = fileProblem(s.clientCertificate, QStringLiteral("client certificate"));
             setup.context.reset();
@@ -366,6 +368,105 @@ QString alertCause(int alert)
     }
 }
 
+// --- what comes before CONNACK -------------------------------------------------------------
+
+// A broker's first packet is a CONNACK of four bytes: 0x20, remaining length 2, flags and
+// return code. Before it, at most this many bytes are looked at, so that a server that is no
+// broker is named by what it sent and cannot make the test take memory for a packet it only
+// announces.
+constexpr int kFirstLook = 8;
+
+// The MQTT 3.1.1 packet types by the high half of the first byte; 0 and 15 are reserved.
+const char *packetName(int type)
+{
+    static const char *const kNames[16] = {nullptr,     "CONNECT",  "CONNACK",     "PUBLISH",
+                                           "PUBACK",    "PUBREC",   "PUBREL",      "PUBCOMP",
+                                           "SUBSCRIBE", "SUBACK",   "UNSUBSCRIBE", "UNSUBACK",
+                                           "PINGREQ",   "PINGRESP", "DISCONNECT",  nullptr};
+    return kNames[type & 0x0F];
+}
+
+// The fixed header at the start of some received bytes.
+struct FixedHeader
+{
+    enum class State
+    {
+        Incomplete, // the bytes end inside the header
+        Invalid,    // no MQTT 3.1.1 packet starts so
+        Complete,
+    };
+    State state = State::Incomplete;
+    int type = 0;
+    quint32 remaining = 0; // the remaining length: the bytes of the packet after the header
+};
+
+FixedHeader readFixedHeader(const QByteArray &bytes)
+{
+    FixedHeader header;
+    if (bytes.isEmpty())
+        return header;
+    const auto first = quint8(bytes.at(0));
+    header.type = first >> 4;
+    const int flags = first & 0x0F;
+    bool flagsValid = false;
+    switch (header.type) {
+    case 0:
+    case 15:
+        break;
+    case 3: // PUBLISH: DUP, QoS and RETAIN; there is no QoS 3
+        flagsValid = (flags & 0x06) != 0x06;
+        break;
+    case 6: // PUBREL, SUBSCRIBE and UNSUBSCRIBE have the flags 0010
+    case 8:
+    case 10:
+        flagsValid = flags == 0x02;
+        break;
+    default:
+        flagsValid = flags == 0;
+    }
+    if (!flagsValid) {
+        header.state = FixedHeader::State::Invalid;
+        return header;
+    }
+    // the remaining length: seven bits a byte, lowest first, in at most four bytes
+    for (int i = 1; i <= 4; ++i) {
+        if (i >= bytes.size())
+            return header;
+        const auto digit = quint8(bytes.at(i));
+        header.remaining |= quint32(digit & 0x7F) << (7 * (i - 1));
+        if (!(digit & 0x80)) {
+            header.state = FixedHeader::State::Complete;
+            return header;
+        }
+    }
+    header.state = FixedHeader::State::Invalid;
+    return header;
+}
+
+// "30 FF FF FF 7F", and the text when every byte is printable ASCII: 48 54 54 50 ("HTTP").
+QString bytesText(const QByteArray &bytes)
+{
+    QString text = QString::fromLatin1(bytes.toHex(' ').toUpper());
+    const bool printable =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (printable)
+        text += QStringLiteral(" (\"%1\")").arg(QString::fromLatin1(bytes));
+    return text;
+}
+
+QString aPacket(int type)
+{
+    const QString name = QString::fromLatin1(packetName(type));
+    return (QStringLiteral("AEIOU").contains(name.at(0)) ? QStringLiteral("an ")
+                                                         : QStringLiteral("a ")) +
+           name;
+}
+
+QString byteCount(quint32 count)
+{
+    return count == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(count);
+}
+
 } // namespace
 
 // --- report and formatting -----------------------------------------------------------------
@@ -452,6 +553,11 @@ struct ConnectionTest::Run
     int disconnectCode = 0;
     std::map<int, int> pendingSubscriptions; // message id -> subscription index
     std::map<int, int> granted;              // subscription index -> granted QoS
+    // Before CONNACK the library reads only once the first two bytes are a CONNACK's; the
+    // bytes of anything else are taken here instead, no more than its fixed header.
+    bool connackComing = false;
+    bool peerClosed = false; // the server ended its side after the bytes already there
+    QByteArray taken;
 
     ~Run()
     {
@@ -609,6 +715,24 @@ struct ConnectionTest::Run
         }
         connected = false;
     }
+
+    // --- before CONNACK ---
+
+    enum class Arrival
+    {
+        Nothing, // nothing new to look at yet
+        Partial, // the first byte of a CONNACK, and not yet the second
+        Connack, // a CONNACK's first two bytes: the library may read it
+        Closed,  // the connection ended, or TLS failed, before any byte
+        Refused, // something else came: the step has ended
+    };
+
+    SSL *tlsSession() const { return static_cast<SSL *>(mosquitto_ssl_get(mosq)); }
+    int receive(char *buffer, int max, bool take);
+    Arrival inspectArrival();
+    int waitForArrival(bool partial);
+    void refuseFirstPacket(const QByteArray &bytes, const FixedHeader &header, bool closed);
+    void closedWithoutAnswer(int rc);
 
     void execute();
     bool lookUp(QByteArray &address);
@@ -843,7 +967,8 @@ bool ConnectionTest::Run::handshake()
     const openssl::Certificate peerOwner(peer);
     if (peer)
         current.notes.append(QStringLiteral("Broker certificate: %1, issued by %2")
-                                 .arg(openssl::subjectText(peer), openssl::issuerText(peer)));
+                                 .arg(openssl::shortened(openssl::subjectText(peer)),
+                                      openssl::shortened(openssl::issuerText(peer))));
     current.notes.append(s.serverAuthentication
                              ? QStringLiteral("Broker certificate verified against the project's "
                                               "certificate.")
@@ -856,7 +981,7 @@ bool ConnectionTest::Run::handshake()
         end(StepOutcome::Warning, summary,
             QStringLiteral("The broker's certificate is not made out to %1 (its names: %2); a "
                            "gateway that checks names would refuse it.")
-                .arg(fromUtf8(s.host), openssl::namesText(peer)));
+                .arg(fromUtf8(s.host), openssl::shortened(openssl::namesText(peer))));
         return true;
     }
     end(StepOutcome::Passed, summary);
@@ -878,25 +1003,36 @@ bool ConnectionTest::Run::mqttConnect(const QString &connectProblem)
                                                   "CONNACK (is this an MQTT port, and does it "
                                                   "expect TLS?)")))
             return false;
-        const int rc = pump();
+        int rc = MOSQ_ERR_SUCCESS;
+        if (connackComing || earlyRc != MOSQ_ERR_SUCCESS) {
+            rc = pump();
+        } else {
+            switch (inspectArrival()) {
+            case Arrival::Refused:
+                return false;
+            case Arrival::Connack:
+                connackComing = true;
+                // directly: the bytes may wait in the TLS layer, where no poll sees them
+                rc = mosquitto_loop_read(mosq, 1);
+                break;
+            case Arrival::Closed:
+                // the library reads the end (or the TLS alert) itself and says why
+                rc = mosquitto_loop_read(mosq, 1);
+                if (rc == MOSQ_ERR_SUCCESS && !disconnectSeen)
+                    rc = MOSQ_ERR_CONN_LOST;
+                break;
+            case Arrival::Nothing:
+                rc = waitForArrival(false);
+                break;
+            case Arrival::Partial:
+                rc = waitForArrival(true);
+                break;
+            }
+        }
         if (connackSeen)
             break;
         if (rc != MOSQ_ERR_SUCCESS || disconnectSeen) {
-            QString cause = QStringLiteral("The broker closed the connection without answering "
-                                           "CONNECT.");
-            if (probe.alert >= 0)
-                cause = alertCause(probe.alert);
-            else if (s.tls && s.clientAuthentication)
-                cause += QStringLiteral(" With TLS 1.3 a broker checks the client certificate "
-                                        "only now: it may have refused the client "
-                                        "certificate.");
-            else if (s.tls)
-                cause += QStringLiteral(" With TLS 1.3 a broker checks the client certificate "
-                                        "only now: it may require a client certificate, and "
-                                        "Client Authentication is off.");
-            const QString raw = lastLog();
-            end(StepOutcome::Failed, QStringLiteral("connection closed"), cause,
-                raw.isEmpty() ? mosquittoError(rc) : raw);
+            closedWithoutAnswer(rc);
             return false;
         }
     }
@@ -930,6 +1066,151 @@ bool ConnectionTest::Run::mqttConnect(const QString &connectProblem)
                                  .arg(s.keepAlive));
     end(StepOutcome::Passed, summary);
     return true;
+}
+
+// Looks at (take false: the bytes stay for the library) or takes at most max bytes the server
+// sent, through TLS when it is on. The count; 0 when nothing is there yet; -1 when the
+// connection has ended or failed.
+int ConnectionTest::Run::receive(char *buffer, int max, bool take)
+{
+    if (s.tls) {
+        SSL *ssl = tlsSession();
+        if (!ssl)
+            return -1;
+        ERR_clear_error();
+        const int n = take ? SSL_read(ssl, buffer, max) : SSL_peek(ssl, buffer, max);
+        if (n > 0)
+            return n;
+        const int error = SSL_get_error(ssl, n);
+        if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)
+            return 0;
+        return -1;
+    }
+    const ssize_t n =
+        recv(mosquitto_socket(mosq), buffer, size_t(max), MSG_DONTWAIT | (take ? 0 : MSG_PEEK));
+    if (n > 0)
+        return int(n);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return 0;
+    return -1;
+}
+
+// Looks at the first bytes the server sent after CONNECT. A CONNACK is left to the library;
+// anything else is taken up to the end of its fixed header (never more than kFirstLook
+// bytes) and named, and the step ends.
+ConnectionTest::Run::Arrival ConnectionTest::Run::inspectArrival()
+{
+    char buffer[kFirstLook];
+    if (taken.isEmpty()) {
+        const int n = receive(buffer, kFirstLook, false);
+        if (n == 0)
+            return Arrival::Nothing;
+        if (n < 0)
+            return Arrival::Closed;
+        const QByteArray seen(buffer, n);
+        if (quint8(seen.at(0)) == 0x20 && (n == 1 || quint8(seen.at(1)) == 0x02)) {
+            if (n > 1)
+                return Arrival::Connack;
+            if (!peerClosed)
+                return Arrival::Partial;
+            // one byte and the end: taken below, to be named
+        } else if (const FixedHeader header = readFixedHeader(seen);
+                   header.state != FixedHeader::State::Incomplete) {
+            refuseFirstPacket(seen, header, false);
+            return Arrival::Refused;
+        }
+        // the start of a header: taken, and the rest waited for
+        const int got = receive(buffer, n, true);
+        if (got <= 0) {
+            refuseFirstPacket(seen, readFixedHeader(seen), true);
+            return Arrival::Refused;
+        }
+        taken = QByteArray(buffer, got);
+    }
+    for (;;) {
+        const FixedHeader header = readFixedHeader(taken);
+        if (header.state != FixedHeader::State::Incomplete) {
+            refuseFirstPacket(taken, header, false);
+            return Arrival::Refused;
+        }
+        char byte = 0;
+        const int n = receive(&byte, 1, true);
+        if (n == 0)
+            return Arrival::Nothing;
+        if (n < 0) {
+            refuseFirstPacket(taken, header, true);
+            return Arrival::Refused;
+        }
+        taken.append(byte);
+    }
+}
+
+// Waits up to a slice for the server's bytes (for the rest of a CONNACK, a few
+// milliseconds: its first byte is there and keeps the socket readable), writing CONNECT
+// meanwhile when the library still has it to send. The library's result of the writing.
+int ConnectionTest::Run::waitForArrival(bool partial)
+{
+    pollfd p{mosquitto_socket(mosq), short(partial ? POLLRDHUP : (POLLIN | POLLRDHUP)), 0};
+    if (mosquitto_want_write(mosq))
+        p.events |= POLLOUT;
+    const int timeout = partial ? std::min(5, sliceMs()) : sliceMs();
+    if (poll(&p, 1, std::max(1, timeout)) <= 0)
+        return MOSQ_ERR_SUCCESS;
+    if (p.revents & (POLLRDHUP | POLLHUP | POLLERR))
+        peerClosed = true;
+    if (p.revents & POLLOUT)
+        return mosquitto_loop_write(mosq, 1);
+    return MOSQ_ERR_SUCCESS;
+}
+
+void ConnectionTest::Run::refuseFirstPacket(const QByteArray &bytes, const FixedHeader &header,
+                                            bool closed)
+{
+    const QString notBroker = QStringLiteral("it is not an MQTT broker or not the one configured.");
+    current.notes.append(QStringLiteral("Received instead of CONNACK: %1").arg(bytesText(bytes)));
+    if (closed) {
+        end(StepOutcome::Failed, QStringLiteral("connection closed"),
+            QStringLiteral("The server sent %1, the start of %2, and closed the connection "
+                           "instead of answering CONNECT: %3")
+                .arg(byteCount(quint32(bytes.size())), aPacket(header.type), notBroker));
+        return;
+    }
+    if (header.state == FixedHeader::State::Invalid) {
+        end(StepOutcome::Failed, QStringLiteral("not an MQTT answer"),
+            QStringLiteral("The server sent bytes that begin no MQTT packet instead of "
+                           "CONNACK: %1")
+                .arg(notBroker));
+        return;
+    }
+    if (header.type == 2) {
+        end(StepOutcome::Failed, QStringLiteral("protocol error"),
+            QStringLiteral("The server sent a CONNACK of %1 instead of 2: a protocol error; "
+                           "the answer to an MQTT 3.1.1 CONNECT has exactly 2 bytes.")
+                .arg(byteCount(header.remaining)));
+        return;
+    }
+    end(StepOutcome::Failed,
+        QStringLiteral("%1 instead of CONNACK").arg(QLatin1String(packetName(header.type))),
+        QStringLiteral("The server sent %1 of %2 instead of CONNACK: %3")
+            .arg(aPacket(header.type), byteCount(header.remaining), notBroker));
+}
+
+void ConnectionTest::Run::closedWithoutAnswer(int rc)
+{
+    QString cause = QStringLiteral("The broker closed the connection without answering "
+                                   "CONNECT.");
+    if (probe.alert >= 0)
+        cause = alertCause(probe.alert);
+    else if (s.tls && s.clientAuthentication)
+        cause += QStringLiteral(" With TLS 1.3 a broker checks the client certificate only "
+                                "now: it may have refused the client certificate.");
+    else if (s.tls)
+        cause += QStringLiteral(" With TLS 1.3 a broker checks the client certificate only "
+                                "now: it may require a client certificate, and Client "
+                                "Authentication is off.");
+    const QString raw = lastLog();
+    end(StepOutcome::Failed, QStringLiteral("connection closed"), cause,
+        raw.isEmpty() ? mosquittoError(rc) : raw);
 }
 
 bool ConnectionTest::Run::subscribe()

@@ -61,9 +61,11 @@ QStringList formatConnectionStep(const ConnectionStep &step);
 
 // Tests the gateway's broker connection step by step with libmosquitto and OpenSSL: name
 // lookup, TCP connect, TLS handshake, MQTT 3.1.1 CONNECT with the configured will, SUBSCRIBE
-// to every subscribe topic with its QoS, DISCONNECT. Nothing is ever published. The whole run
-// stays within one time limit; cancel() ends it at any step. run() blocks: call it off the
-// user-interface thread. One object runs once.
+// to every subscribe topic with its QoS, DISCONNECT. Nothing is ever published. Until CONNACK
+// no more is read of what the server sends than a fixed header: anything but a CONNACK of two
+// bytes is named (the packet and its length, or bytes that are no MQTT) and ends the step.
+// The whole run stays within one time limit; cancel() ends it at any step. run() blocks: call
+// it off the user-interface thread. One object runs once.
 class ConnectionTest
 {
 public:

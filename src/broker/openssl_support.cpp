@@ -53,13 +53,86 @@ int passwordCallback(char *buffer, int size, int, void *data)
 
 } // namespace
 
-std::vector<Certificate> readPemCertificates(const QByteArray &pem)
+PemText readPemText(const QByteArray &pem)
 {
-    std::vector<Certificate> result;
-    const Bio bio = memoryBio(pem);
-    while (X509 *certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
-        result.emplace_back(certificate);
-    ERR_clear_error(); // the end of the text reads as an error
+    static const QByteArray kBegin = "-----BEGIN ";
+    static const QByteArray kDashes = "-----";
+    PemText text;
+    qsizetype at = pem.indexOf(kBegin);
+    while (at >= 0) {
+        const int number = ++text.count;
+        const qsizetype next = pem.indexOf(kBegin, at + kBegin.size());
+        // every search stays within the block, up to the next BEGIN: a text of many BEGIN
+        // lines is read in one pass
+        const QByteArrayView block =
+            QByteArrayView(pem).sliced(at, (next < 0 ? pem.size() : next) - at);
+        const qsizetype labelEnd = block.indexOf(kDashes, kBegin.size());
+        const qsizetype lineEnd = block.indexOf('\n');
+        QString damage;
+        qsizetype blockEnd = -1;
+        if (labelEnd < 0 || (lineEnd >= 0 && labelEnd > lineEnd)) {
+            damage = QStringLiteral("has a BEGIN line without its closing dashes");
+        } else {
+            const QByteArray endLine =
+                "-----END " + block.sliced(kBegin.size(), labelEnd - kBegin.size()).toByteArray() +
+                kDashes;
+            const qsizetype end = block.indexOf(endLine, labelEnd);
+            if (end < 0)
+                damage = next < 0 ? QStringLiteral("has no END line: the file is cut off")
+                                  : QStringLiteral("has no END line before the next block");
+            else
+                blockEnd = end + endLine.size();
+        }
+        if (blockEnd >= 0) {
+            const QByteArray whole = block.first(blockEnd).toByteArray(); // the BIO reads it
+            const Bio bio = memoryBio(whole);
+            char *name = nullptr;
+            char *header = nullptr;
+            unsigned char *data = nullptr;
+            long length = 0;
+            if (PEM_read_bio(bio.get(), &name, &header, &data, &length) == 1) {
+                text.blocks.push_back(
+                    {number, QByteArray(name),
+                     QByteArray(reinterpret_cast<const char *>(data), qsizetype(length))});
+            } else {
+                damage = QStringLiteral("has base64 text that does not decode");
+            }
+            OPENSSL_free(name);
+            OPENSSL_free(header);
+            OPENSSL_free(data);
+            ERR_clear_error();
+        }
+        if (!damage.isEmpty() && text.damagedBlock == 0) {
+            text.damagedBlock = number;
+            text.damage = damage;
+        }
+        at = next;
+    }
+    return text;
+}
+
+PemCertificates readPemCertificates(const QByteArray &pem)
+{
+    const PemText text = readPemText(pem);
+    PemCertificates result;
+    result.count = text.count;
+    result.damagedBlock = text.damagedBlock;
+    result.damage = text.damage;
+    for (const PemText::Block &block : text.blocks) {
+        const bool trusted = block.label == "TRUSTED CERTIFICATE";
+        if (!trusted && block.label != "CERTIFICATE" && block.label != "X509 CERTIFICATE")
+            continue; // a key or parameters beside the certificates
+        const auto *p = reinterpret_cast<const unsigned char *>(block.data.constData());
+        X509 *certificate = trusted ? d2i_X509_AUX(nullptr, &p, long(block.data.size()))
+                                    : d2i_X509(nullptr, &p, long(block.data.size()));
+        ERR_clear_error();
+        if (certificate) {
+            result.certificates.emplace_back(certificate);
+        } else if (result.damagedBlock == 0 || block.number < result.damagedBlock) {
+            result.damagedBlock = block.number;
+            result.damage = QStringLiteral("holds no certificate that can be read");
+        }
+    }
     return result;
 }
 
@@ -112,6 +185,16 @@ KeyReading readPemKey(const QByteArray &pem, const QByteArray &password)
     else
         reading.problem = KeyProblem::NoKey;
     return reading;
+}
+
+QString shortened(const QString &text)
+{
+    if (text.size() <= kNameLimit)
+        return text;
+    qsizetype cut = kNameLimit;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QStringLiteral("\u2026 (%1 characters)").arg(text.size());
 }
 
 QString nameText(const X509_NAME *name)

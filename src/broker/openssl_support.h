@@ -37,8 +37,34 @@ using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 using Store = std::unique_ptr<X509_STORE, StoreFree>;
 using Context = std::unique_ptr<SSL_CTX, SslCtxFree>;
 
-// Every certificate of a PEM text, in order; empty when there is none.
-std::vector<Certificate> readPemCertificates(const QByteArray &pem);
+// The blocks of a PEM text ("-----BEGIN LABEL-----" to "-----END LABEL-----"), in order, and
+// the first one that is damaged: a BEGIN line without the END line of its label before the
+// next BEGIN or the end of the text (a file cut off), or base64 text that does not decode.
+struct PemText
+{
+    struct Block
+    {
+        int number = 0;   // from 1, counting every BEGIN line
+        QByteArray label; // "CERTIFICATE"
+        QByteArray data;  // the decoded bytes
+    };
+    std::vector<Block> blocks; // the sound ones
+    int count = 0;             // every BEGIN line, sound or not
+    int damagedBlock = 0;      // the number of the first damaged block; 0 when none is
+    QString damage;            // what is wrong with it: "has no END line", ...
+};
+PemText readPemText(const QByteArray &pem);
+
+// Every certificate of a PEM text, in order, and the first damaged block (readPemText), a
+// certificate block whose bytes are no certificate included.
+struct PemCertificates
+{
+    std::vector<Certificate> certificates;
+    int count = 0; // PEM blocks of every kind
+    int damagedBlock = 0;
+    QString damage;
+};
+PemCertificates readPemCertificates(const QByteArray &pem);
 
 // True when the bytes hold a PEM block ("-----BEGIN").
 bool looksLikePem(const QByteArray &bytes);
@@ -62,6 +88,13 @@ struct KeyReading
     QString rawError; // OpenSSL's own text, for the curious
 };
 KeyReading readPemKey(const QByteArray &pem, const QByteArray &password);
+
+// Names (subjects, issuers, lists of names) are cut to this many characters in messages; the
+// JSON of check-certificates has them whole.
+inline constexpr qsizetype kNameLimit = 200;
+// text when it has at most kNameLimit characters; otherwise its first ones, an ellipsis and
+// its whole length: "CN=aaaa… (69012 characters)".
+QString shortened(const QString &text);
 
 // "CN=gw1, O=Plant" in the usual one-line form.
 QString nameText(const X509_NAME *name);

@@ -8,9 +8,13 @@
 // Qt
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 // standard
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -50,6 +54,8 @@ std::optional<ConnectionSettings> loadProject(const CliCall &call)
 }
 
 constexpr CliArgument kArguments[] = {{"PROJECT_DIR", "The project folder."}};
+constexpr double kTimeoutLow = 0.1;
+constexpr double kTimeoutHigh = 3600.0;
 constexpr CliOption kTestOptions[] = {
     {"timeout", "SECONDS",
      "The time limit of the whole test in seconds, from 0.1 to 3600; by default 10."},
@@ -57,14 +63,11 @@ constexpr CliOption kTestOptions[] = {
 
 int runTestConnectionCommand(const CliCall &call)
 {
-    double timeout = double(ConnectionTest::kDefaultTimeLimit.count()) / 1000.0;
-    if (call.isSet("timeout")) {
-        bool ok = false;
-        timeout = call.value("timeout").toDouble(&ok);
-        if (!ok || !(timeout >= 0.1 && timeout <= 3600.0)) // NaN included
-            return call.usageError(
-                QStringLiteral("--timeout needs a number of seconds from 0.1 to 3600"));
-    }
+    const std::optional<double> timeout =
+        call.numberOption("timeout", "a number of seconds", kTimeoutLow, kTimeoutHigh,
+                          double(ConnectionTest::kDefaultTimeLimit.count()) / 1000.0);
+    if (!timeout)
+        return CliExit::kUsage;
     const std::optional<ConnectionSettings> settings = loadProject(call);
     if (!settings)
         return CliExit::kUsage;
@@ -73,9 +76,9 @@ int runTestConnectionCommand(const CliCall &call)
                   .arg(QString::fromUtf8(settings->host))
                   .arg(settings->port)
                   .arg(settings->tls ? QStringLiteral(" with TLS") : QString())
-                  .arg(timeout));
+                  .arg(*timeout));
     ConnectionTest test(*settings);
-    test.setTimeLimit(std::chrono::milliseconds(qint64(timeout * 1000.0)));
+    test.setTimeLimit(std::chrono::milliseconds(std::llround(*timeout * 1000.0)));
     ConnectionTest::Observer observer;
     observer.finished = [](const ConnectionStep &step) {
         for (const QString &line : formatConnectionStep(step))
@@ -94,12 +97,56 @@ int runTestConnectionCommand(const CliCall &call)
     return warned ? CliExit::kWarnings : CliExit::kSuccess;
 }
 
+constexpr CliOption kCertificateOptions[] = {
+    {"json", nullptr,
+     "Prints the report as a JSON array, one object per file (role, file, level, summary, "
+     "details, and the first certificate's subject and issuer whole), for scripts."},
+};
+
+// The report as JSON. The summary and details cut long names as on the terminal; the subject
+// and issuer are whole.
+QByteArray certificatesJson(const CertificateReport &report)
+{
+    static const char *const kLevels[] = {"none", "ok", "warning", "error"};
+    QJsonArray files;
+    for (const CertificateStatus &file : report.files)
+        files.append(QJsonObject{
+            {QStringLiteral("role"), tlsRoleName(file.role)},
+            {QStringLiteral("file"), file.fileName},
+            {QStringLiteral("level"), QLatin1String(kLevels[int(file.level)])},
+            {QStringLiteral("summary"), file.summary},
+            {QStringLiteral("details"), QJsonArray::fromStringList(file.details)},
+            {QStringLiteral("subject"), file.subject},
+            {QStringLiteral("issuer"), file.issuer},
+        });
+    return QJsonDocument(files).toJson(QJsonDocument::Indented);
+}
+
+int exitStatusOf(const CertificateReport &report)
+{
+    switch (report.worst()) {
+    case CertificateLevel::Error:
+        return CliExit::kRefused;
+    case CertificateLevel::Warning:
+        return CliExit::kWarnings;
+    default:
+        return CliExit::kSuccess;
+    }
+}
+
 int runCheckCertificatesCommand(const CliCall &call)
 {
     const std::optional<ConnectionSettings> settings = loadProject(call);
     if (!settings)
         return CliExit::kUsage;
     const CertificateReport report = checkCertificates(*settings, QDateTime::currentDateTimeUtc());
+    if (call.isSet("json")) {
+        if (!writeStandardOutput(certificatesJson(report))) {
+            call.printError(QStringLiteral("cannot write to standard output"));
+            return CliExit::kRefused;
+        }
+        return exitStatusOf(report);
+    }
     static const char *const kMarks[] = {"--", "OK", "WARN", "FAIL"};
     for (const CertificateStatus &file : report.files) {
         QString line = QStringLiteral("[%1] %2")
@@ -113,14 +160,7 @@ int runCheckCertificatesCommand(const CliCall &call)
     }
     if (!settings->tls)
         printLine(QStringLiteral("TLS is off: the gateway does not use these files now."));
-    switch (report.worst()) {
-    case CertificateLevel::Error:
-        return CliExit::kRefused;
-    case CertificateLevel::Warning:
-        return CliExit::kWarnings;
-    default:
-        return CliExit::kSuccess;
-    }
+    return exitStatusOf(report);
 }
 
 } // namespace
@@ -133,9 +173,6 @@ CliCommand testConnectionCommand()
 
 CliCommand checkCertificatesCommand()
 {
-    return {"check-certificates",
-            "Checks the TLS files of a configuration.",
-            kArguments,
-            {},
-            runCheckCertificatesCommand};
+    return {"check-certificates", "Checks the TLS files of a configuration.", kArguments,
+            kCertificateOptions, runCheckCertificatesCommand};
 }

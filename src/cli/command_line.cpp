@@ -2,14 +2,18 @@
 
 #include "common/maker_site.h"
 #include "common/workspace.h"
+#include "project/project_folder.h"
 
 // Qt
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 // standard
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -188,6 +192,35 @@ QString messageForm(QString message)
     return message;
 }
 
+// raw as text, each byte that is no part of a UTF-8 character written as \xFF; empty when
+// raw is all UTF-8.
+QString invalidUtf8(const QByteArray &raw)
+{
+    QString text;
+    bool invalid = false;
+    for (qsizetype i = 0; i < raw.size();) {
+        const auto lead = quint8(raw.at(i));
+        const qsizetype length = lead < 0x80             ? 1
+                                 : (lead & 0xE0) == 0xC0 ? 2
+                                 : (lead & 0xF0) == 0xE0 ? 3
+                                 : (lead & 0xF8) == 0xF0 ? 4
+                                                         : 0;
+        const QByteArray character = raw.mid(i, length);
+        // decoding and encoding again also finds over-long forms and surrogates
+        const QString decoded = QString::fromUtf8(character);
+        if (length > 0 && character.size() == length && decoded.toUtf8() == character) {
+            text += decoded;
+            i += length;
+        } else {
+            text += QStringLiteral("\\x") +
+                    QString::number(lead, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            invalid = true;
+            ++i;
+        }
+    }
+    return invalid ? text : QString();
+}
+
 void printProgramError(const QString &message)
 {
     printTo(stderr, QStringLiteral("%1: %2\n'%1 --help' lists the commands.\n")
@@ -230,7 +263,10 @@ QString folderFault(const QString &path)
 std::optional<QString> CliCall::projectFolder(qsizetype index) const
 {
     const QString path = argument(index);
-    if (const QString fault = folderFault(path); !fault.isEmpty()) {
+    QString fault = folderFault(path);
+    if (fault.isEmpty() && !isProjectFolder(path))
+        fault = QStringLiteral("it holds none of the five documents and no bin folder");
+    if (!fault.isEmpty()) {
         printError(QStringLiteral("%1 is not a project folder: %2")
                        .arg(QDir::toNativeSeparators(path), fault));
         return std::nullopt;
@@ -262,6 +298,33 @@ bool CliCall::readable(const ProjectXml &document) const
     return false;
 }
 
+std::optional<double> CliCall::numberOption(const char *option, const char *what, double low,
+                                            double high, double fallback) const
+{
+    if (!isSet(option))
+        return fallback;
+    if (const std::optional<double> number = boundedNumber(value(option), low, high))
+        return number;
+    usageError(QStringLiteral("--%1 needs %2 from %3 to %4")
+                   .arg(QLatin1String(option), QLatin1String(what), QString::number(low),
+                        QString::number(high)));
+    return std::nullopt;
+}
+
+std::optional<double> boundedNumber(const QString &text, double low, double high)
+{
+    static const QRegularExpression decimal(QRegularExpression::anchoredPattern(
+        QStringLiteral("[+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?")));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double number = text.toDouble(&ok); // the C locale's point, whatever the user's
+    // a comparison with NaN is false, so the range test alone would let it through
+    if (!ok || !std::isfinite(number) || number < low || number > high)
+        return std::nullopt;
+    return number;
+}
+
 bool writeStandardOutput(const QByteArray &bytes)
 {
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) ==
@@ -269,8 +332,11 @@ bool writeStandardOutput(const QByteArray &bytes)
            std::fflush(stdout) == 0;
 }
 
-int runCommandLine(std::span<const CliCommand> commands, QStringList args)
+int runCommandLine(std::span<const CliCommand> commands, const QList<QByteArray> &rawArgs)
 {
+    QStringList args;
+    for (const QByteArray &raw : rawArgs)
+        args.append(QFile::decodeName(raw));
     if (args.isEmpty()) {
         printTo(stderr, programHelp(commands));
         return CliExit::kUsage;
@@ -339,5 +405,14 @@ int runCommandLine(std::span<const CliCommand> commands, QStringList args)
     for (const QString &argument : positional)
         if (argument.isEmpty())
             return call.usageError(QStringLiteral("an argument is empty"));
+    // Such a name turns into another on decoding (the bytes become U+FFFD), so no file of
+    // that name could be found or written: said as it is rather than as a missing file.
+    for (const QByteArray &raw : rawArgs)
+        if (const QString escaped = invalidUtf8(raw); !escaped.isEmpty()) {
+            call.printError(QStringLiteral("%1 is not valid UTF-8: this program can use only "
+                                           "file and folder names in UTF-8; rename it")
+                                .arg(escaped));
+            return CliExit::kUsage;
+        }
     return command->run(call);
 }

@@ -67,8 +67,9 @@ public:
     // returns CliExit::kUsage.
     int usageError(const QString &message) const;
 
-    // The positional argument at index when it names a folder that can be read; otherwise
-    // says "PATH is not a project folder: REASON" and gives nothing (exit with kUsage).
+    // The positional argument at index when it names a folder that can be read and holds a
+    // configuration (isProjectFolder: a document or the bin folder); otherwise says "PATH is
+    // not a project folder: REASON" and gives nothing (exit with kUsage).
     std::optional<QString> projectFolder(qsizetype index = 0) const;
     // The workspace folder: the one --workspace names when it is given and is a folder (else
     // said as "DIR is not a workspace folder: REASON", and nothing given: exit with kUsage),
@@ -77,6 +78,11 @@ public:
     // Whether a project document can be used: not there, or parsed. A document that is there
     // but cannot be read or parsed is said with its reason (exit with kUsage).
     bool readable(const ProjectXml &document) const;
+    // The value of an option that takes a number from low to high (boundedNumber), or
+    // fallback when the option is not given. Any other value is said as "--OPTION needs WHAT
+    // from LOW to HIGH" with the usage, and nothing is given (exit with kUsage).
+    std::optional<double> numberOption(const char *option, const char *what, double low,
+                                       double high, double fallback) const;
 
 private:
     const char *m_command;
@@ -84,6 +90,12 @@ private:
     QStringList m_positional;
     QString m_usage;
 };
+
+// A number as people type one on a command line: decimal digits with an optional sign,
+// fraction and exponent ("10", "0.5", "2e1", ".5"), from low to high, both included. Nothing
+// for anything else: an empty text, blanks, "nan", "inf", hexadecimal ("0x10"), a number too
+// large for a double ("1e309") or one outside the range.
+std::optional<double> boundedNumber(const QString &text, double low, double high);
 
 // An OUT argument that takes a file: "-" is standard output, never a file of that name.
 inline bool isStandardOutput(const QString &out)
@@ -108,7 +120,7 @@ struct CliCommand
     const char *details = nullptr; // more lines for --help
 };
 
-// Runs the command line args (without the program name) against commands and returns the exit
-// status: the command's own, 0 after --help or --version, kUsage for a wrong line or an
-// unknown command.
-int runCommandLine(std::span<const CliCommand> commands, QStringList args);
+// Runs the command line args (without the program name, the bytes as the system gave them)
+// against commands and returns the exit status: the command's own, 0 after --help or
+// --version, kUsage for a wrong line, an unknown command or an argument that is not UTF-8.
+int runCommandLine(std::span<const CliCommand> commands, const QList<QByteArray> &args);

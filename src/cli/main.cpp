@@ -3,8 +3,16 @@
 // Qt
 #include <QCoreApplication>
 
+// standard
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // A write beyond the file size limit (ulimit -f) then fails with EFBIG and is reported as
+    // any failed write, the old file kept, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     // A new command is one more row here and one function giving its row.
     const CliCommand commands[] = {
@@ -13,7 +21,9 @@ int main(int argc, char *argv[])
         updateCommand(),      testConnectionCommand(), checkCertificatesCommand(),
         exportTableCommand(), importTableCommand(),
     };
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    // the bytes as given: a name that is not UTF-8 is said as such, not as a missing file
+    QList<QByteArray> args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QByteArray(argv[i]));
     return runCommandLine(commands, args);
 }

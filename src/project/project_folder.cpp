@@ -1,5 +1,6 @@
 #include "project/project_folder.h"
 
+#include "common/document_paths.h"
 #include "common/workspace.h"
 
 // Qt
@@ -100,6 +101,18 @@ ProjectFolderCreation createProjectFolder(const QString &projectsFolder, const Q
         return {ProjectRefusal::kNone, cannotCreate(bin, reason)};
     }
     return {};
+}
+
+bool isProjectFolder(const QString &folder)
+{
+    const DocumentPaths paths = Set_Files(folder);
+    for (const QString &path : {paths.parGen, paths.mqttSetTopic, paths.sdoServer, paths.sdoClient,
+                                paths.pdo, paths.binFolder}) {
+        const QFileInfo entry(path);
+        if (entry.exists() || entry.isSymLink())
+            return true;
+    }
+    return false;
 }
 
 QStringList Load_Existing_Configuration(const QString &projectsFolder)

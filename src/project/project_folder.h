@@ -40,6 +40,12 @@ struct ProjectFolderCreation
 // is a failure, and nothing is left behind.
 ProjectFolderCreation createProjectFolder(const QString &projectsFolder, const QString &name);
 
+// Whether folder holds a configuration: one createProjectFolder made (it has its bin
+// folder; a new configuration has no document yet) or one that holds at least one of the
+// five documents (a document or bin that cannot be read still counts: reading it says why).
+// A folder with neither is not a configuration, whatever its place.
+bool isProjectFolder(const QString &folder);
+
 // The configurations in projectsFolder: the names of its subfolders, hidden ones included,
 // sorted without regard to letter case. A missing folder gives an empty list.
 QStringList Load_Existing_Configuration(const QString &projectsFolder);

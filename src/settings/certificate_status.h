@@ -31,7 +31,9 @@ struct CertificateStatus
     QString fileName;
     CertificateLevel level = CertificateLevel::None;
     QString summary;     // one line for the status next to the file's box
-    QStringList details; // every finding, one sentence each
+    QStringList details; // every finding, one sentence each; long names cut short
+    QString subject;     // of the first certificate, whole
+    QString issuer;
 };
 
 // "Server certificate", "CA certificate", "Client certificate", "Client key".

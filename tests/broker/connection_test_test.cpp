@@ -5,9 +5,14 @@
 #include <QTcpServer>
 
 // standard
+#include <atomic>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -37,6 +42,56 @@ public:
 
 private:
     int m_socket = -1;
+};
+
+// A server on loopback that is no broker, or a strange one: it takes one connection, reads
+// the CONNECT and answers with the bytes it is given, piece by piece a tenth of a second
+// apart; then it closes at once, or waits for the client to hang up.
+class CraftedServer
+{
+public:
+    CraftedServer(std::vector<QByteArray> pieces, bool closeAfterwards)
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        listen(m_socket, 1);
+        socklen_t size = sizeof address;
+        getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size);
+        port = ntohs(address.sin_port);
+        m_thread = std::thread([this, pieces = std::move(pieces), closeAfterwards] {
+            pollfd listening{m_socket, POLLIN, 0};
+            if (poll(&listening, 1, 10000) <= 0)
+                return;
+            const int client = accept(m_socket, nullptr, nullptr);
+            char buffer[4096];
+            pollfd connection{client, POLLIN, 0};
+            if (poll(&connection, 1, 10000) > 0)
+                connectReceived = recv(client, buffer, sizeof buffer, 0) > 0;
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (i > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                send(client, pieces[i].constData(), size_t(pieces[i].size()), MSG_NOSIGNAL);
+            }
+            while (!closeAfterwards && poll(&connection, 1, 10000) > 0 &&
+                   recv(client, buffer, sizeof buffer, 0) > 0) {
+            }
+            close(client);
+        });
+    }
+    ~CraftedServer()
+    {
+        m_thread.join();
+        close(m_socket);
+    }
+    quint16 port = 0;
+    std::atomic<bool> connectReceived{false};
+
+private:
+    int m_socket = -1;
+    std::thread m_thread;
 };
 
 struct Expected
@@ -174,6 +229,86 @@ TEST(ConnectionTestLimits, SilentListenerTimesOut)
     EXPECT_TRUE(step.cause.contains(QLatin1String("0.8 s")));
     EXPECT_FALSE(report.passed());
 }
+
+// What a server sends in place of CONNACK is named, and no more of it is read than its fixed
+// header: a PUBLISH announcing 268435455 bytes ends the step at once (the library would have
+// taken memory for all of them and waited), an HTTP answer is not an MQTT packet, a CONNACK
+// with a byte too many is a protocol error rather than "accepted". A sound CONNACK, whole or
+// in two pieces, still passes.
+struct CraftedAnswer
+{
+    const char *name;
+    std::vector<QByteArray> pieces;
+    bool closeAfterwards;
+    StepOutcome outcome;
+    const char *words; // in the MQTT CONNECT step
+};
+
+const CraftedAnswer kCraftedAnswers[] = {
+    {"PublishOf268435455Bytes",
+     {QByteArray("\x30\xFF\xFF\xFF\x7F", 5)},
+     false,
+     StepOutcome::Failed,
+     "The server sent a PUBLISH of 268435455 bytes instead of CONNACK: it is not an MQTT broker "
+     "or not the one configured.\n       Received instead of CONNACK: 30 FF FF FF 7F"},
+    {"HttpAnswer",
+     {QByteArray("HTTP/1.1 400 Bad Request\r\n\r\n")},
+     true,
+     StepOutcome::Failed,
+     "The server sent bytes that begin no MQTT packet instead of CONNACK: it is not an MQTT "
+     "broker or not the one configured.\n       Received instead of CONNACK: 48 54 54 50 2F 31 "
+     "2E 31 (\"HTTP/1.1\")"},
+    {"ConnackOfThreeBytes",
+     {QByteArray("\x20\x03\x00\x00\x00", 5)},
+     false,
+     StepOutcome::Failed,
+     "The server sent a CONNACK of 3 bytes instead of 2: a protocol error"},
+    {"HeaderCutOff",
+     {QByteArray("\x30", 1), QByteArray("\xFF", 1)},
+     true,
+     StepOutcome::Failed,
+     "The server sent 2 bytes, the start of a PUBLISH, and closed the connection instead of "
+     "answering CONNECT"},
+    {"SoundConnack",
+     {QByteArray("\x20\x02\x00\x00", 4)},
+     false,
+     StepOutcome::Passed,
+     "accepted as client ID gw-52318-test"},
+    {"SoundConnackInTwoPieces",
+     {QByteArray("\x20", 1), QByteArray("\x02\x00\x00", 3)},
+     false,
+     StepOutcome::Passed,
+     "accepted as client ID gw-52318-test"},
+};
+
+class CraftedAnswerRun : public ::testing::TestWithParam<CraftedAnswer>
+{
+};
+
+TEST_P(CraftedAnswerRun, NamesWhatCameInsteadOfConnack)
+{
+    ASSERT_TRUE(broker().started()) << broker().problem().toStdString();
+    const CraftedAnswer &c = GetParam();
+    CraftedServer server(c.pieces, c.closeAfterwards);
+    TestProject project(broker());
+    project.settings.MQTT_Server_Port = QString::number(server.port);
+    ConnectionTest test(project.connection());
+    test.setTimeLimit(std::chrono::seconds(5));
+
+    const ConnectionTestReport report = test.run();
+
+    EXPECT_TRUE(server.connectReceived);
+    const ConnectionStep &step = report.steps[int(ConnectionStepKind::MqttConnect)];
+    const QString text = everything(step);
+    EXPECT_EQ(step.outcome, c.outcome) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.words))) << text.toStdString();
+    EXPECT_FALSE(step.timedOut) << text.toStdString();
+    EXPECT_LT(step.milliseconds, 2000) << text.toStdString();
+    EXPECT_EQ(report.passed(), c.outcome == StepOutcome::Passed) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(NoBroker, CraftedAnswerRun, ::testing::ValuesIn(kCraftedAnswers),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Cancel takes effect at the next step: here it is pressed as the TCP connection stands, so
 // the TLS handshake is cancelled and nothing after it runs.

@@ -315,9 +315,12 @@ TEST_F(CheckCommand, SpecialFilesAsDocumentsRefused)
     EXPECT_TRUE(QFileInfo(inProject("PDO_CANopen.xml")).isSymLink());
 }
 
-// A project without any document passes: each missing document is named, none is created.
+// A new project (its bin folder, no document yet) passes: each missing document is named,
+// none is created.
 TEST_F(CheckCommand, EmptyProjectNamesEveryMissingDocument)
 {
+    ASSERT_TRUE(QDir(project()).mkdir(QStringLiteral("bin")));
+
     const CliRun result = check();
 
     EXPECT_EQ(result.exitCode, 0);
@@ -325,7 +328,28 @@ TEST_F(CheckCommand, EmptyProjectNamesEveryMissingDocument)
     for (const char *name : {"ParGen.xml", "MQTT_Set_Topic.xml", "SDO_Server_CANopen.xml",
                              "SDO_Client_CANopen.xml", "PDO_CANopen.xml"})
         EXPECT_TRUE(result.err.contains(name)) << name;
-    EXPECT_TRUE(QDir(project()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_EQ(QDir(project()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{QStringLiteral("bin")});
+}
+
+// A folder with none of the five documents and no bin folder is no project: check --json gave
+// "[]" and status 0 for it, as if a configuration had passed. A project with one document
+// and no bin (made outside the program) is checked.
+TEST_F(CheckCommand, FolderWithoutDocumentsOrBinIsNoProject)
+{
+    const CliRun none = run({project(), QStringLiteral("--json")});
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DIZ_TEST_DATA_DIR "/common/PDO_CANopen.xml"),
+                            inProject("PDO_CANopen.xml")));
+    const CliRun one = run({project(), QStringLiteral("--json")});
+
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_EQ(none.out.toStdString(), std::string());
+    EXPECT_EQ(none.err.toStdString(),
+              "dizazuredo-cli check: " + QDir::toNativeSeparators(project()).toStdString() +
+                  " is not a project folder: it holds none of the five documents and no bin "
+                  "folder\n");
+    EXPECT_NE(one.exitCode, 2) << one.err.toStdString();
+    EXPECT_TRUE(one.out.startsWith("[")) << one.out.toStdString();
 }
 
 // Warnings alone give status 3, one line each after the document's name.

@@ -4,6 +4,7 @@
 
 #include "common/maker_site.h"
 #include "support/cli_run.h"
+#include "support/file_size_limit.h"
 
 // Qt
 #include <QDir>
@@ -16,9 +17,11 @@
 #include <QTemporaryDir>
 
 // standard
+#include <cctype>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,15 +49,15 @@ QStringList listedCommands()
     return names;
 }
 
-// A workspace and three project folders: a missing one, an empty one, and one whose
-// settings and PDO documents are damaged.
+// A workspace and three project folders: a missing one, a new one (its bin folder and no
+// document yet), and one whose settings and PDO documents are damaged.
 class CommandLine : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("ws/PROJECTS/Empty")));
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("ws/PROJECTS/Empty/bin")));
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("ws/PROJECTS/Damaged")));
         ASSERT_TRUE(writeFile(path("ws/PROJECTS/Damaged/ParGen.xml"), "<Par_Gen><Unclosed>"));
         ASSERT_TRUE(writeFile(path("ws/PROJECTS/Damaged/PDO_CANopen.xml"), "<PDO_CANopen>"));
@@ -66,7 +69,7 @@ protected:
 };
 
 // One wrong call of one command. Placeholders in args: @WS the workspace, @NONE a folder that
-// does not exist, @EMPTY an empty project, @DAMAGED the damaged project, @OUT a file in the
+// does not exist, @EMPTY a new project, @DAMAGED the damaged project, @OUT a file in the
 // temporary folder.
 struct WrongCall
 {
@@ -129,6 +132,26 @@ const WrongCall kWrongCalls[] = {
      {"@NONE", "publish", "@OUT"},
      2,
      "dizazuredo-cli import-table: @NONE is not a project folder: it does not exist\n"},
+    // a folder that holds no configuration: none of the five documents and no bin folder (here
+    // the PROJECTS folder itself); check --json printed [] and ended with 0
+    {"CheckJsonNotAProject",
+     "check",
+     {"@WS/PROJECTS", "--json"},
+     2,
+     "dizazuredo-cli check: @WS/PROJECTS is not a project folder: it holds none of the five "
+     "documents and no bin folder\n"},
+    {"MapNotAProject",
+     "map",
+     {"@WS/PROJECTS"},
+     2,
+     "dizazuredo-cli map: @WS/PROJECTS is not a project folder: it holds none of the five "
+     "documents and no bin folder\n"},
+    {"ImportTableNotAProject",
+     "import-table",
+     {"@WS", "publish", "@OUT"},
+     2,
+     "dizazuredo-cli import-table: @WS is not a project folder: it holds none of the five "
+     "documents and no bin folder\n"},
     {"CheckFileAsFolder",
      "check",
      {"@DAMAGED/ParGen.xml"},
@@ -256,16 +279,6 @@ const WrongCall kWrongCalls[] = {
      {"@EMPTY", "sdo-read", "@OUT"},
      2,
      "dizazuredo-cli export-table: unknown table 'sdo-read'; the tables are publish, "},
-    {"TimeoutBelowRange",
-     "test-connection",
-     {"@EMPTY", "--timeout", "0.05"},
-     2,
-     "dizazuredo-cli test-connection: --timeout needs a number of seconds from 0.1 to 3600\n"},
-    {"TimeoutNotANumber",
-     "test-connection",
-     {"@EMPTY", "--timeout", "nan"},
-     2,
-     "dizazuredo-cli test-connection: --timeout needs a number of seconds from 0.1 to 3600\n"},
     {"OutFolderAsStandardOutput",
      "compile",
      {"@EMPTY", "--out", "-"},
@@ -311,11 +324,130 @@ TEST_P(WrongCallOfACommand, GivesStatus2AndThePrefixedMessage)
     EXPECT_TRUE(QDir(path("ws")).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(QFile::exists(path("ws/PROJECTS/Damaged/bin")));
     EXPECT_EQ(QDir(path("ws/PROJECTS/Empty")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList());
+              QStringList{QStringLiteral("bin")});
+    EXPECT_TRUE(QDir(path("ws/PROJECTS/Empty/bin")).isEmpty());
+    EXPECT_EQ(QDir(path("ws")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("PROJECTS")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, WrongCallOfACommand, ::testing::ValuesIn(kWrongCalls),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A number option takes a decimal number within its range, nothing else: not NaN (which
+// passed a range test written with < and >, and then made the time limit undefined), not an
+// infinity, nor a value beyond the range or the double, nor hexadecimal, blanks or nothing.
+// An accepted value reaches the project, here one without settings.
+struct NumberValue
+{
+    const char *value;
+    bool accepted;
+};
+
+const NumberValue kTimeouts[] = {
+    {"nan", false},    {"NaN", false},    {"inf", false},   {"-inf", false},   {"0.05", false},
+    {"0.0999", false}, {"3600.1", false}, {"1e309", false}, {"-1e309", false}, {"0x10", false},
+    {"", false},       {" 5", false},     {"5 ", false},    {"1,5", false},    {"5s", false},
+    {"-1", false},     {"0.1", true},     {"3600", true},   {"3.6e3", true},   {".5", true},
+    {"10", true},      {"+2", true},
+};
+
+class TimeoutValue : public CommandLine, public ::testing::WithParamInterface<NumberValue>
+{
+};
+
+TEST_P(TimeoutValue, IsADecimalNumberFromTheRange)
+{
+    const QString project = path("ws/PROJECTS/Empty");
+    const CliRun run = runCli({QStringLiteral("test-connection"), project,
+                               QStringLiteral("--timeout"), QString::fromLatin1(GetParam().value)});
+
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    const QByteArray refusal =
+        "dizazuredo-cli test-connection: --timeout needs a number of seconds from 0.1 to 3600\n"
+        "usage: dizazuredo-cli test-connection PROJECT_DIR [options]\n";
+    if (GetParam().accepted)
+        EXPECT_EQ(run.err.toStdString(), "dizazuredo-cli test-connection: " +
+                                             QDir::toNativeSeparators(project).toStdString() +
+                                             "/ParGen.xml does not exist: there are no settings "
+                                             "to test\n");
+    else
+        EXPECT_TRUE(run.err.startsWith(refusal)) << run.err.toStdString();
+}
+
+// "Refused_m1e309", "Accepted_3p6e3", "Refused_blank5", ...
+std::string valueName(const NumberValue &value)
+{
+    std::string name = value.accepted ? "Accepted_" : "Refused_";
+    const std::string text = value.value;
+    if (text.empty())
+        name += "empty";
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else
+            name += c == '.' ? "p" : c == '-' ? "m" : c == '+' ? "plus" : c == ' ' ? "blank" : "x";
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TimeoutValue, ::testing::ValuesIn(kTimeouts),
+                         [](const auto &info) { return valueName(info.param); });
+
+// A name that is not UTF-8 (a byte 0xFF made by a shell's printf) turns into another name when
+// decoded; it was said as a folder that "does not exist". It is said as what it is, and
+// nothing runs.
+TEST_F(CommandLine, ArgumentThatIsNotUtf8IsSaidAsSuch)
+{
+    const QByteArray folder = QFile::encodeName(path("ws/PROJECTS")) + "/Plant\xFF";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((folder + "/bin").constData(), 0700), 0);
+
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" check \"$1$(printf '\\377')\""),
+                   QStringLiteral(DIZ_CLI_PATH), path("ws/PROJECTS/Plant")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              "dizazuredo-cli check: " +
+                  QDir::toNativeSeparators(path("ws/PROJECTS/Plant")).toStdString() +
+                  "\\xFF is not valid UTF-8: this program can use only file and folder names in "
+                  "UTF-8; rename it\n");
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+}
+
+// Under "ulimit -f" a write beyond the limit sends SIGXFSZ, whose default action ended the
+// program with nothing said. The program ignores it: the write fails, the output is named,
+// the status is 1 and the old file stays.
+TEST_F(CommandLine, FileSizeLimitIsAFailedWrite)
+{
+    const QString project = path("ws/PROJECTS/Empty");
+    QFile fixture(QStringLiteral(DIZ_TEST_DATA_DIR "/common/PDO_CANopen.xml"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(writeFile(project + QStringLiteral("/PDO_CANopen.xml"), fixture.readAll()));
+    const QByteArray old = "the table of yesterday\n";
+    ASSERT_TRUE(writeFile(path("rx.csv"), old));
+
+    QProcess process;
+    limitFileSizeInChild(process, 64);
+    process.start(QStringLiteral(DIZ_CLI_PATH), {QStringLiteral("export-table"), project,
+                                                 QStringLiteral("pdo-receive"), path("rx.csv")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray err = process.readAllStandardError();
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.startsWith("dizazuredo-cli export-table: "));
+    EXPECT_TRUE(err.contains(QDir::toNativeSeparators(path("rx.csv")).toUtf8()))
+        << err.toStdString();
+    QFile kept(path("rx.csv"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old);
+}
 
 // The table above covers every command the program lists: each has a row for an unknown
 // option, each that takes a project folder (or a workspace) one for a missing folder, and

@@ -115,10 +115,12 @@ TEST_F(CompileCommand, FailedWriteIsReported)
     EXPECT_EQ(readFile(m_bin), QByteArray("not a folder"));
 }
 
-// A configuration folder without bin (made outside the program) compiles: bin is created.
+// A configuration folder without bin (made outside the program: its documents only)
+// compiles: bin is created.
 TEST_F(CompileCommand, MissingBinFolderCreated)
 {
     ASSERT_TRUE(QDir(m_bin).removeRecursively());
+    write("ParGen.xml", "<Par_Gen><Eth_Conn_Device_Name>press-7</Eth_Conn_Device_Name></Par_Gen>");
 
     const CliRun run = runCli({QStringLiteral("compile"), m_project});
 

@@ -33,7 +33,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Plant")));
+        // a new project: its bin folder, no document yet
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Plant/bin")));
     }
 
     QString project() const { return dir.filePath(QStringLiteral("Plant")); }

@@ -37,7 +37,12 @@ QString fixture(const char *name)
 class TableCommand : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    // A new project: its bin folder, no document yet.
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("bin")));
+    }
 
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 

@@ -9,10 +9,16 @@
 #include <QWindow>
 
 // standard
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // A save beyond the file size limit (ulimit -f) then fails with EFBIG and is reported as
+    // any failed save, the old file kept, instead of ending the program with unsaved work.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // The command line is read before QApplication exists: --help, --version and a wrong
     // option need no display.
     QStringList arguments;
