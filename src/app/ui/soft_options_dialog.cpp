@@ -296,6 +296,11 @@ void TFSoftOptions::Create_Lang_List()
             continue;
         m_languages.append(entry.fileName());
     }
+    // English, the built-in texts, is always there to come back to, with a file or without.
+    m_noLanguageFile = m_languages.isEmpty();
+    const QString english = QStringLiteral("English.lng");
+    if (!m_languages.contains(english))
+        m_languages.append(english);
     std::sort(m_languages.begin(), m_languages.end(), [](const QString &a, const QString &b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
@@ -314,7 +319,14 @@ void TFSoftOptions::Update_Lang_Page(int page)
     ensureBuilt();
     const int pages = pageCount();
     m_selLang->setText(str(304) + m_languageInUse);
-    m_pageLang->setText(str(305) + QString::number(page) + str(306) + QString::number(pages));
+    if (m_noLanguageFile) {
+        const QString folder = QDir::toNativeSeparators(m_context.settings.languageFolder);
+        m_pageLang->setText(QStringLiteral("No language files in %1").arg(folder));
+        m_pageLang->setToolTip(folder);
+    } else {
+        m_pageLang->setText(str(305) + QString::number(page) + str(306) + QString::number(pages));
+        m_pageLang->setToolTip(QString());
+    }
     m_prev->setVisible(page != 1);
     m_next->setVisible(page != pages);
 
