@@ -11,6 +11,10 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+// standard
+#include <functional>
+#include <utility>
+
 using namespace ParGenTest;
 
 namespace {
@@ -348,9 +352,11 @@ TEST_F(ParGenDialog, CancelledValueIsNotSaved)
     dialog->show();
     QTest::keyClicks(edit("E_MQTT_Server"), QStringLiteral("broker.local"));
     box("CB_TLS_Enable")->click();
+    messages.answers = {true};
 
     dialog->Btn_Cancel()->click();
 
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Discard your changes?")});
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(readFile(parGenPath()), kDefaultDocument);
@@ -401,6 +407,7 @@ TEST_F(ParGenDialog, EnterConfirmsEscapeCancels)
     ASSERT_TRUE(dialog->FormShow());
     dialog->show();
     QTest::keyClicks(edit("E_NTP_Server_URL"), QStringLiteral("ntp.local"));
+    messages.answers = {true};
 
     QTest::keyClick(edit("E_NTP_Server_URL"), Qt::Key_Escape);
 
@@ -541,6 +548,57 @@ TEST_F(ParGenDialog, LanguageChangeAppliesTheTexts)
     EXPECT_EQ(list("CB_WiFi2_Type")->currentIndex(), 0);
     EXPECT_EQ(list("CB_WiFi2_Channel")->currentIndex(), 0);
     EXPECT_EQ(list("CB_WiFi2_Secure_Type")->count(), 4);
+}
+
+// Cancel, Escape and the close icon close at once when every value is as the showing loaded
+// it, a value typed and typed back again included; after an edit they ask first, and No
+// keeps the dialog open with the edit.
+TEST_F(ParGenDialog, LeavingAsksOnlyAfterAnEdit)
+{
+    ASSERT_TRUE(writeFile(parGenPath(), kFilledDocument));
+    const QString question = QStringLiteral("Discard your changes?");
+    const auto open = [&] {
+        messages.shown.clear();
+        ASSERT_TRUE(dialog->FormShow());
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        edit("E_MQTT_Server")->setFocus();
+    };
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"Cancel", [&] { dialog->Btn_Cancel()->click(); }},
+        {"Escape", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"CloseIcon", [&] { dialog->close(); }},
+    };
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        open();
+        leave();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(messages.shown.isEmpty());
+
+        open();
+        QTest::keyClick(edit("E_MQTT_Server"), Qt::Key_End);
+        QTest::keyClick(edit("E_MQTT_Server"), Qt::Key_X);
+        QTest::keyClick(edit("E_MQTT_Server"), Qt::Key_Backspace);
+        box("CB_TLS_Enable")->click();
+        box("CB_TLS_Enable")->click();
+        leave();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(messages.shown.isEmpty());
+
+        open();
+        list("CB_MQTT_Will_QoS")->setCurrentIndex(0);
+        leave();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(messages.texts(), QStringList{question});
+        EXPECT_EQ(list("CB_MQTT_Will_QoS")->currentIndex(), 0);
+        messages.answers = {true};
+        leave();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(readFile(parGenPath()), kFilledDocument);
 }
 
 } // namespace

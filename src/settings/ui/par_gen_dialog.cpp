@@ -5,6 +5,7 @@
 #include "common/product.h"
 #include "common/ui/button_panel.h"
 #include "common/ui/common_look.h"
+#include "common/ui/discard_question.h"
 #include "common/ui/title_panel.h"
 #include "settings/certificate_copy.h"
 #include "settings/par_gen_check.h"
@@ -871,7 +872,29 @@ bool TFParGen::FormShow()
         toggle->setChecked(false);
     setSettings(*loaded);
     m_cpg->verticalScrollBar()->setValue(0);
+    // As the controls show it: a value a list cannot show is not an edit.
+    m_shownSettings = currentSettings();
     return true;
+}
+
+bool TFParGen::isEdited() const
+{
+    return isBuilt() && m_shownSettings && currentSettings() != *m_shownSettings;
+}
+
+void TFParGen::reject()
+{
+    if (m_context.messages && !DiscardQuestion::allowsClosing(*m_context.messages, isEdited()))
+        return;
+    DeferredDialog::reject();
+}
+
+void TFParGen::done(int result)
+{
+    // The test window tests values of this dialog: it goes with it.
+    if (m_testWindow)
+        m_testWindow->close();
+    DeferredDialog::done(result);
 }
 
 QWidget *TFParGen::elementControl(const QString &element) const
@@ -1146,6 +1169,7 @@ void TFParGen::Btn_TestConnectionClick()
     // One test at a time: two clients of one ID would push each other off the broker.
     if (m_testWindow)
         m_testWindow->close();
+    // The window is modal to this dialog (the tools open it so), and done() closes it.
     const Result<QWidget *> opened =
         m_tools->openConnectionTest(currentSettings(), m_context.settings.documents, this);
     if (!opened) {
