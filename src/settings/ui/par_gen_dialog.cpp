@@ -917,13 +917,72 @@ void TFParGen::Btn_OKClick()
 {
     ensureBuilt();
     const ParGenDocument settings = currentSettings();
-    if (!checkParGenAndReport(settings, m_context.strings, *m_context.messages))
+    if (const std::optional<ParGenCheckFailure> failure = Controllo_Dati(settings)) {
+        QString text = parGenFailureText(*failure, m_context.strings);
+        if (QWidget *field = elementControl(failure->element)) {
+            if (const QString line = ungreyingLine(field); !line.isEmpty())
+                text += QLatin1Char('\n') + line;
+            // The field comes to the front before the message, so that the focus comes back
+            // to it when the message box closes.
+            showRefusedField(field);
+        }
+        m_context.messages->error(text);
         return;
+    }
     if (const Status saved = settings.save(m_context.settings.documents.parGen); !saved) {
         m_context.messages->error(saved.error().message);
         return;
     }
     accept();
+}
+
+CategoryPanel *TFParGen::panelOf(const QWidget *widget) const
+{
+    for (CategoryPanel *candidate : m_panels)
+        if (candidate->isAncestorOf(widget))
+            return candidate;
+    return nullptr;
+}
+
+void TFParGen::showRefusedField(QWidget *field)
+{
+    // A panel collapsed by the user (or by the network choice) opens for it.
+    if (CategoryPanel *p = panelOf(field); p && !p->isExpanded())
+        p->setExpanded(true);
+    // The group takes the new panel heights before it scrolls.
+    m_cpgContent->layout()->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_cpg->ensureWidgetVisible(field, 0, CategoryPanel::kRowPitch);
+    if (field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+QString TFParGen::ungreyingLine(QWidget *field)
+{
+    if (field->isEnabled())
+        return {};
+    const auto choose = [this](int device) {
+        auto *list = static_cast<QComboBox *>(control(QStringLiteral("CB_Select_Device_Device")));
+        auto *label = static_cast<QLabel *>(control(QStringLiteral("L_Select_Device_Device")));
+        return QStringLiteral("The field is greyed: to edit it, choose \"%1\" as %2 in %3.")
+            .arg(list->itemText(device).trimmed(), label->text().trimmed(), panel(1)->caption());
+    };
+    const auto untick = [this](const char *name) {
+        auto *box = static_cast<QCheckBox *>(control(QString::fromLatin1(name)));
+        return QStringLiteral("The field is greyed: to edit it, untick \"%1\" in %2.")
+            .arg(box->text().trimmed(), panelOf(box)->caption());
+    };
+    CategoryPanel *p = panelOf(field);
+    // The network choice greys a whole panel; DHCP greys the address fields.
+    if (p == panel(8) && !p->isEnabled())
+        return choose(1);
+    if (p == panel(9) && !p->isEnabled())
+        return choose(2);
+    if (p == panel(5) && checked("CB_EthConn_En_DHCP_Cable"))
+        return untick("CB_EthConn_En_DHCP_Cable");
+    if (p == panel(8) && checked("CB_EthConn_En_DHCP_WiFi"))
+        return untick("CB_EthConn_En_DHCP_WiFi");
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -63,7 +63,9 @@ public:
     int execute();
 
     // Checks the values; when they pass, saves the document and closes with OK. A refused
-    // value or a failed save is reported and the dialog stays open as it was.
+    // value is reported with its field brought into view: its panel expanded, the group
+    // scrolled to it and the cursor in it (a greyed field gets a line saying what makes it
+    // editable). A failed save is reported and the dialog stays open as it was.
     void Btn_OKClick();
     // Closes without saving; asks first when a value differs from what FormShow loaded.
     void reject() override;
@@ -162,6 +164,13 @@ private:
     void CP_Expand(CategoryPanel *panel, bool expanded);
     bool KeyPress(QLineEdit *field);
     void watchWheel(QWidget *widget);
+    // Brings control into view for a refused value: its panel expanded, the group scrolled.
+    void showRefusedField(QWidget *control);
+    // What makes a greyed control editable, as a line for the refusal; empty when it is not
+    // greyed.
+    QString ungreyingLine(QWidget *control);
+    // The panel that holds widget, or null.
+    CategoryPanel *panelOf(const QWidget *widget) const;
 
     // Every control of the panels, made from the one table of fields.
     void createFields();
