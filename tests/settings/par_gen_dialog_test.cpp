@@ -635,4 +635,38 @@ TEST_F(ParGenDialog, LeavingAsksOnlyAfterAnEdit)
     EXPECT_EQ(readFile(parGenPath()), kFilledDocument);
 }
 
+// A panel header takes the focus by Tab and shows it; Space and Enter on it collapse and
+// expand its panel and leave the dialog open, while Enter in a field still confirms.
+TEST_F(ParGenDialog, HeadersTakeTheFocusAndTheKeys)
+{
+    ASSERT_TRUE(writeFile(parGenPath(), kDefaultDocument));
+    ASSERT_TRUE(dialog->FormShow());
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    CategoryPanel *mqtt = dialog->CP_MQTT();
+    QToolButton *header = mqtt->header();
+    const QImage unfocused = header->grab().toImage();
+
+    // Tab from the last field of the panel before reaches the header.
+    QWidget *before = edit("E_CANopen_SDO_Timeout");
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), header);
+    EXPECT_NE(header->grab().toImage(), unfocused) << "the focus must show on the header";
+
+    QTest::keyClick(header, Qt::Key_Space);
+    EXPECT_FALSE(mqtt->isExpanded());
+    QTest::keyClick(header, Qt::Key_Return);
+    EXPECT_TRUE(mqtt->isExpanded());
+    QTest::keyClick(header, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(mqtt->isExpanded());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    QTest::keyClick(edit("E_NTP_Server_URL"), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
 } // namespace

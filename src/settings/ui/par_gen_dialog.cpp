@@ -469,14 +469,24 @@ void TFParGen::FormCreate()
 void TFParGen::Order_TAB_Panels()
 {
     auto *stack = static_cast<QVBoxLayout *>(m_cpgContent->layout());
+    // Tab walks the panels in display order: each header, then the controls of its rows.
+    QWidget *previous = nullptr;
+    const auto next = [&](QWidget *widget) {
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    };
     for (int i = 0; i < kPanelCount; ++i) {
         CategoryPanel *panel = m_panels[i];
         stack->insertWidget(i, panel);
         // The captions keep the language of the dialog's creation.
         panel->setCaption(QString::number(i + 1) + QStringLiteral(". ") + m_panelCaptions.at(i));
         panel->show();
-        if (i > 0)
-            setTabOrder(m_panels[i - 1], panel);
+        next(panel->header());
+        for (const PanelRow &row : panel->rows())
+            for (const RowItem &item : row.items)
+                if (item.widget->focusPolicy() & Qt::TabFocus)
+                    next(item.widget);
     }
 }
 
