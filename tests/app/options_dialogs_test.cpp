@@ -190,6 +190,19 @@ TEST_F(SoftOptions, EnglishIsAlwaysOfferedAndAnEmptyFolderIsNamed)
     dialog().LangClick(2);
     EXPECT_EQ(messages.shown.size(), 1);
 
+    // A folder name longer than the room between the buttons is shortened, whole in the
+    // tooltip, and the dialog keeps its size.
+    const QString longName(120, QLatin1Char('x'));
+    context.settings.languageFolder = QDir(languageFolder).filePath(longName);
+    dialog().FormShow();
+    dialog().show();
+    QLabel *pageLine = widget<QLabel>("L_Page_Lang");
+    EXPECT_LE(pageLine->fontMetrics().horizontalAdvance(pageLine->text()), pageLine->width());
+    EXPECT_TRUE(pageLine->toolTip().contains(longName));
+    EXPECT_EQ(dialog().width(), 509);
+    dialog().hide();
+    context.settings.languageFolder = languageFolder;
+
     writeFile(QStringLiteral("Deutsch.lng"), kGermanOptions);
     dialog().FormShow();
     EXPECT_EQ(dialog().languages(),

@@ -9,6 +9,7 @@
 #include "common/message_sink.h"
 #include "common/product.h"
 #include "common/ui/common_look.h"
+#include "common/ui/fitted_text.h"
 #include "common/ui/title_panel.h"
 #include "lang/language_file.h"
 #include "platform/url_opener.h"
@@ -156,6 +157,8 @@ QWidget *TFSoftOptions::createLanguageTab()
     }
     m_pageLang = plainLabel(tab, QStringLiteral("L_Page_Lang"));
     m_pageLang->setAlignment(Qt::AlignCenter);
+    // A long folder name is shortened to the room between the buttons, never widens the tab.
+    m_pageLang->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     // Previous and Next keep their corners while the other one is hidden.
     auto *pageLine = new QGridLayout;
@@ -319,14 +322,13 @@ void TFSoftOptions::Update_Lang_Page(int page)
     ensureBuilt();
     const int pages = pageCount();
     m_selLang->setText(str(304) + m_languageInUse);
-    if (m_noLanguageFile) {
-        const QString folder = QDir::toNativeSeparators(m_context.settings.languageFolder);
-        m_pageLang->setText(QStringLiteral("No language files in %1").arg(folder));
-        m_pageLang->setToolTip(folder);
-    } else {
-        m_pageLang->setText(str(305) + QString::number(page) + str(306) + QString::number(pages));
-        m_pageLang->setToolTip(QString());
-    }
+    if (m_noLanguageFile)
+        FittedText::set(m_pageLang,
+                        QStringLiteral("No language files in %1")
+                            .arg(QDir::toNativeSeparators(m_context.settings.languageFolder)));
+    else
+        FittedText::set(m_pageLang,
+                        str(305) + QString::number(page) + str(306) + QString::number(pages));
     m_prev->setVisible(page != 1);
     m_next->setVisible(page != pages);
 
