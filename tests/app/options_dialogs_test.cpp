@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 // standard
@@ -209,6 +210,17 @@ TEST_F(SoftOptions, EnglishIsAlwaysOfferedAndAnEmptyFolderIsNamed)
               QStringList({QStringLiteral("Deutsch.lng"), QStringLiteral("English.lng")}));
     EXPECT_EQ(text("L_Page_Lang"), QStringLiteral("Page 1 / 1"));
     EXPECT_EQ(text("L_L2"), QStringLiteral("English"));
+
+    // The page line lies under Previous and Next: they still take the clicks.
+    for (const char *name : {"Espanol", "Francais", "Italiano", "Polski", "Zulu"})
+        writeFile(QString::fromLatin1(name) + QStringLiteral(".lng"), "");
+    dialog().FormShow();
+    dialog().show();
+    QApplication::setActiveWindow(&dialog());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog()));
+    auto *next = widget<QPushButton>("Btn_Next");
+    EXPECT_EQ(QApplication::widgetAt(next->mapToGlobal(next->rect().center())), next);
+    dialog().hide();
 }
 
 // Only regular .lng files that can be opened are languages: folders, pipes, broken links and

@@ -160,11 +160,14 @@ QWidget *TFSoftOptions::createLanguageTab()
     // A long folder name is shortened to the room between the buttons, never widens the tab.
     m_pageLang->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    // Previous and Next keep their corners while the other one is hidden.
+    // Previous and Next keep their corners while the other one is hidden. The page line
+    // spans the whole width under them, centred, so that a folder name has the room when
+    // both are hidden; the buttons stay on top of it.
     auto *pageLine = new QGridLayout;
+    pageLine->addWidget(m_pageLang, 0, 0, 1, 3);
     pageLine->addWidget(m_prev, 0, 0, Qt::AlignLeft);
-    pageLine->addWidget(m_pageLang, 0, 1);
     pageLine->addWidget(m_next, 0, 2, Qt::AlignRight);
+    m_pageLang->lower();
     pageLine->setColumnMinimumWidth(0, 90);
     pageLine->setColumnMinimumWidth(2, 90);
     pageLine->setColumnStretch(1, 1);
