@@ -95,6 +95,18 @@ CellBlock copyCellBlock(const GridTable &table, const QList<CellRange> &ranges)
     return block;
 }
 
+std::optional<CellPlace> pasteStart(const QList<CellRange> &ranges)
+{
+    if (ranges.isEmpty())
+        return std::nullopt;
+    CellPlace start{ranges.first().top, ranges.first().left};
+    for (const CellRange &range : ranges) {
+        start.row = std::min(start.row, range.top);
+        start.column = std::min(start.column, range.left);
+    }
+    return start;
+}
+
 CellAccepts layoutAccepts(std::span<const TableColumn> columns)
 {
     return [columns](int column, const QString &text) {

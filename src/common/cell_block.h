@@ -118,6 +118,18 @@ struct PasteBounds
 };
 PasteBounds pasteBounds(const GridTable &table, int row, int column);
 
+// Where a block paste starts: the top-left cell of the rectangle spanning ranges, as in
+// spreadsheet programs, whichever cell of the selection was clicked last. Nothing when there
+// is no range.
+struct CellPlace
+{
+    int row = 0;
+    int column = 0;
+
+    friend bool operator==(const CellPlace &, const CellPlace &) = default;
+};
+std::optional<CellPlace> pasteStart(const QList<CellRange> &ranges);
+
 // The message for a refused paste; columnName gives the header text of a grid column.
 QString pasteRefusalText(const PasteRefusal &refusal, const GridTable &table,
                          const std::function<QString(int column)> &columnName);

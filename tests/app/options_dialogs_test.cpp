@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 // standard
@@ -160,21 +161,66 @@ TEST_F(SoftOptions, SevenLanguagesMakeTwoPages)
     EXPECT_EQ(dialog().showPage(), 1);
 }
 
-// Without any language file no slot is shown and the page line counts no page.
-TEST_F(SoftOptions, NoLanguageFileShowsNoSlot)
+constexpr char kGermanOptions[] = "STR301 = Software Optionen\r\n";
+
+// Without any language file the page line says so, naming the folder as the user sees it,
+// and English (the built-in texts) is offered all the same, so a user can always come back
+// to it. With a file English joins the list, file or not, and the pages are counted again.
+TEST_F(SoftOptions, EnglishIsAlwaysOfferedAndAnEmptyFolderIsNamed)
 {
+    context.settings.language = QStringLiteral("Deutsch");
+    context.strings.setText(301, QStringLiteral("Software Optionen"));
     dialog().FormShow();
 
-    EXPECT_TRUE(dialog().languages().isEmpty());
-    EXPECT_EQ(text("L_Page_Lang"), QStringLiteral("Page 1 / 0"));
+    EXPECT_EQ(dialog().languages(), QStringList{QStringLiteral("English.lng")});
+    EXPECT_EQ(text("L_Page_Lang"),
+              QStringLiteral("No language files in ") + QDir::toNativeSeparators(languageFolder));
     EXPECT_FALSE(shown("Btn_Prev"));
-    for (int slot = 1; slot <= 6; ++slot) {
+    EXPECT_FALSE(shown("Btn_Next"));
+    EXPECT_TRUE(shown("L_L1"));
+    EXPECT_EQ(text("L_L1"), QStringLiteral("English"));
+    for (int slot = 2; slot <= 6; ++slot) {
         EXPECT_FALSE(shown(qPrintable(QStringLiteral("L_L%1").arg(slot)))) << slot;
         EXPECT_FALSE(shown(qPrintable(QStringLiteral("I_L%1").arg(slot)))) << slot;
     }
-    // A click on a slot that holds no language does nothing.
+    messages.answers = {true};
     dialog().LangClick(1);
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(dialog().languageInUse(), QStringLiteral("English"));
+    EXPECT_EQ(context.strings.text(301), QStringLiteral("Software Options"));
+    // A slot that holds no language does nothing.
+    dialog().LangClick(2);
+    EXPECT_EQ(messages.shown.size(), 1);
+
+    // A folder name longer than the room between the buttons is shortened, whole in the
+    // tooltip, and the dialog keeps its size.
+    const QString longName(120, QLatin1Char('x'));
+    context.settings.languageFolder = QDir(languageFolder).filePath(longName);
+    dialog().FormShow();
+    dialog().show();
+    QLabel *pageLine = widget<QLabel>("L_Page_Lang");
+    EXPECT_LE(pageLine->fontMetrics().horizontalAdvance(pageLine->text()), pageLine->width());
+    EXPECT_TRUE(pageLine->toolTip().contains(longName));
+    EXPECT_EQ(dialog().width(), 509);
+    dialog().hide();
+    context.settings.languageFolder = languageFolder;
+
+    writeFile(QStringLiteral("Deutsch.lng"), kGermanOptions);
+    dialog().FormShow();
+    EXPECT_EQ(dialog().languages(),
+              QStringList({QStringLiteral("Deutsch.lng"), QStringLiteral("English.lng")}));
+    EXPECT_EQ(text("L_Page_Lang"), QStringLiteral("Page 1 / 1"));
+    EXPECT_EQ(text("L_L2"), QStringLiteral("English"));
+
+    // The page line lies under Previous and Next: they still take the clicks.
+    for (const char *name : {"Espanol", "Francais", "Italiano", "Polski", "Zulu"})
+        writeFile(QString::fromLatin1(name) + QStringLiteral(".lng"), "");
+    dialog().FormShow();
+    dialog().show();
+    QApplication::setActiveWindow(&dialog());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog()));
+    auto *next = widget<QPushButton>("Btn_Next");
+    EXPECT_EQ(QApplication::widgetAt(next->mapToGlobal(next->rect().center())), next);
+    dialog().hide();
 }
 
 // Only regular .lng files that can be opened are languages: folders, pipes, broken links and

@@ -5,8 +5,11 @@
 #include "settings/ui/certificate_status_label.h"
 
 // Qt
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 // standard
 #include <gtest/gtest.h>
@@ -59,6 +62,56 @@ TEST_F(SettingsDialogBroker, TestConnectionUsesTheUnsavedValues)
         << window->resultText(ConnectionStepKind::MqttConnect).toStdString();
     EXPECT_FALSE(QFile::exists(parGenPath()));
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// The test window belongs to the settings dialog: modal to it, Escape in it closes the window
+// alone (the dialog stays with its unsaved values), and it never outlives the dialog, whether
+// that closes with OK or with the close icon.
+TEST_F(SettingsDialogBroker, TestWindowIsModalToTheDialogAndClosesWithIt)
+{
+    ASSERT_TRUE(dialog->FormShow());
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    edit("E_MQTT_Server")->setText(QStringLiteral("localhost"));
+    edit("E_MQTT_Server_Port")->setText(QString::number(sharedBroker().plainPort));
+    edit("E_NTP_Poll_Time")->setText(QStringLiteral("1000")); // OK passes the check
+    const auto openWindow = [&] {
+        get<QPushButton>("Btn_MQTT_Test_Connection")->click();
+        QPointer<QWidget> window = dialog->testWindow();
+        EXPECT_FALSE(window.isNull());
+        return window;
+    };
+    const auto isGone = [](const QPointer<QWidget> &window) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    };
+
+    QPointer<QWidget> window = openWindow();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(window->parentWidget(), dialog.get());
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(isGone(window));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(edit("E_MQTT_Server")->text(), QStringLiteral("localhost"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    window = openWindow();
+    messages.answers = {true};
+    dialog->close();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Discard your changes?")});
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(isGone(window));
+
+    dialog->show();
+    window = openWindow();
+    dialog->Btn_OKClick();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(isGone(window));
+    EXPECT_TRUE(QFile::exists(parGenPath()));
 }
 
 // The status lines follow what is typed into the boxes and the key password; their errors

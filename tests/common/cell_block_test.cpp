@@ -299,6 +299,15 @@ TEST(BlockPasteRules, PublishTableColumns)
               PasteProblem::PickListValue);
 }
 
+// A paste starts at the top-left corner of the rectangle spanning the selection, whatever the
+// order the ranges were selected in.
+TEST(BlockPasteRules, StartsAtTheTopLeftOfTheSelection)
+{
+    EXPECT_EQ(pasteStart({}), std::nullopt);
+    EXPECT_EQ(pasteStart({{4, 1, 5, 6}}), (CellPlace{4, 1}));
+    EXPECT_EQ(pasteStart({{7, 2, 7, 2}, {3, 5, 4, 6}}), (CellPlace{3, 2}));
+}
+
 // Delete empties the visible cells that hold text, check boxes included, hidden ones never.
 TEST(BlockDelete, EmptiesVisibleCellsWithText)
 {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -200,6 +201,56 @@ TEST(GridEditActions, PasteOverUsedCellsAsksOnce)
     EXPECT_EQ(grid.messages.shown.size(), 2);
     EXPECT_EQ(grid.messages.shown[0].kind, FakeMessageSink::Kind::Question);
     EXPECT_EQ(grid.model.table().cell(2, Topic), text("new/2"));
+}
+
+// A block pasted over a selection starts at its top-left cell, as in spreadsheets, whichever
+// cell was clicked last: rows 4 and 5 selected by their numbers (5 clicked last) and two
+// lines pasted write rows 4 and 5, not 5 and 6.
+TEST(GridEditActions, PasteStartsAtTheTopLeftOfTheSelection)
+{
+    struct Click
+    {
+        int row;
+        int column; // 0: the row number
+    };
+    struct Case
+    {
+        const char *name;
+        Click first;
+        Click last; // with Shift
+    };
+    const Case cases[] = {
+        {"RowNumbersDownwards", {4, 0}, {5, 0}},
+        {"RowNumbersUpwards", {5, 0}, {4, 0}},
+        {"CellsUpwardsToTheRight", {5, Topic}, {4, QoS}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishGrid grid;
+        const auto click = [&grid](Click at, Qt::KeyboardModifiers modifiers) {
+            if (at.column == 0) {
+                QHeaderView *numbers = grid.view.verticalHeader();
+                const int y = numbers->sectionViewportPosition(at.row - 1) +
+                              numbers->sectionSize(at.row - 1) / 2;
+                QTest::mouseClick(numbers->viewport(), Qt::LeftButton, modifiers, QPoint(5, y));
+            } else {
+                QTest::mouseClick(
+                    grid.view.viewport(), Qt::LeftButton, modifiers,
+                    grid.view.visualRect(grid.model.cellIndex(at.row, at.column)).center());
+            }
+        };
+        click(c.first, Qt::NoModifier);
+        click(c.last, Qt::ShiftModifier);
+        ASSERT_EQ(grid.view.currentGridRow(), c.last.row);
+
+        EXPECT_TRUE(grid.actions.pasteText(text("a\nb\n")));
+
+        EXPECT_TRUE(grid.messages.shown.isEmpty())
+            << grid.messages.texts().join(text("|")).toStdString();
+        EXPECT_EQ(grid.model.table().cell(4, Topic), text("a"));
+        EXPECT_EQ(grid.model.table().cell(5, Topic), text("b"));
+        EXPECT_EQ(grid.model.table().cell(6, Topic), QString());
+    }
 }
 
 // Delete empties the selected cells, check boxes back to empty, hidden cells untouched.

@@ -1,6 +1,6 @@
 // The spreadsheet editing as the table editors have it: the row buttons, typing and pastes in
 // one undo history per grid, the Edit menu on the active page, Cancel and a new showing
-// leaving nothing behind, a CSV import saved by OK.
+// leaving nothing behind, the question before edits are discarded, a CSV import saved by OK.
 
 #include "canopen/sdo_server_document.h"
 #include "canopen/ui/pdo_dialog.h"
@@ -131,7 +131,9 @@ TEST(GridEditorEditing, CancelAndANewShowingLeaveNothingToUndo)
     editor.key(Qt::Key_Delete);
     ASSERT_NE(editor.read(), loaded);
 
+    editor.messages.answers = {true};
     editor.dialog.reject();
+    ASSERT_FALSE(editor.dialog.isVisible());
     ASSERT_TRUE(editor.dialog.FormShow());
 
     EXPECT_EQ(editor.read(), loaded);
@@ -238,6 +240,80 @@ TEST_P(EveryTableEditor, PastesAndUndoesOnBothPages)
         EXPECT_EQ(dialog->table(page).cell(3, 1), QString()) << "page " << page;
     }
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(text("|")).toStdString();
+}
+
+// The three ways of leaving an editor without OK.
+struct CloseWay
+{
+    const char *name;
+    void (*close)(QDialog &dialog);
+};
+
+const CloseWay kCloseWays[] = {
+    {"Cancel",
+     [](QDialog &dialog) { dialog.findChild<QPushButton *>(text("Btn_Cancel"))->click(); }},
+    {"Escape",
+     [](QDialog &dialog) {
+         QWidget *focus = QApplication::focusWidget();
+         QTest::keyClick(focus ? focus : &dialog, Qt::Key_Escape);
+     }},
+    {"CloseIcon", [](QDialog &dialog) { dialog.close(); }},
+};
+
+// Cancel, Escape and the close icon leave an editor at once when its tables are as the showing
+// loaded them (an edit undone included); after an edit, on either page, they ask first: No
+// keeps the dialog open with the edit, Yes closes it.
+TEST_P(EveryTableEditor, LeavingAsksOnlyAfterAnEdit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FakeMessageSink messages;
+    AppContext context;
+    context.messages = &messages;
+    context.settings.projectFolder = dir.path();
+    const std::unique_ptr<GridEditorDialog> dialog = GetParam().make(context);
+    const QString question = text("Discard your changes?");
+    const auto open = [&](int page) {
+        messages.shown.clear();
+        ASSERT_TRUE(dialog->FormShow());
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        dialog->pages()->setCurrentIndex(page);
+        dialog->grid(page)->setFocus();
+        dialog->grid(page)->setCurrentCell(1, 1);
+    };
+
+    for (const CloseWay &way : kCloseWays) {
+        SCOPED_TRACE(way.name);
+        open(0);
+        way.close(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(messages.shown.isEmpty());
+
+        open(1);
+        ASSERT_TRUE(dialog->editActions(1)->pasteText(text("undone")));
+        ASSERT_TRUE(dialog->editActions(1)->undo());
+        way.close(*dialog);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(messages.shown.isEmpty());
+
+        for (const int page : {0, 1}) {
+            open(page);
+            ASSERT_TRUE(dialog->editActions(page)->pasteText(text("kept")));
+            messages.answers = {false};
+            way.close(*dialog);
+            EXPECT_TRUE(dialog->isVisible()) << "page " << page;
+            EXPECT_EQ(messages.texts(), QStringList{question}) << "page " << page;
+            EXPECT_EQ(dialog->table(page).cell(1, 1), text("kept")) << "page " << page;
+
+            messages.answers = {true};
+            way.close(*dialog);
+            EXPECT_FALSE(dialog->isVisible()) << "page " << page;
+            EXPECT_EQ(messages.texts(), (QStringList{question, question})) << "page " << page;
+            EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EveryTableEditor, ::testing::ValuesIn(kEditors),

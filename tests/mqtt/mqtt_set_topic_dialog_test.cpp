@@ -17,10 +17,13 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 // standard
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -260,7 +263,8 @@ TEST_F(MqttSetTopicDialog, FailedSaveKeepsTheDialogOpen)
     EXPECT_NE(m_dialog->result(), QDialog::Accepted);
 }
 
-// Cancel discards every edit: the file stays as it was and the next showing reloads it.
+// Cancel discards every edit once the question is answered Yes: the file stays as it was and
+// the next showing reloads it.
 TEST_F(MqttSetTopicDialog, CancelLeavesEverythingUnchanged)
 {
     const QByteArray document = topicDocument(2, 1);
@@ -269,7 +273,9 @@ TEST_F(MqttSetTopicDialog, CancelLeavesEverythingUnchanged)
     publish().setCellText(1, Pub::Topic, QStringLiteral("changed"));
     m_dialog->CB_Allow_CR_LF()->setChecked(true);
 
+    m_messages.answers = {true};
     click("Btn_Cancel");
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Discard your changes?")});
     EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
     ASSERT_TRUE(m_dialog->FormShow());
 
@@ -390,7 +396,9 @@ TEST_F(MqttSetTopicDialog, PasteRules)
     EXPECT_EQ(publish().table().rowCells(3), publish().table().rowCells(1));
 
     // Across showings: Cancel, show again, paste.
+    m_messages.answers = {true};
     click("Btn_Cancel");
+    m_messages.shown.clear();
     ASSERT_TRUE(m_dialog->FormShow());
     m_dialog->grid(0)->setCurrentCell(4, Pub::Topic);
     click("Btn_PasteRow");
@@ -451,6 +459,7 @@ TEST_F(MqttSetTopicDialog, TemplateOverTwoLinesReachesTheDocumentWithCrLf)
     EXPECT_EQ(publish().table().cell(1, Pub::Template), QStringLiteral("{\"v\":$VALUE$\r\n}"));
     EXPECT_FALSE(grid->isEditing());
 
+    m_messages.answers = {true};
     QTimer::singleShot(0, [&] {
         QTest::keyClicks(m_template->editor(), QStringLiteral("more"));
         m_template->findChild<QPushButton *>(QStringLiteral("Btn_Cancel"))->click();
@@ -461,6 +470,87 @@ TEST_F(MqttSetTopicDialog, TemplateOverTwoLinesReachesTheDocumentWithCrLf)
     m_dialog->Btn_OKClick();
     m_dialog->hide();
     EXPECT_TRUE(readBytes(path()).contains("Template=\"{&quot;v&quot;:$VALUE$&#13;&#10;}\""));
+}
+
+// The check box beside the tables is an edit as well: ticking it asks before Cancel drops it,
+// ticking it back to its loaded state does not.
+TEST_F(MqttSetTopicDialog, CheckBoxAloneCountsAsAnEdit)
+{
+    writeBytes(path(), topicDocument(1, 0));
+    ASSERT_TRUE(m_dialog->FormShow());
+    m_dialog->show();
+    m_dialog->CB_Allow_CR_LF()->setChecked(true);
+
+    click("Btn_Cancel");
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Discard your changes?")});
+    EXPECT_TRUE(m_dialog->isVisible());
+    EXPECT_TRUE(m_dialog->CB_Allow_CR_LF()->isChecked());
+
+    m_dialog->CB_Allow_CR_LF()->setChecked(false);
+    click("Btn_Cancel");
+    EXPECT_EQ(m_messages.shown.size(), 1);
+    EXPECT_FALSE(m_dialog->isVisible());
+}
+
+// The template dialog: the keyword list cannot be edited, a double click on a keyword puts it
+// into the text at the cursor, and Cancel, Escape or the close icon ask before they drop an
+// edited text (No keeps it), but close at once when the text is as shown.
+TEST_F(MqttSetTopicDialog, TemplateKeywordsInsertAtTheCursorAndEditsAreKeptUntilConfirmed)
+{
+    const QString question = QStringLiteral("Discard your changes?");
+    TFTopicTemplate &dialog = *m_template;
+    const auto open = [&](const QString &text) {
+        m_messages.shown.clear();
+        dialog.TopicTemplate = 1;
+        dialog.setTemplateText(text);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    };
+    QTableWidget *keywords = dialog.keywords();
+    QPlainTextEdit *editor = dialog.editor();
+
+    open(QStringLiteral("{\"v\":}"));
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(5);
+    editor->setTextCursor(cursor);
+    const QRect keyword = keywords->visualItemRect(keywords->item(0, 0));
+    // A real double click: the first click, then the double click.
+    QTest::mouseClick(keywords->viewport(), Qt::LeftButton, {}, keyword.center());
+    QTest::mouseDClick(keywords->viewport(), Qt::LeftButton, {}, keyword.center());
+    EXPECT_TRUE(keywords->findChildren<QLineEdit *>().isEmpty()); // no cell editor opened
+    EXPECT_EQ(keywords->item(0, 0)->text(), QStringLiteral("$VALUE$"));
+    EXPECT_EQ(dialog.templateText(), QStringLiteral("{\"v\":$VALUE$}"));
+    EXPECT_EQ(editor->textCursor().position(), 12);
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    for (int column = 0; column < keywords->columnCount(); ++column)
+        EXPECT_FALSE(keywords->item(0, column)->flags() & Qt::ItemIsEditable) << column;
+    dialog.hide();
+
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"Cancel", [&] { dialog.findChild<QPushButton *>(QStringLiteral("Btn_Cancel"))->click(); }},
+        {"Escape", [&] { QTest::keyClick(editor, Qt::Key_Escape); }},
+        {"CloseIcon", [&] { dialog.close(); }},
+    };
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        open(QStringLiteral("a"));
+        leave();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(m_messages.shown.isEmpty());
+
+        open(QStringLiteral("a"));
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, QStringLiteral("b"));
+        leave();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(m_messages.texts(), QStringList{question});
+        EXPECT_EQ(dialog.templateText(), QStringLiteral("ab"));
+        m_messages.answers = {true};
+        leave();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
 }
 
 } // namespace

@@ -11,6 +11,10 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+// standard
+#include <functional>
+#include <utility>
+
 using namespace ParGenTest;
 
 namespace {
@@ -270,12 +274,17 @@ TEST_F(ParGenDialog, SecretsAreMaskedWithAToggle)
 }
 
 // OK refused: the first failing check's message, nothing written, the dialog open with the
-// user's values, no field given the focus and no panel opened or closed.
+// user's values and the failing field brought to the user: its panel expanded (from
+// collapsed), the group scrolled to it and the cursor in it. A greyed field cannot take the
+// cursor: its message says in one more line what makes it editable, and the focus stays.
 struct RefusedCase
 {
     const char *name;
     void (*edit)(ParGenDocument &);
     const char *message;
+    const char *field;
+    int panel;
+    bool greyed;
 };
 void PrintTo(const RefusedCase &c, std::ostream *os)
 {
@@ -283,23 +292,36 @@ void PrintTo(const RefusedCase &c, std::ostream *os)
 }
 const RefusedCase kRefusedCases[] = {
     {"NewConfigurationWithoutPollTime", [](ParGenDocument &) {},
-     "Error NTP!! Poll Time must be between 0 and 10000000 seconds"},
+     "Error NTP!! Poll Time must be between 0 and 10000000 seconds", "E_NTP_Poll_Time", 7, false},
     {"EthernetBeforeNtp", [](ParGenDocument &s) { s.Ethernet_IP1 = QStringLiteral("256"); },
-     "Error Ethernet!! IP Address 1 must be between 0 and 255"},
-    {"WiFiMaskWhileItsPanelIsClosed",
+     "Error Ethernet!! IP Address 1 must be between 0 and 255", "E_Ethernet_IP1", 5, false},
+    {"EthernetGreyedByDhcp",
+     [](ParGenDocument &s) {
+         s.Eth_Conn_DHCP_Cable = true;
+         s.Ethernet_IP1 = QStringLiteral("256");
+     },
+     "Error Ethernet!! IP Address 1 must be between 0 and 255\n"
+     "The field is greyed: to edit it, untick \"Obtain an IP Address Automatically (DHCP for "
+     "Cable Connection)\" in 2. Ethernet Connection.",
+     "E_Ethernet_IP1", 5, true},
+    {"WiFiMaskWhileItsPanelIsGreyed",
      [](ParGenDocument &s) {
          s.NTP_Poll_Time = QStringLiteral("0");
          s.WiFi_SM2 = QStringLiteral("25x");
      },
-     "Error WiFi!! SubNet Mask 2 must be between 0 and 255"},
+     "Error WiFi!! SubNet Mask 2 must be between 0 and 255\n"
+     "The field is greyed: to edit it, choose \"Ethernet Cable + Wi-Fi\" as Type in 1. Select "
+     "Device.",
+     "E_WiFi2_IP1_SM2", 8, true},
 };
 
 class Refused : public DialogFixture, public ::testing::WithParamInterface<RefusedCase>
 {
 };
 
-TEST_P(Refused, ShowsTheMessageAndWritesNothing)
+TEST_P(Refused, ShowsTheMessageWritesNothingAndLeadsToTheField)
 {
+    const RefusedCase &c = GetParam();
     ParGenDocument onDisk;
     onDisk.MQTT_WillFlag = true;
     ASSERT_TRUE(onDisk.save(parGenPath()).ok());
@@ -307,21 +329,37 @@ TEST_P(Refused, ShowsTheMessageAndWritesNothing)
     ASSERT_TRUE(dialog->FormShow());
     ParGenDocument typed = dialog->currentSettings();
     typed.MQTT_WillFlag = false;
-    GetParam().edit(typed);
+    c.edit(typed);
     dialog->setSettings(typed);
-    dialog->panel(3)->setExpanded(false);
     dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    dialog->panel(c.panel)->setExpanded(false);
+    dialog->panel(3)->setExpanded(false);
     edit("E_MQTT_Server")->setFocus();
-    QWidget *focus = dialog->focusWidget();
+    QLineEdit *field = edit(c.field);
+    QWidget *viewport = dialog->CPG()->viewport();
+    const auto inView = [&] {
+        const QRect shown(field->mapTo(viewport, QPoint(0, 0)), field->size());
+        return field->isVisible() && viewport->rect().contains(shown);
+    };
+    ASSERT_FALSE(inView());
+    bool fieldShownAtMessage = false;
+    messages.onShown = [&](const FakeMessageSink::Shown &) { fieldShownAtMessage = inView(); };
 
     dialog->Btn_OKClick();
 
-    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(GetParam().message)});
+    EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
     EXPECT_EQ(messages.shown.at(0).kind, FakeMessageSink::Kind::Error);
     EXPECT_EQ(readFile(parGenPath()), before);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->currentSettings(), typed);
-    EXPECT_EQ(dialog->focusWidget(), focus);
+    EXPECT_TRUE(dialog->panel(c.panel)->isExpanded());
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(fieldShownAtMessage);
+    EXPECT_TRUE(inView());
+    EXPECT_EQ(field->isEnabled(), !c.greyed);
+    EXPECT_EQ(dialog->focusWidget(), c.greyed ? edit("E_MQTT_Server") : field);
     EXPECT_FALSE(dialog->panel(3)->isExpanded());
     dialog->hide();
 }
@@ -348,9 +386,11 @@ TEST_F(ParGenDialog, CancelledValueIsNotSaved)
     dialog->show();
     QTest::keyClicks(edit("E_MQTT_Server"), QStringLiteral("broker.local"));
     box("CB_TLS_Enable")->click();
+    messages.answers = {true};
 
     dialog->Btn_Cancel()->click();
 
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Discard your changes?")});
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(readFile(parGenPath()), kDefaultDocument);
@@ -401,6 +441,7 @@ TEST_F(ParGenDialog, EnterConfirmsEscapeCancels)
     ASSERT_TRUE(dialog->FormShow());
     dialog->show();
     QTest::keyClicks(edit("E_NTP_Server_URL"), QStringLiteral("ntp.local"));
+    messages.answers = {true};
 
     QTest::keyClick(edit("E_NTP_Server_URL"), Qt::Key_Escape);
 
@@ -541,6 +582,91 @@ TEST_F(ParGenDialog, LanguageChangeAppliesTheTexts)
     EXPECT_EQ(list("CB_WiFi2_Type")->currentIndex(), 0);
     EXPECT_EQ(list("CB_WiFi2_Channel")->currentIndex(), 0);
     EXPECT_EQ(list("CB_WiFi2_Secure_Type")->count(), 4);
+}
+
+// Cancel, Escape and the close icon close at once when every value is as the showing loaded
+// it, a value typed and typed back again included; after an edit they ask first, and No
+// keeps the dialog open with the edit.
+TEST_F(ParGenDialog, LeavingAsksOnlyAfterAnEdit)
+{
+    ASSERT_TRUE(writeFile(parGenPath(), kFilledDocument));
+    const QString question = QStringLiteral("Discard your changes?");
+    const auto open = [&] {
+        messages.shown.clear();
+        ASSERT_TRUE(dialog->FormShow());
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        edit("E_MQTT_Server")->setFocus();
+    };
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"Cancel", [&] { dialog->Btn_Cancel()->click(); }},
+        {"Escape", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"CloseIcon", [&] { dialog->close(); }},
+    };
+    for (const auto &[name, leave] : ways) {
+        SCOPED_TRACE(name);
+        open();
+        leave();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(messages.shown.isEmpty());
+
+        open();
+        QTest::keyClick(edit("E_MQTT_Server"), Qt::Key_End);
+        QTest::keyClick(edit("E_MQTT_Server"), Qt::Key_X);
+        QTest::keyClick(edit("E_MQTT_Server"), Qt::Key_Backspace);
+        box("CB_TLS_Enable")->click();
+        box("CB_TLS_Enable")->click();
+        leave();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(messages.shown.isEmpty());
+
+        open();
+        list("CB_MQTT_Will_QoS")->setCurrentIndex(0);
+        leave();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(messages.texts(), QStringList{question});
+        EXPECT_EQ(list("CB_MQTT_Will_QoS")->currentIndex(), 0);
+        messages.answers = {true};
+        leave();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    }
+    EXPECT_EQ(readFile(parGenPath()), kFilledDocument);
+}
+
+// A panel header takes the focus by Tab and shows it; Space and Enter on it collapse and
+// expand its panel and leave the dialog open, while Enter in a field still confirms.
+TEST_F(ParGenDialog, HeadersTakeTheFocusAndTheKeys)
+{
+    ASSERT_TRUE(writeFile(parGenPath(), kDefaultDocument));
+    ASSERT_TRUE(dialog->FormShow());
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    CategoryPanel *mqtt = dialog->CP_MQTT();
+    QToolButton *header = mqtt->header();
+    const QImage unfocused = header->grab().toImage();
+
+    // Tab from the last field of the panel before reaches the header.
+    QWidget *before = edit("E_CANopen_SDO_Timeout");
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), header);
+    EXPECT_NE(header->grab().toImage(), unfocused) << "the focus must show on the header";
+
+    QTest::keyClick(header, Qt::Key_Space);
+    EXPECT_FALSE(mqtt->isExpanded());
+    QTest::keyClick(header, Qt::Key_Return);
+    EXPECT_TRUE(mqtt->isExpanded());
+    QTest::keyClick(header, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(mqtt->isExpanded());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    QTest::keyClick(edit("E_NTP_Server_URL"), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
 } // namespace

@@ -375,8 +375,12 @@ TEST_F(ParGenLayout, CableDhcpGreysTheEthernetAddress)
 
     dialog->Btn_OKClick();
 
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral(
-                                    "Error Ethernet!! IP Address 1 must be between 0 and 255")});
+    // The field cannot take the cursor; the message says what makes it editable.
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral(
+                  "Error Ethernet!! IP Address 1 must be between 0 and 255\n"
+                  "The field is greyed: to edit it, untick \"Obtain an IP Address Automatically "
+                  "(DHCP for Cable Connection)\" in 2. Ethernet Connection.")});
 
     box("CB_EthConn_En_DHCP_Cable")->click();
     EXPECT_TRUE(edit("E_Ethernet_IP1")->isEnabled());

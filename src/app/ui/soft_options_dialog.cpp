@@ -9,6 +9,7 @@
 #include "common/message_sink.h"
 #include "common/product.h"
 #include "common/ui/common_look.h"
+#include "common/ui/fitted_text.h"
 #include "common/ui/title_panel.h"
 #include "lang/language_file.h"
 #include "platform/url_opener.h"
@@ -156,12 +157,17 @@ QWidget *TFSoftOptions::createLanguageTab()
     }
     m_pageLang = plainLabel(tab, QStringLiteral("L_Page_Lang"));
     m_pageLang->setAlignment(Qt::AlignCenter);
+    // A long folder name is shortened to the room between the buttons, never widens the tab.
+    m_pageLang->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    // Previous and Next keep their corners while the other one is hidden.
+    // Previous and Next keep their corners while the other one is hidden. The page line
+    // spans the whole width under them, centred, so that a folder name has the room when
+    // both are hidden; the buttons stay on top of it.
     auto *pageLine = new QGridLayout;
+    pageLine->addWidget(m_pageLang, 0, 0, 1, 3);
     pageLine->addWidget(m_prev, 0, 0, Qt::AlignLeft);
-    pageLine->addWidget(m_pageLang, 0, 1);
     pageLine->addWidget(m_next, 0, 2, Qt::AlignRight);
+    m_pageLang->lower();
     pageLine->setColumnMinimumWidth(0, 90);
     pageLine->setColumnMinimumWidth(2, 90);
     pageLine->setColumnStretch(1, 1);
@@ -296,6 +302,11 @@ void TFSoftOptions::Create_Lang_List()
             continue;
         m_languages.append(entry.fileName());
     }
+    // English, the built-in texts, is always there to come back to, with a file or without.
+    m_noLanguageFile = m_languages.isEmpty();
+    const QString english = QStringLiteral("English.lng");
+    if (!m_languages.contains(english))
+        m_languages.append(english);
     std::sort(m_languages.begin(), m_languages.end(), [](const QString &a, const QString &b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
@@ -314,7 +325,13 @@ void TFSoftOptions::Update_Lang_Page(int page)
     ensureBuilt();
     const int pages = pageCount();
     m_selLang->setText(str(304) + m_languageInUse);
-    m_pageLang->setText(str(305) + QString::number(page) + str(306) + QString::number(pages));
+    if (m_noLanguageFile)
+        FittedText::set(m_pageLang,
+                        QStringLiteral("No language files in %1")
+                            .arg(QDir::toNativeSeparators(m_context.settings.languageFolder)));
+    else
+        FittedText::set(m_pageLang,
+                        str(305) + QString::number(page) + str(306) + QString::number(pages));
     m_prev->setVisible(page != 1);
     m_next->setVisible(page != pages);
 

@@ -33,7 +33,11 @@ public:
     TFSoftOptions(AppContext &context, VersionTimer &timer, QWidget *parent = nullptr);
 
     void FormShow();
+    // The language files of the language folder, and English (the built-in texts) whether
+    // it has a file or not.
     void Create_Lang_List();
+    // The slots of page; the page line says "No language files in" the folder when it holds
+    // none.
     void Update_Lang_Page(int page);
     // Shared by Btn_Prev and Btn_Next.
     void Btn_NextClick(QAbstractButton *sender);
@@ -74,6 +78,8 @@ private:
     VersionTimer &m_timer;
 
     QStringList m_languages; // SL_Languages
+    // The language folder held no language file (English is offered all the same).
+    bool m_noLanguageFile = false;
     int m_showPage = 1;
     QString m_languageInUse;
 

@@ -40,7 +40,11 @@ Result<QWidget *> BrokerConnectionTools::openConnectionTest(const ParGenDocument
         return connection.error();
     auto *window = new ConnectionTestWindow(std::move(*connection), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal to the dialog it tests: the keys (Escape among them) stay in the window until it
+    // is closed, and the dialog cannot be confirmed or cancelled under it.
+    window->setWindowModality(Qt::WindowModal);
     window->show();
+    window->activateWindow();
     window->start();
     return static_cast<QWidget *>(window);
 }

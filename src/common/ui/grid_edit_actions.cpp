@@ -120,15 +120,13 @@ bool GridEditActions::paste()
 
 bool GridEditActions::pasteText(const QString &text)
 {
-    int row = m_view.currentGridRow();
-    int column = m_view.currentGridColumn();
-    if (row < 1) {
-        const QList<CellRange> ranges = selectedRanges();
-        if (ranges.isEmpty())
-            return false;
-        row = ranges.first().top;
-        column = ranges.first().left;
-    }
+    // The block starts at the top-left cell of the selection (the current cell when nothing
+    // else is selected), not at the cell clicked last.
+    const std::optional<CellPlace> start = pasteStart(selectedRanges());
+    if (!start)
+        return false;
+    const int row = start->row;
+    const int column = start->column;
     // Text from another program may be far larger than the table: only what can land is read.
     const PasteBounds bounds = pasteBounds(m_model.table(), row, column);
     const CellBlock block = parseCellBlock(text, bounds.rows, bounds.columns);

@@ -18,12 +18,13 @@ class GridView;
 class QAction;
 
 // Spreadsheet-style editing of one grid, the same in every table editor: Ctrl+C copies the
-// selected cells (tab-separated text and an HTML table), Ctrl+V pastes a block at the current
-// cell, Delete empties the selected cells, Ctrl+Z and Ctrl+Y / Ctrl+Shift+Z undo and redo
-// every change of the table during one showing, and the table goes to and comes from a CSV
-// file. The actions carry the keys and sit in the grid's context menu; an editor can put them
-// into its own menu too. Every change goes through the model as one edit, so it is one undo
-// step; refusals and questions go through the services' message sink.
+// selected cells (tab-separated text and an HTML table), Ctrl+V pastes a block from the
+// top-left cell of the selection (pasteStart), Delete empties the selected cells, Ctrl+Z and
+// Ctrl+Y / Ctrl+Shift+Z undo and redo every change of the table during one showing, and the
+// table goes to and comes from a CSV file. The actions carry the keys and sit in the grid's
+// context menu; an editor can put them into its own menu too. Every change goes through the
+// model as one edit, so it is one undo step; refusals and questions go through the services'
+// message sink.
 class GridEditActions : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "common/product.h"
 #include "common/ui/button_panel.h"
 #include "common/ui/common_look.h"
+#include "common/ui/discard_question.h"
 #include "common/ui/grid_edit_actions.h"
 #include "common/ui/title_panel.h"
 #include "lang/string_table.h"
@@ -183,6 +184,10 @@ QWidget *GridEditorDialog::createPage(int page)
 void GridEditorDialog::addControls(QHBoxLayout *) {}
 void GridEditorDialog::setLangExtras() {}
 void GridEditorDialog::dataCellDoubleClicked(int, int, int) {}
+QVariant GridEditorDialog::extrasState() const
+{
+    return {};
+}
 
 void GridEditorDialog::Set_Lang()
 {
@@ -261,7 +266,26 @@ bool GridEditorDialog::FormShow()
         grid->setCurrentCell(1, 1);
         grid->scrollToTop();
     }
+    m_shownTables = std::array<GridTable, kPageCount>{table(0), table(1)};
+    m_shownExtras = extrasState();
     return true;
+}
+
+bool GridEditorDialog::isEdited() const
+{
+    if (!isBuilt() || !m_shownTables)
+        return false;
+    for (int page = 0; page < kPageCount; ++page)
+        if (table(page) != (*m_shownTables)[size_t(page)])
+            return true;
+    return extrasState() != m_shownExtras;
+}
+
+void GridEditorDialog::reject()
+{
+    if (!DiscardQuestion::allowsClosing(m_services.messages, isEdited()))
+        return;
+    DeferredDialog::reject();
 }
 
 void GridEditorDialog::showFailure(const TableCheckFailure &failure)

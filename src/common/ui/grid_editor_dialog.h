@@ -13,6 +13,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QVariant>
 
 // standard
 #include <array>
@@ -72,7 +73,9 @@ struct GridEditorDescription
 // and the dialog is not opened. Btn_OKClick() runs the document's check (the first failure
 // in an error box, the dialog stays open), asks before dropping rows that follow a blank key
 // cell, saves atomically and closes; a failed save is reported and the dialog stays open.
-// Cancel discards the edits, since the next showing reloads the document.
+// Cancel, Escape and the close icon discard the edits, since the next showing reloads the
+// document; when the tables (or the editor's other controls) differ from the showing's
+// start, they ask first (DiscardQuestion).
 //
 // The tabs, grids and buttons are built on the first showing or at the first call that needs
 // them (FormShow, the accessors below); until then the dialog holds only its window.
@@ -88,6 +91,10 @@ public:
     // the tables are then left empty and the dialog must not be shown.
     bool FormShow();
     void Btn_OKClick();
+    // Closes without saving; asks first when something was edited since FormShow.
+    void reject() override;
+    // Whether the tables or the other controls differ from what FormShow loaded.
+    bool isEdited() const;
     // The string table applied to captions, hints, tab texts and grid headers.
     void Set_Lang();
 
@@ -148,6 +155,8 @@ protected:
     virtual void addControls(QHBoxLayout *buttonRow);
     virtual void setLangExtras();
     virtual void dataCellDoubleClicked(int page, int row, int column);
+    // The state of the controls outside the tables, compared with its state at FormShow.
+    virtual QVariant extrasState() const;
 
     void setTables(const GridTable &first, const GridTable &second);
     const GridEditorServices &services() const { return m_services; }
@@ -162,6 +171,9 @@ private:
     GridEditorServices m_services;
     const GridEditorDescription &m_description;
     CopiedHereFlags m_copied;
+    // The tables and the other controls as FormShow left them.
+    std::optional<std::array<GridTable, kPageCount>> m_shownTables;
+    QVariant m_shownExtras;
 
     TitlePanel *m_title = nullptr;
     QTabWidget *m_pages = nullptr;

@@ -86,6 +86,11 @@ void TFMQTT_Set_Topic::writeExtras(MqttTopicDocument &document) const
     document.allowCrLf = m_allowCrLf->isChecked();
 }
 
+QVariant TFMQTT_Set_Topic::extrasState() const
+{
+    return m_allowCrLf->isChecked();
+}
+
 void TFMQTT_Set_Topic::addControls(QHBoxLayout *buttonRow)
 {
     m_allowCrLf = new QCheckBox(this);

@@ -44,6 +44,7 @@ protected:
     void addControls(QHBoxLayout *buttonRow) override;
     void setLangExtras() override;
     void dataCellDoubleClicked(int page, int row, int column) override;
+    QVariant extrasState() const override;
 
 private:
     QCheckBox *m_allowCrLf = nullptr;

@@ -1,9 +1,11 @@
 #include "mqtt/ui/topic_template_dialog.h"
 
 #include "common/app_context.h"
+#include "common/message_sink.h"
 #include "common/product.h"
 #include "common/ui/button_panel.h"
 #include "common/ui/common_look.h"
+#include "common/ui/discard_question.h"
 #include "common/ui/title_panel.h"
 #include "lang/string_table.h"
 
@@ -78,6 +80,12 @@ void TFTopicTemplate::FormCreate()
     m_keywords->verticalHeader()->hide();
     m_keywords->horizontalHeader()->setStretchLastSection(true);
     m_keywords->setColumnWidth(0, 140);
+    m_keywords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_keywords->setToolTip(QStringLiteral("Double-click a keyword to insert it at the cursor"));
+    m_keywords->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_keywords->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_keywords, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { insertKeyword(row); });
     auto *keywordLayout = new QVBoxLayout(keywordPanel);
     keywordLayout->setContentsMargins(0, 4, 0, 0);
     keywordLayout->setSpacing(3);
@@ -147,6 +155,26 @@ void TFTopicTemplate::FormShow()
     Set_Lang();
     Laod_Keywords();
     m_editor->setFocus();
+    m_shownText = m_editor->toPlainText();
+}
+
+void TFTopicTemplate::reject()
+{
+    const bool edited = isBuilt() && m_editor->toPlainText() != m_shownText;
+    if (m_context.messages && !DiscardQuestion::allowsClosing(*m_context.messages, edited))
+        return;
+    DeferredDialog::reject();
+}
+
+void TFTopicTemplate::insertKeyword(int row)
+{
+    ensureBuilt();
+    const QTableWidgetItem *keyword = m_keywords->item(row, 0);
+    if (!keyword)
+        return;
+    // One step for the editor's undo, the cursor after the keyword.
+    m_editor->insertPlainText(keyword->text());
+    m_editor->setFocus();
 }
 
 void TFTopicTemplate::Laod_Keywords()
@@ -156,7 +184,9 @@ void TFTopicTemplate::Laod_Keywords()
     m_keywords->setRowCount(int(std::size(kKeywords)));
     int row = 0;
     for (const Keyword &keyword : kKeywords) {
-        m_keywords->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(keyword.keyword)));
+        auto *name = new QTableWidgetItem(QString::fromLatin1(keyword.keyword));
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        m_keywords->setItem(row, 0, name);
         auto *description = new QTableWidgetItem(QString::fromLatin1(keyword.description));
         description->setFlags(description->flags() & ~Qt::ItemIsEditable);
         m_keywords->setItem(row, 1, description);

@@ -16,7 +16,10 @@ class TitlePanel;
 // The template dialog (TFTopicTemplate): a multi-line editor for the text of one template
 // cell of the topic tables, with the list of keywords under it. The caller sets the three
 // mode fields and the text, shows the dialog and, on OK, takes templateText() back into the
-// cell. Its controls are built on the first showing or the first call that needs them.
+// cell. The keyword list is read-only: a double click on a keyword puts it into the text at
+// the cursor. Cancel, Escape and the close icon ask before they drop a text edited since the
+// showing (DiscardQuestion). Its controls are built on the first showing or the first call
+// that needs them.
 class TFTopicTemplate : public DeferredDialog
 {
     Q_OBJECT
@@ -41,6 +44,10 @@ public:
 
     void FormShow();
     void Laod_Keywords();
+    // Closes without taking the text; asks first when it was edited since FormShow.
+    void reject() override;
+    // Puts the keyword of row of the keyword list into the text at the cursor.
+    void insertKeyword(int row);
     void Set_Lang();
 
     QPlainTextEdit *editor() const
@@ -70,4 +77,6 @@ private:
     QTableWidget *m_keywords = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
+    // The text as FormShow found it.
+    QString m_shownText;
 };

@@ -1,5 +1,7 @@
 #include "settings/ui/category_panel.h"
 
+#include "common/ui/enter_key.h"
+
 // Qt
 #include <QResizeEvent>
 #include <QToolButton>
@@ -17,7 +19,10 @@ CategoryPanel::CategoryPanel(const QString &name, QWidget *parent) : QWidget(par
     m_header->setArrowType(Qt::DownArrow);
     m_header->setAutoRaise(false);
     m_header->setCheckable(false);
-    m_header->setFocusPolicy(Qt::TabFocus);
+    // The header takes the focus by Tab and shows it; Space or Enter on it expands or
+    // collapses the panel (Enter elsewhere stays with the dialog's OK).
+    m_header->setFocusPolicy(Qt::StrongFocus);
+    EnterKey::pressesButton(m_header);
     QFont bold = m_header->font();
     bold.setBold(true);
     m_header->setFont(bold);
@@ -25,6 +30,7 @@ CategoryPanel::CategoryPanel(const QString &name, QWidget *parent) : QWidget(par
     m_header->setStyleSheet(QStringLiteral(
         "QToolButton { text-align: left; border: 1px solid rgb(214, 211, 196);"
         " background: rgb(236, 234, 220); padding-left: 4px; }"
+        "QToolButton:focus { border: 2px solid rgb(51, 102, 204); padding-left: 3px; }"
         "QToolButton:disabled { color: rgb(160, 160, 160); background: rgb(242, 241, 232); }"));
     connect(m_header, &QToolButton::clicked, this, [this] {
         setExpanded(!m_expanded);

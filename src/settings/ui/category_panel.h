@@ -38,9 +38,10 @@ struct PanelRow
     bool isShown() const { return !shown || shown(); }
 };
 
-// A collapsible category panel of the settings dialog: a header that the user clicks to
-// collapse or expand it, over a body whose rows stand 28 px apart with no gap between the
-// shown ones. The panel ends 12 px below the bottom of its last shown field.
+// A collapsible category panel of the settings dialog: a header that the user clicks (or
+// focuses and presses Space or Enter on) to collapse or expand it, over a body whose rows stand 28
+// px apart with no gap between the shown ones. The panel ends 12 px below the bottom of its last
+// shown field.
 class CategoryPanel : public QWidget
 {
     Q_OBJECT

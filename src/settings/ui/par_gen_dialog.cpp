@@ -5,6 +5,7 @@
 #include "common/product.h"
 #include "common/ui/button_panel.h"
 #include "common/ui/common_look.h"
+#include "common/ui/discard_question.h"
 #include "common/ui/title_panel.h"
 #include "settings/certificate_copy.h"
 #include "settings/par_gen_check.h"
@@ -468,14 +469,24 @@ void TFParGen::FormCreate()
 void TFParGen::Order_TAB_Panels()
 {
     auto *stack = static_cast<QVBoxLayout *>(m_cpgContent->layout());
+    // Tab walks the panels in display order: each header, then the controls of its rows.
+    QWidget *previous = nullptr;
+    const auto next = [&](QWidget *widget) {
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    };
     for (int i = 0; i < kPanelCount; ++i) {
         CategoryPanel *panel = m_panels[i];
         stack->insertWidget(i, panel);
         // The captions keep the language of the dialog's creation.
         panel->setCaption(QString::number(i + 1) + QStringLiteral(". ") + m_panelCaptions.at(i));
         panel->show();
-        if (i > 0)
-            setTabOrder(m_panels[i - 1], panel);
+        next(panel->header());
+        for (const PanelRow &row : panel->rows())
+            for (const RowItem &item : row.items)
+                if (item.widget->focusPolicy() & Qt::TabFocus)
+                    next(item.widget);
     }
 }
 
@@ -871,7 +882,29 @@ bool TFParGen::FormShow()
         toggle->setChecked(false);
     setSettings(*loaded);
     m_cpg->verticalScrollBar()->setValue(0);
+    // As the controls show it: a value a list cannot show is not an edit.
+    m_shownSettings = currentSettings();
     return true;
+}
+
+bool TFParGen::isEdited() const
+{
+    return isBuilt() && m_shownSettings && currentSettings() != *m_shownSettings;
+}
+
+void TFParGen::reject()
+{
+    if (m_context.messages && !DiscardQuestion::allowsClosing(*m_context.messages, isEdited()))
+        return;
+    DeferredDialog::reject();
+}
+
+void TFParGen::done(int result)
+{
+    // The test window tests values of this dialog: it goes with it.
+    if (m_testWindow)
+        m_testWindow->close();
+    DeferredDialog::done(result);
 }
 
 QWidget *TFParGen::elementControl(const QString &element) const
@@ -894,13 +927,72 @@ void TFParGen::Btn_OKClick()
 {
     ensureBuilt();
     const ParGenDocument settings = currentSettings();
-    if (!checkParGenAndReport(settings, m_context.strings, *m_context.messages))
+    if (const std::optional<ParGenCheckFailure> failure = Controllo_Dati(settings)) {
+        QString text = parGenFailureText(*failure, m_context.strings);
+        if (QWidget *field = elementControl(failure->element)) {
+            if (const QString line = ungreyingLine(field); !line.isEmpty())
+                text += QLatin1Char('\n') + line;
+            // The field comes to the front before the message, so that the focus comes back
+            // to it when the message box closes.
+            showRefusedField(field);
+        }
+        m_context.messages->error(text);
         return;
+    }
     if (const Status saved = settings.save(m_context.settings.documents.parGen); !saved) {
         m_context.messages->error(saved.error().message);
         return;
     }
     accept();
+}
+
+CategoryPanel *TFParGen::panelOf(const QWidget *widget) const
+{
+    for (CategoryPanel *candidate : m_panels)
+        if (candidate->isAncestorOf(widget))
+            return candidate;
+    return nullptr;
+}
+
+void TFParGen::showRefusedField(QWidget *field)
+{
+    // A panel collapsed by the user (or by the network choice) opens for it.
+    if (CategoryPanel *p = panelOf(field); p && !p->isExpanded())
+        p->setExpanded(true);
+    // The group takes the new panel heights before it scrolls.
+    m_cpgContent->layout()->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_cpg->ensureWidgetVisible(field, 0, CategoryPanel::kRowPitch);
+    if (field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+QString TFParGen::ungreyingLine(QWidget *field)
+{
+    if (field->isEnabled())
+        return {};
+    const auto choose = [this](int device) {
+        auto *list = static_cast<QComboBox *>(control(QStringLiteral("CB_Select_Device_Device")));
+        auto *label = static_cast<QLabel *>(control(QStringLiteral("L_Select_Device_Device")));
+        return QStringLiteral("The field is greyed: to edit it, choose \"%1\" as %2 in %3.")
+            .arg(list->itemText(device).trimmed(), label->text().trimmed(), panel(1)->caption());
+    };
+    const auto untick = [this](const char *name) {
+        auto *box = static_cast<QCheckBox *>(control(QString::fromLatin1(name)));
+        return QStringLiteral("The field is greyed: to edit it, untick \"%1\" in %2.")
+            .arg(box->text().trimmed(), panelOf(box)->caption());
+    };
+    CategoryPanel *p = panelOf(field);
+    // The network choice greys a whole panel; DHCP greys the address fields.
+    if (p == panel(8) && !p->isEnabled())
+        return choose(1);
+    if (p == panel(9) && !p->isEnabled())
+        return choose(2);
+    if (p == panel(5) && checked("CB_EthConn_En_DHCP_Cable"))
+        return untick("CB_EthConn_En_DHCP_Cable");
+    if (p == panel(8) && checked("CB_EthConn_En_DHCP_WiFi"))
+        return untick("CB_EthConn_En_DHCP_WiFi");
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1146,6 +1238,7 @@ void TFParGen::Btn_TestConnectionClick()
     // One test at a time: two clients of one ID would push each other off the broker.
     if (m_testWindow)
         m_testWindow->close();
+    // The window is modal to this dialog (the tools open it so), and done() closes it.
     const Result<QWidget *> opened =
         m_tools->openConnectionTest(currentSettings(), m_context.settings.documents, this);
     if (!opened) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct AppContext;
 class CategoryPanel;
@@ -32,8 +33,10 @@ class TitlePanel;
 
 // The communication settings dialog: the nine category panels of ParGen.xml in one
 // vertically scrolling group. Each showing reloads the document; OK checks the values and
-// saves the whole document, Cancel and the close icon discard. The panels and their controls
-// are built on the first showing or at the first call below that needs them.
+// saves the whole document, Cancel, Escape and the close icon discard (asking first when a
+// value differs from the showing's start). The window of a connection test belongs to the
+// dialog: modal to it, and closed with it. The panels and their controls are built on the
+// first showing or at the first call below that needs them.
 class TFParGen : public DeferredDialog
 {
     Q_OBJECT
@@ -60,8 +63,16 @@ public:
     int execute();
 
     // Checks the values; when they pass, saves the document and closes with OK. A refused
-    // value or a failed save is reported and the dialog stays open as it was.
+    // value is reported with its field brought into view: its panel expanded, the group
+    // scrolled to it and the cursor in it (a greyed field gets a line saying what makes it
+    // editable). A failed save is reported and the dialog stays open as it was.
     void Btn_OKClick();
+    // Closes without saving; asks first when a value differs from what FormShow loaded.
+    void reject() override;
+    // Every close (OK, Cancel, Escape, the close icon) closes the connection test window too.
+    void done(int result) override;
+    // Whether the values differ from what FormShow loaded.
+    bool isEdited() const;
     // A browse button of the TLS panel: picks a file, copies it into Certificates and puts
     // its name into the button's box.
     void Btn_OnCertificate(QAbstractButton *sender);
@@ -153,6 +164,13 @@ private:
     void CP_Expand(CategoryPanel *panel, bool expanded);
     bool KeyPress(QLineEdit *field);
     void watchWheel(QWidget *widget);
+    // Brings control into view for a refused value: its panel expanded, the group scrolled.
+    void showRefusedField(QWidget *control);
+    // What makes a greyed control editable, as a line for the refusal; empty when it is not
+    // greyed.
+    QString ungreyingLine(QWidget *control);
+    // The panel that holds widget, or null.
+    CategoryPanel *panelOf(const QWidget *widget) const;
 
     // Every control of the panels, made from the one table of fields.
     void createFields();
@@ -215,5 +233,7 @@ private:
     std::array<CertificateStatusLabel *, kTlsRoleCount> m_certificateStatus = {};
     std::unique_ptr<ConnectionTools> m_tools;
     QPointer<QWidget> m_testWindow;
+    // The values as FormShow loaded them.
+    std::optional<ParGenDocument> m_shownSettings;
     bool m_loading = false;
 };
