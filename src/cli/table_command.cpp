@@ -194,6 +194,8 @@ int runExportTableCommand(const CliCall &call)
 {
     return runTableCommand(
         call, [&call](const TableAccess &table, const QString &document, const QString &file) {
+            if (refusesProjectFile(call, QFileInfo(document).path(), file))
+                return CliExit::kUsage;
             return table.exportTable(call, document, file);
         });
 }
