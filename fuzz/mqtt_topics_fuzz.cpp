@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    tableDocumentRoundTrip<MqttTopicDocument>(data, size);
+    tableDocumentRoundTrip<MqttTopicDocument>(
+        data, size, {&MqttTopicDocument::publish, &MqttTopicDocument::subscribe});
     return 0;
 }

@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    tableDocumentRoundTrip<PdoDocument>(data, size);
+    tableDocumentRoundTrip<PdoDocument>(data, size,
+                                        {&PdoDocument::receive, &PdoDocument::transmit});
     return 0;
 }

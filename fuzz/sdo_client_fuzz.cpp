@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    tableDocumentRoundTrip<SdoClientDocument>(data, size);
+    tableDocumentRoundTrip<SdoClientDocument>(
+        data, size, {&SdoClientDocument::read, &SdoClientDocument::write});
     return 0;
 }

@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    tableDocumentRoundTrip<SdoServerDocument>(data, size);
+    tableDocumentRoundTrip<SdoServerDocument>(
+        data, size, {&SdoServerDocument::read, &SdoServerDocument::write});
     return 0;
 }

@@ -204,8 +204,12 @@ Result<PendingFile> PendingFile::write(const QString &path, const QByteArray &da
     if (fs::exists(old) && !replacesLink && !fs::is_regular_file(old))
         return cannotWrite(path, QStringLiteral("it is not a regular file"));
     const QFileInfo info(path);
-    // a file made read-only on purpose is not replaced behind its owner's back
-    if (fs::is_regular_file(old) && !info.isWritable())
+    // A file made read-only on purpose is not replaced behind its owner's back. Its mode says
+    // so (no write bit for anyone), also to root, for whom every file counts as writable.
+    constexpr fs::perms kAnyWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (fs::is_regular_file(old) &&
+        ((old.permissions() & kAnyWrite) == fs::perms::none || !info.isWritable()))
         return cannotWrite(path, QStringLiteral("the file is read-only"));
 
     removeStaleTemporaries(info.absolutePath(), info.fileName());
@@ -224,9 +228,13 @@ Result<PendingFile> PendingFile::write(const QString &path, const QByteArray &da
     }
     PendingFile pending(path, file.fileName());
 
-    // the new file keeps the permissions of the one it replaces
-    if (fs::is_regular_file(old))
-        file.setPermissions(info.permissions());
+    // The new file keeps the mode of the one it replaces, as its bits stand: QFile's
+    // permissions would mix in what the current user may do.
+    if (fs::is_regular_file(old)) {
+        fs::permissions(fsPath(file.fileName()), old.permissions() & fs::perms::all, error);
+        if (error)
+            return cannotWrite(path, systemMessage(error));
+    }
     if (Status written = writeAll(file, path, data); !written)
         return written.error();
     if (Status synced = syncToDisk(file, path); !synced)

@@ -1,6 +1,8 @@
 #include "canopen/eds_writer.h"
 
 #include "base/atomic_file.h"
+#include "canopen/pdo_document.h"
+#include "canopen/sdo_server_document.h"
 #include "common/cell_number.h"
 #include "common/document_paths.h"
 #include "common/xml_file.h"
@@ -27,6 +29,8 @@ const char *const kReceiveNames[Eds::kMaxPdos] = {
 const char *const kTransmitNames[Eds::kMaxPdos] = {
     "l",  "m",  "n",  "o",  "p",  "q",  "r",  "s",  "t",  "u",  "ca", "cb", "cc", "cd", "ce",
     "cf", "cg", "ch", "ci", "cl", "cm", "cn", "co", "cp", "cq", "cr", "cs", "ct", "cu", "cv"};
+
+static_assert(Eds::kMaxPdos == PdoDocument::kRows, "a name for each row of a PDO table");
 
 // Beyond the 30 names (which the reader never lets happen) a variable goes without a name.
 QString variableName(const char *const (&names)[Eds::kMaxPdos], int pdo)
@@ -90,21 +94,30 @@ Result<QString> attribute(const pugi::xml_node &row, int rowNumber, const char *
     return QString::fromUtf8(*bytes);
 }
 
-// Every child node of a section is one row.
-Result<QList<EdsPdo>> readPdos(const pugi::xml_node &root, const char *name, const QString &path)
+// The section of a table with its rows: every child node is one row, and the table of the
+// editor is the limit, as for every other reader of the document.
+Result<pugi::xml_node> tableSection(const pugi::xml_node &root, const TableLayout &layout,
+                                    const QString &path)
 {
-    const Result<pugi::xml_node> node = section(root, name, path);
+    const Result<pugi::xml_node> node = section(root, layout.section, path);
+    if (!node)
+        return node.error();
+    if (Status rows = checkRowCount(*node, layout, path); !rows)
+        return placed(rows.error(), placeIn(layout.section));
+    return node;
+}
+
+Result<QList<EdsPdo>> readPdos(const pugi::xml_node &root, const TableLayout &layout,
+                               const QString &path)
+{
+    const char *name = layout.section;
+    const Result<pugi::xml_node> node = tableSection(root, layout, path);
     if (!node)
         return node.error();
     QList<EdsPdo> pdos;
     int rowNumber = 0;
     for (const pugi::xml_node &row : node->children()) {
         ++rowNumber;
-        if (rowNumber > Eds::kMaxPdos)
-            return Error{QStringLiteral("%1: %2 holds more than %3 rows")
-                             .arg(nativePath(path), QString::fromLatin1(name))
-                             .arg(Eds::kMaxPdos),
-                         placeIn(name)};
         const Result<QString> cobId = attribute(row, rowNumber, name, "COB-ID", path);
         if (!cobId)
             return cobId.error();
@@ -188,10 +201,11 @@ private:
 };
 
 // One sub-entry per index and sub-index; rows naming the same one must agree on its size.
-Status addSdoRows(const pugi::xml_node &root, const char *name, bool readOnly,
+Status addSdoRows(const pugi::xml_node &root, const TableLayout &layout, bool readOnly,
                   QList<EdsObject> &objects, EdsObjectIndex &objectIndex, const QString &path)
 {
-    const Result<pugi::xml_node> node = section(root, name, path);
+    const char *name = layout.section;
+    const Result<pugi::xml_node> node = tableSection(root, layout, path);
     if (!node)
         return node.error();
     int rowNumber = 0;
@@ -467,10 +481,12 @@ Result<EdsInputs> collectEdsInputs(const ProjectXml &pdoDocument,
         if (!pdoDocument.parsed())
             return placed(*pdoDocument.error, {ProjectFile::Pdo});
         const pugi::xml_node root = pdoDocument.root();
-        Result<QList<EdsPdo>> receive = readPdos(root, "Receive_PDO", pdoDocument.path);
+        Result<QList<EdsPdo>> receive =
+            readPdos(root, PdoDocument::receiveLayout(), pdoDocument.path);
         if (!receive)
             return receive.error();
-        Result<QList<EdsPdo>> transmit = readPdos(root, "Transmit_PDO", pdoDocument.path);
+        Result<QList<EdsPdo>> transmit =
+            readPdos(root, PdoDocument::transmitLayout(), pdoDocument.path);
         if (!transmit)
             return transmit.error();
         inputs.receive = std::move(*receive);
@@ -481,12 +497,12 @@ Result<EdsInputs> collectEdsInputs(const ProjectXml &pdoDocument,
             return placed(*sdoServerDocument.error, {ProjectFile::SdoServer});
         const pugi::xml_node root = sdoServerDocument.root();
         EdsObjectIndex objectIndex;
-        if (const Status read = addSdoRows(root, "SDO_Read", true, inputs.objects, objectIndex,
-                                           sdoServerDocument.path);
+        if (const Status read = addSdoRows(root, SdoServerDocument::readLayout(), true,
+                                           inputs.objects, objectIndex, sdoServerDocument.path);
             !read)
             return read.error();
-        if (const Status written = addSdoRows(root, "SDO_Write", false, inputs.objects, objectIndex,
-                                              sdoServerDocument.path);
+        if (const Status written = addSdoRows(root, SdoServerDocument::writeLayout(), false,
+                                              inputs.objects, objectIndex, sdoServerDocument.path);
             !written)
             return written.error();
         for (EdsObject &object : inputs.objects)

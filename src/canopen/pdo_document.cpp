@@ -77,7 +77,10 @@ QByteArray PdoDocument::toXml() const
 
 Status PdoDocument::save(const QString &path) const
 {
-    pugi::xml_document doc;
-    build(doc);
-    return saveXmlFile(doc, path);
+    return saveTableDocument(path, kLayout, {&receive, &transmit});
+}
+
+std::optional<DroppedRow> PdoDocument::droppedRow() const
+{
+    return firstDroppedRow(kLayout, {&receive, &transmit});
 }

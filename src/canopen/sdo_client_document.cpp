@@ -77,7 +77,10 @@ QByteArray SdoClientDocument::toXml() const
 
 Status SdoClientDocument::save(const QString &path) const
 {
-    pugi::xml_document doc;
-    build(doc);
-    return saveXmlFile(doc, path);
+    return saveTableDocument(path, kLayout, {&read, &write});
+}
+
+std::optional<DroppedRow> SdoClientDocument::droppedRow() const
+{
+    return firstDroppedRow(kLayout, {&read, &write});
 }

@@ -63,8 +63,11 @@ struct SdoClientDocument
     static Result<SdoClientDocument> load(const QString &path);
     // The same from the file already read into xml.
     static Result<SdoClientDocument> load(const ProjectXml &xml);
-    // Writes the document atomically; on failure the old file stays.
+    // Writes the document atomically; on failure the old file stays. A row holding data after
+    // the end of its table (droppedRow) is never dropped: the save is refused.
     Status save(const QString &path) const;
+    // The first row a save would drop, or nothing.
+    std::optional<DroppedRow> droppedRow() const;
     // The bytes save writes.
     QByteArray toXml() const;
 

@@ -69,7 +69,10 @@ QByteArray SdoServerDocument::toXml() const
 
 Status SdoServerDocument::save(const QString &path) const
 {
-    pugi::xml_document doc;
-    build(doc);
-    return saveXmlFile(doc, path);
+    return saveTableDocument(path, kLayout, {&read, &write});
+}
+
+std::optional<DroppedRow> SdoServerDocument::droppedRow() const
+{
+    return firstDroppedRow(kLayout, {&read, &write});
 }

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "common/document_paths.h"
 #include "common/maker_site.h"
 #include "common/workspace.h"
 #include "project/project_folder.h"
@@ -330,6 +331,19 @@ bool writeStandardOutput(const QByteArray &bytes)
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) ==
                size_t(bytes.size()) &&
            std::fflush(stdout) == 0;
+}
+
+bool refusesProjectFile(const CliCall &call, const QString &projectFolder, const QString &out)
+{
+    if (isStandardOutput(out))
+        return false;
+    const QString owned = projectFileAt(projectFolder, out);
+    if (owned.isEmpty())
+        return false;
+    call.printError(QStringLiteral("%1 is the project's own %2; nothing is written: name another "
+                                   "file for the output")
+                        .arg(QDir::toNativeSeparators(out), owned));
+    return true;
 }
 
 int runCommandLine(std::span<const CliCommand> commands, const QList<QByteArray> &rawArgs)

@@ -106,6 +106,11 @@ inline bool isStandardOutput(const QString &out)
 // Writes bytes to standard output and flushes it; false when they could not all be written.
 bool writeStandardOutput(const QByteArray &bytes);
 
+// Whether a command's OUT argument names a file that the project in projectFolder keeps (one
+// of its documents, images or certificate copies, projectFileAt), which a command must never
+// replace with its output; when it does, says so on standard error. Standard output is none.
+bool refusesProjectFile(const CliCall &call, const QString &projectFolder, const QString &out);
+
 // One command of dizazuredo-cli: its name, one line for the command list, its positional
 // arguments and options (each gets --help and its usage from them), and the function that
 // runs it once the line has been parsed. A wrong line (unknown option, missing value, an

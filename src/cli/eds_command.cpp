@@ -22,6 +22,8 @@ int runEdsCommand(const CliCall &call)
     if (!projectFolder)
         return CliExit::kUsage;
     const QString out = call.argument(1);
+    if (refusesProjectFile(call, *projectFolder, out))
+        return CliExit::kUsage;
     const DocumentPaths paths = Set_Files(QDir::cleanPath(*projectFolder));
     const ProjectXml pdo = ProjectXml::read(paths.pdo);
     const ProjectXml sdoServer = ProjectXml::read(paths.sdoServer);

@@ -97,6 +97,13 @@ int importTable(const CliCall &call, const QString &path, GridTable Document::*t
     }
 
     (*document).*table = imported->table;
+    // The save writes the other table of the document too, which ends at its first blank key
+    // as well: rows after it, as a document written by hand can hold them, are not given up.
+    if (const std::optional<DroppedRow> dropped = document->droppedRow()) {
+        call.printError(droppedRowText(path, Document::layout(), *dropped) +
+                        QStringLiteral("; %1 is unchanged").arg(documentName));
+        return CliExit::kRefused;
+    }
     const StringTable strings;
     const QList<TableCheckFailure> failures = listFailures(*document);
     if (!failures.isEmpty()) {
@@ -194,6 +201,8 @@ int runExportTableCommand(const CliCall &call)
 {
     return runTableCommand(
         call, [&call](const TableAccess &table, const QString &document, const QString &file) {
+            if (refusesProjectFile(call, QFileInfo(document).path(), file))
+                return CliExit::kUsage;
             return table.exportTable(call, document, file);
         });
 }

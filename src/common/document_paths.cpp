@@ -2,6 +2,7 @@
 
 // Qt
 #include <QDir>
+#include <QFileInfo>
 
 QString joinPath(const QString &folder, const QString &name)
 {
@@ -21,4 +22,56 @@ DocumentPaths Set_Files(const QString &projectFolder)
     documents.binFolder = joinPath(projectFolder, QStringLiteral("bin"));
     documents.certificates = joinPath(projectFolder, QStringLiteral("Certificates"));
     return documents;
+}
+
+namespace {
+
+bool samePath(const QString &a, const QString &b)
+{
+#ifdef Q_OS_WIN
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
+}
+
+// path as the file system resolves it: a link at path itself followed when it leads to a file
+// that is there; otherwise its folder resolved and its name kept.
+QStringList resolvedForms(const QString &path)
+{
+    QStringList forms;
+    const QFileInfo info(QDir::cleanPath(path));
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (!folder.isEmpty())
+        forms.append(QDir(folder).filePath(info.fileName()));
+    if (const QString target = info.canonicalFilePath(); !target.isEmpty())
+        forms.append(target);
+    return forms;
+}
+
+} // namespace
+
+QString projectFileAt(const QString &projectFolder, const QString &path)
+{
+    const QString project = QFileInfo(projectFolder).canonicalFilePath();
+    if (project.isEmpty())
+        return QString();
+    const DocumentPaths owned = Set_Files(project);
+    const QString documents[] = {owned.parGen, owned.mqttSetTopic, owned.sdoServer, owned.sdoClient,
+                                 owned.pdo};
+    const QString folders[] = {owned.binFolder, owned.certificates};
+    for (const QString &form : resolvedForms(path)) {
+        const QFileInfo file(form);
+        for (const QString &document : documents)
+            if (samePath(form, QDir::fromNativeSeparators(document)))
+                return QFileInfo(document).fileName();
+        for (const QString &folder : folders) {
+            const QString plain = QDir::fromNativeSeparators(folder);
+            const QString resolved = QFileInfo(plain).canonicalFilePath();
+            if (samePath(file.absolutePath(), plain) ||
+                (!resolved.isEmpty() && samePath(file.absolutePath(), resolved)))
+                return QFileInfo(plain).fileName() + QLatin1Char('/') + file.fileName();
+        }
+    }
+    return QString();
 }

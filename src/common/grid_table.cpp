@@ -1,5 +1,8 @@
 #include "common/grid_table.h"
 
+// standard
+#include <algorithm>
+
 GridTable::GridTable(int rowCount, QList<ColumnKind> kinds)
     : m_rowCount(rowCount > 0 ? rowCount : 0), m_kinds(std::move(kinds))
 {
@@ -41,7 +44,7 @@ void GridTable::clearRow(int row)
 bool GridTable::holdsData(int row) const
 {
     for (int column = 1; column < columnCount(); ++column)
-        if (kind(column) != ColumnKind::CheckBox && !cell(row, column).trimmed().isEmpty())
+        if (kind(column) != ColumnKind::CheckBox && !isBlankCell(cell(row, column)))
             return true;
     return false;
 }
@@ -50,4 +53,20 @@ void GridTable::clearData()
 {
     for (int row = 1; row < m_rowCount; ++row)
         clearRow(row);
+}
+
+QString trimmedCell(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlank(text.at(first)))
+        ++first;
+    while (last > first && isBlank(text.at(last - 1)))
+        --last;
+    return text.mid(first, last - first);
+}
+
+bool isBlankCell(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), isBlank);
 }

@@ -13,6 +13,18 @@ enum class ColumnKind
     Hidden
 };
 
+// A blank is the space character (U+0020) and nothing else: a cell of blanks only counts as
+// empty, and blanks around a value are not part of it. Control characters (a tab, U+0016) are
+// text, so a key cell made of them keeps its row in the table and fails the key's check.
+inline constexpr bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ');
+}
+// The cell text without the blanks around it.
+QString trimmedCell(const QString &text);
+// Whether the cell holds nothing but blanks.
+bool isBlankCell(const QString &text);
+
 // A table editor's grid: a fixed number of rows and columns of text cells.
 // Row 0 is the header row and column 0 the fixed row-label column; data rows and data
 // columns start at 1. No operation adds or removes rows or columns: a table always has its
@@ -45,8 +57,8 @@ public:
     void setRowCells(int row, const QStringList &cells);
     void clearRow(int row);
 
-    // A row holds data when one of its data cells other than a check box holds more than
-    // blanks (check boxes alone do not make a row used).
+    // A row holds data when one of its data cells other than a check box is not blank (check
+    // boxes alone do not make a row used).
     bool holdsData(int row) const;
 
     // Empties every data cell; headers and row labels stay.

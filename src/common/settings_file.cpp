@@ -86,5 +86,5 @@ Status Save_Setting(const QString &path, const AppSettings &settings)
     appendFlag(internet, "enable_update", settings.enableUpdate);
     appendFlag(internet, "enable_jump_field_tables", settings.enableJumpFieldTables);
     appendFlag(internet, "Double_Click_Auto_Size", settings.doubleClickAutoSize);
-    return saveXmlFile(doc, path);
+    return saveXmlFile(doc, path, ReadLimit::kSettingsFile);
 }

@@ -67,6 +67,34 @@ std::optional<Fault> readRow(const pugi::xml_node &node, int row, const TableLay
     return std::nullopt;
 }
 
+// The first child node of section beyond the rows of its table, or a null node.
+pugi::xml_node firstRowBeyond(const pugi::xml_node &section, const TableLayout &layout)
+{
+    int row = 0;
+    for (const pugi::xml_node &node : section.children())
+        if (++row > layout.dataRows)
+            return node;
+    return {};
+}
+
+Fault tooManyRows(const pugi::xml_node &beyond, const TableLayout &layout)
+{
+    return Fault{
+        beyond.offset_debug(),
+        QStringLiteral("%1 holds more than %2 rows").arg(sectionName(layout)).arg(layout.dataRows)};
+}
+
+// "PATH: line N: what", the line read from the file only now that a fault needs it.
+Error faultAt(const QString &path, const Fault &fault)
+{
+    const Result<QByteArray> data = readWholeFile(path);
+    const int line = data ? lineOfOffset(*data, qsizetype(fault.offset)) : 0;
+    return Error{QStringLiteral("%1: line %2: %3")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(line)
+                     .arg(fault.what)};
+}
+
 std::optional<Fault> readSection(const pugi::xml_node &root, const TableLayout &layout,
                                  GridTable &table)
 {
@@ -74,14 +102,12 @@ std::optional<Fault> readSection(const pugi::xml_node &root, const TableLayout &
     if (!section)
         return Fault{root.offset_debug(),
                      QStringLiteral("the section %1 is missing").arg(sectionName(layout))};
+    // Rows beyond the table would be lost by the next save.
+    if (const pugi::xml_node beyond = firstRowBeyond(section, layout))
+        return tooManyRows(beyond, layout);
     // Every child of the section is one row, in table order.
     int row = 1;
     for (const pugi::xml_node &node : section.children()) {
-        // Rows beyond the table would be lost by the next save.
-        if (row > layout.dataRows)
-            return Fault{node.offset_debug(), QStringLiteral("%1 holds more than %2 rows")
-                                                  .arg(sectionName(layout))
-                                                  .arg(layout.dataRows)};
         if (std::optional<Fault> fault = readRow(node, row, layout, table))
             return fault;
         ++row;
@@ -120,23 +146,44 @@ int TableLayout::firstDroppedRow(const GridTable &table) const
     return 0;
 }
 
-QString trimmedCell(const QString &text)
+void TableLayout::clearRowsAfterEnd(GridTable &table) const
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 0x20)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 0x20)
-        --last;
-    return text.mid(first, last - first);
+    for (int row = usedRows(table) + 1; row <= table.lastRow(); ++row)
+        table.clearRow(row);
 }
 
-bool isBlankCell(const QString &text)
+std::optional<DroppedRow> firstDroppedRow(const DocumentLayout &layout,
+                                          std::initializer_list<const GridTable *> tables)
 {
-    for (const QChar c : text)
-        if (c.unicode() > 0x20)
-            return false;
-    return true;
+    Q_ASSERT(tables.size() == layout.tables.size());
+    int index = 0;
+    auto table = tables.begin();
+    for (const TableLayout *tableLayout : layout.tables) {
+        const GridTable &cells = **table++;
+        if (const int dropped = tableLayout->firstDroppedRow(cells); dropped > 0)
+            return DroppedRow{index, tableLayout->usedRows(cells) + 1, dropped};
+        ++index;
+    }
+    return std::nullopt;
+}
+
+QString droppedRowText(const QString &path, const DocumentLayout &layout, const DroppedRow &dropped)
+{
+    const TableLayout &table = *layout.tables[size_t(dropped.table)];
+    const QString key = QString::fromLatin1(table.columns[size_t(table.keyColumn - 1)].attribute);
+    if (dropped.row == dropped.blankRow)
+        return QStringLiteral("%1: row %2 of %3 holds data but has an empty %4, which ends the "
+                              "table: the row would be lost")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(dropped.row)
+            .arg(sectionName(table), key);
+    return QStringLiteral("%1: row %2 of %3 holds data, but row %4 has an empty %5, which ends "
+                          "the table: the row would be lost")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(dropped.row)
+        .arg(sectionName(table))
+        .arg(dropped.blankRow)
+        .arg(key);
 }
 
 Status loadTableDocument(const QString &path, const DocumentLayout &layout,
@@ -172,12 +219,14 @@ Status readTableDocument(const pugi::xml_document &doc, const QString &path,
     }
 
     // The line is only needed for the report, so the bytes are read again only then.
-    const Result<QByteArray> data = readWholeFile(path);
-    const int line = data ? lineOfOffset(*data, qsizetype(fault->offset)) : 0;
-    return Error{QStringLiteral("%1: line %2: %3")
-                     .arg(QDir::toNativeSeparators(path))
-                     .arg(line)
-                     .arg(fault->what)};
+    return faultAt(path, *fault);
+}
+
+Status checkRowCount(const pugi::xml_node &section, const TableLayout &layout, const QString &path)
+{
+    if (const pugi::xml_node beyond = firstRowBeyond(section, layout))
+        return faultAt(path, tooManyRows(beyond, layout));
+    return Status::success();
 }
 
 void buildTableDocument(pugi::xml_document &doc, const DocumentLayout &layout,
@@ -218,4 +267,15 @@ bool columnAccepts(const TableColumn &column, const QString &text)
         if (text == QLatin1String(item))
             return true;
     return false;
+}
+
+Status saveTableDocument(const QString &path, const DocumentLayout &layout,
+                         std::initializer_list<const GridTable *> tables,
+                         const std::function<void(pugi::xml_node &root)> &writeMore)
+{
+    if (const std::optional<DroppedRow> dropped = firstDroppedRow(layout, tables))
+        return Error{droppedRowText(path, layout, *dropped) + QStringLiteral("; nothing is saved")};
+    pugi::xml_document doc;
+    buildTableDocument(doc, layout, tables, writeMore);
+    return saveXmlFile(doc, path);
 }

@@ -9,6 +9,7 @@
 // standard
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <pugixml.hpp>
 #include <span>
 
@@ -55,6 +56,8 @@ struct TableLayout
     // The first row that holds data (GridTable::holdsData) after the rows in use, which a
     // save would drop without a word; 0 when every row after them is empty.
     int firstDroppedRow(const GridTable &table) const;
+    // Empties every row after the rows in use: the table as a save writes it.
+    void clearRowsAfterEnd(GridTable &table) const;
 };
 
 // A table document: its root element and its tables, in document order.
@@ -64,13 +67,35 @@ struct DocumentLayout
     std::span<const TableLayout *const> tables;
 };
 
-// The cell text without the blanks and control characters around it.
-QString trimmedCell(const QString &text);
-// A cell counts as empty when nothing but blanks and control characters is in it.
-bool isBlankCell(const QString &text);
+// A row that holds data after the end of its table, which a save would drop.
+struct DroppedRow
+{
+    int table = 0;    // which table of the document, in layout order
+    int blankRow = 0; // the first row with a blank key cell: the end of the table
+    int row = 0;      // the first row from there on that holds data (blankRow itself, or later)
+
+    friend bool operator==(const DroppedRow &, const DroppedRow &) = default;
+};
+
+// The first row of the document's tables (in layout order) that a save would drop.
+std::optional<DroppedRow> firstDroppedRow(const DocumentLayout &layout,
+                                          std::initializer_list<const GridTable *> tables);
+
+// "PATH: row 7 of Transmit_PDO holds data, but row 1 has an empty COB-ID, which ends the
+// table: the row would be lost", naming the document at path, the section and the key (when
+// the row is the one with the empty key: "row 7 of Transmit_PDO holds data but has an empty
+// COB-ID, ...").
+QString droppedRowText(const QString &path, const DocumentLayout &layout,
+                       const DroppedRow &dropped);
 
 // The comment every table document carries after its root element.
 inline constexpr const char *kDocumentVersionComment = "SW_VERSION = 1.001";
+
+// The row limit of a table, which every reader of its document applies alike (the editors,
+// the check, the compile, the data sheet, the CSV export): every child node of section is a
+// row, and more than layout.dataRows of them are refused. The error names the file at path,
+// the line of the first row beyond the limit and the section.
+Status checkRowCount(const pugi::xml_node &section, const TableLayout &layout, const QString &path);
 
 // Reads the document at path into tables (one per layout table, in layout order; each must be
 // an emptyTable() of its layout). A file that does not exist leaves the tables empty and is not
@@ -94,3 +119,11 @@ Status readTableDocument(const pugi::xml_document &doc, const QString &path,
 void buildTableDocument(pugi::xml_document &doc, const DocumentLayout &layout,
                         std::initializer_list<const GridTable *> tables,
                         const std::function<void(pugi::xml_node &root)> &writeMore = {});
+
+// Builds the document (buildTableDocument) and writes it to path with saveXmlFile. A save
+// never drops data without a word: when a row that holds data comes after the end of its
+// table, nothing is written and the error names the file, the table and the rows (a caller
+// that has asked the user empties such rows first, clearRowsAfterEnd).
+Status saveTableDocument(const QString &path, const DocumentLayout &layout,
+                         std::initializer_list<const GridTable *> tables,
+                         const std::function<void(pugi::xml_node &root)> &writeMore = {});

@@ -7,7 +7,80 @@
 #include <QStringDecoder>
 
 // standard
+#include <cstring>
+#include <optional>
 #include <sstream>
+#include <string_view>
+#include <unordered_set>
+
+namespace {
+
+// An attribute that repeats the name of an earlier attribute of its element.
+struct RepeatedAttribute
+{
+    pugi::xml_node element;
+    pugi::xml_attribute attribute;
+};
+
+std::optional<pugi::xml_attribute> repeatedAttributeOf(const pugi::xml_node &element)
+{
+    // A row carries up to 16 attributes: comparing each with the ones before it is quicker
+    // than a set, which only an element with many attributes needs.
+    constexpr int kCompareEach = 32;
+    int count = 0;
+    for (pugi::xml_attribute attribute = element.first_attribute();
+         attribute && count <= kCompareEach; attribute = attribute.next_attribute())
+        ++count;
+    if (count <= kCompareEach) {
+        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+             attribute = attribute.next_attribute())
+            for (pugi::xml_attribute earlier = element.first_attribute(); earlier != attribute;
+                 earlier = earlier.next_attribute())
+                if (std::strcmp(earlier.name(), attribute.name()) == 0)
+                    return attribute;
+        return std::nullopt;
+    }
+    std::unordered_set<std::string_view> names;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+        if (!names.insert(std::string_view(attribute.name())).second)
+            return attribute;
+    return std::nullopt;
+}
+
+// The first element of the tree, in document order, with two attributes of one name. The walk
+// keeps no stack of its own, so a deep tree costs no more than a long one.
+std::optional<RepeatedAttribute> findRepeatedAttribute(const pugi::xml_document &doc)
+{
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element)
+            if (const std::optional<pugi::xml_attribute> repeated = repeatedAttributeOf(node))
+                return RepeatedAttribute{node, *repeated};
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+    return std::nullopt;
+}
+
+// The byte offset of a parsed attribute in the text it was parsed from: its name lies in the
+// same buffer as the name of its element, whose offset pugixml knows.
+ptrdiff_t attributeOffset(const RepeatedAttribute &repeated)
+{
+    const ptrdiff_t element = repeated.element.offset_debug();
+    if (element < 0)
+        return 0;
+    const char *buffer = repeated.element.name() - element;
+    return repeated.attribute.name() - buffer;
+}
+
+} // namespace
 
 Status loadXmlFile(const QString &path, pugi::xml_document &doc, unsigned int parseOptions,
                    qint64 sizeLimit)
@@ -25,6 +98,18 @@ Status loadXmlFile(const QString &path, pugi::xml_document &doc, unsigned int pa
     if (!firstRootElement(doc))
         return Error{QStringLiteral("%1: the document holds no element")
                          .arg(QDir::toNativeSeparators(path))};
+    // The parser takes a repeated attribute; readers would then disagree about which value
+    // counts, and XML allows each name once per element.
+    if (const std::optional<RepeatedAttribute> repeated = findRepeatedAttribute(doc)) {
+        const ptrdiff_t offset = attributeOffset(*repeated);
+        const bool inText = offset > 0 && offset < data->size();
+        return Error{QStringLiteral("%1: line %2: the element %3 has the attribute %4 twice")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(lineOfOffset(
+                             *data, qsizetype(inText ? offset : repeated->element.offset_debug())))
+                         .arg(QString::fromUtf8(repeated->element.name()),
+                              QString::fromUtf8(repeated->attribute.name()))};
+    }
     return Status::success();
 }
 
@@ -49,9 +134,18 @@ QByteArray serializeXml(const pugi::xml_document &doc)
     return QByteArray::fromStdString(out.str());
 }
 
-Status saveXmlFile(const pugi::xml_document &doc, const QString &path)
+Status saveXmlFile(const pugi::xml_document &doc, const QString &path, qint64 sizeLimit)
 {
-    return writeFileAtomically(path, serializeXml(doc));
+    const QByteArray bytes = serializeXml(doc);
+    // A file the program cannot read again would lock its user out of every value in it.
+    if (bytes.size() > sizeLimit)
+        return Error{QStringLiteral("Cannot write %1: the document would take %2 bytes, more than "
+                                    "the %3 bytes a document may hold to be read again; "
+                                    "nothing is written")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(bytes.size())
+                         .arg(sizeLimit)};
+    return writeFileAtomically(path, bytes);
 }
 
 namespace {

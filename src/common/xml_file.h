@@ -14,7 +14,8 @@
 inline constexpr unsigned int kDocumentParseOptions = pugi::parse_default | pugi::parse_comments;
 
 // Parses the file at path into doc, keeping comments. A parse failure gives an error that
-// names the file, the line and what the parser found wrong; the file is never changed.
+// names the file, the line and what the parser found wrong; so does an element that repeats an
+// attribute (QoS="1" ... QoS="2"), which is not XML. The file is never changed.
 // parseOptions are pugixml's parse flags, for a document that needs more than the usual.
 // Only a regular file of at most sizeLimit bytes is read (see readRegularFile).
 Status loadXmlFile(const QString &path, pugi::xml_document &doc,
@@ -32,8 +33,11 @@ int lineOfOffset(const QByteArray &data, qsizetype offset);
 // as character references so a reader sees them again.
 QByteArray serializeXml(const pugi::xml_document &doc);
 
-// serializeXml, then writeFileAtomically.
-Status saveXmlFile(const pugi::xml_document &doc, const QString &path);
+// serializeXml, then writeFileAtomically. A document longer than sizeLimit bytes, the most
+// loadXmlFile reads back, is not written: the old file stays and the error names the file, its
+// size and the limit.
+Status saveXmlFile(const pugi::xml_document &doc, const QString &path,
+                   qint64 sizeLimit = ReadLimit::kDocument);
 
 // A value's UTF-8 bytes decoded exactly: a leading U+FEFF is part of the text, not a
 // byte-order mark to drop. Nothing when the bytes are not UTF-8 (a file saved by hand in

@@ -1,5 +1,8 @@
 #include "image/canopen_tables.h"
 
+#include "canopen/pdo_document.h"
+#include "canopen/sdo_client_document.h"
+#include "canopen/sdo_server_document.h"
 #include "common/cell_number.h"
 #include "common/xml_file.h"
 #include "image/parameter_block.h"
@@ -11,10 +14,17 @@
 // standard
 #include <cstring>
 #include <initializer_list>
-#include <iterator>
 #include <optional>
 
 namespace R = RecordLayout;
+
+// A document holds at most the rows of its editor's tables, and those fit the records.
+static_assert(SdoServerDocument::kRows <= kCanopenTables[0].capacity &&
+              SdoServerDocument::kRows <= kCanopenTables[1].capacity);
+static_assert(SdoClientDocument::kRows <= kCanopenTables[2].capacity &&
+              SdoClientDocument::kRows <= kCanopenTables[3].capacity);
+static_assert(PdoDocument::kRows <= kCanopenTables[4].capacity &&
+              PdoDocument::kRows <= kCanopenTables[5].capacity);
 
 namespace {
 
@@ -286,37 +296,27 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
     const pugi::xml_node root = xml.root();
     const QString documentName = QDir::toNativeSeparators(xml.path);
 
-    const char *sectionNames[2] = {"SDO_Read", "SDO_Write"};
-    if (source == Source::Pdo) {
-        sectionNames[0] = "Receive_PDO";
-        sectionNames[1] = "Transmit_PDO";
-    }
+    const DocumentLayout &layout = source == Source::SdoServer   ? SdoServerDocument::layout()
+                                   : source == Source::SdoClient ? SdoClientDocument::layout()
+                                                                 : PdoDocument::layout();
 
     for (int half = 0; half < 2; ++half) {
         const int table = firstTable + half;
-        const char *sectionName = sectionNames[half];
+        const TableLayout &tableLayout = *layout.tables[size_t(half)];
+        const char *sectionName = tableLayout.section;
         const pugi::xml_node section = root.child(sectionName);
         if (!section)
             return Error{QStringLiteral("%1: the section %2 is missing")
                              .arg(documentName, QLatin1String(sectionName)),
                          ErrorPlace{file, half}};
 
-        // Every child node of the section is one row, in document order.
-        const auto rows = section.children();
-        const quint32 rowCount = quint32(std::distance(rows.begin(), rows.end()));
-        const quint32 capacity = kCanopenTables[table].capacity;
-        if (rowCount > capacity)
-            return Error{QStringLiteral("%1: the section %2 holds %3 rows, %4 more than the %5 "
-                                        "records of the %6 table")
-                             .arg(documentName, QLatin1String(sectionName))
-                             .arg(rowCount)
-                             .arg(rowCount - capacity)
-                             .arg(capacity)
-                             .arg(QLatin1String(kCanopenTables[table].name)),
-                         ErrorPlace{file, half}};
+        // Every child node of the section is one row, in document order, and the table of
+        // the editor is the limit, as for every other reader of the document.
+        if (Status rows = checkRowCount(section, tableLayout, xml.path); !rows)
+            return placed(rows.error(), ErrorPlace{file, half});
 
         QByteArray &records = m_tables[table];
-        for (const pugi::xml_node &row : rows) {
+        for (const pugi::xml_node &row : section.children()) {
             const quint32 base = m_counts[table] * R::kSize;
             // Every byte of a filled record is set here; no byte of the empty record stays.
             std::fill_n(records.begin() + base, R::kSize, '\0');

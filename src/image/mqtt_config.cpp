@@ -2,8 +2,10 @@
 
 #include "base/atomic_file.h"
 #include "common/cell_number.h"
+#include "common/grid_table.h"
 #include "common/xml_file.h"
 #include "image/mqtt_config_layout.h"
+#include "mqtt/mqtt_topic_document.h"
 
 // Qt
 #include <QDir>
@@ -212,9 +214,10 @@ QByteArray withoutCrLf(QByteArrayView value)
     return bytes;
 }
 
-bool isAsciiSpace(char c)
+// A blank, as the table checks take it: the space character only.
+bool isBlankByte(char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return c == ' ';
 }
 
 // Eight bytes at a time: every value of every row passes here.
@@ -234,24 +237,24 @@ bool isAscii(QByteArrayView text)
     return true;
 }
 
-// ASCII text without the blanks around it, as QString::trimmed takes them away.
+// ASCII text without the blanks around it, as trimmedCell takes them away.
 QByteArrayView trimmedAscii(QByteArrayView text)
 {
-    while (!text.isEmpty() && isAsciiSpace(text.front()))
+    while (!text.isEmpty() && isBlankByte(text.front()))
         text = text.sliced(1);
-    while (!text.isEmpty() && isAsciiSpace(text.back()))
+    while (!text.isEmpty() && isBlankByte(text.back()))
         text.chop(1);
     return text;
 }
 
-// The whole number in text with the blanks around it left out (as QString::trimmed does), or
-// nothing for no text or no number.
+// The whole number in text with the blanks around it left out, or nothing for no text or no
+// number.
 std::optional<qint32> trimmedInteger(QByteArrayView text)
 {
     if (!text.data())
         return std::nullopt;
     if (!isAscii(text))
-        return toInt32(documentText(text.data()).trimmed());
+        return toInt32(trimmedCell(documentText(text.data())));
     return toInt32(trimmedAscii(text));
 }
 
@@ -269,8 +272,8 @@ quint16 dataTypeCode(QByteArrayView text)
                 return code;
         return 0;
     }
-    // Beyond ASCII, case folding and blanks follow Unicode.
-    const QString trimmed = documentText(text.data()).trimmed();
+    // Beyond ASCII, case folding follows Unicode.
+    const QString trimmed = trimmedCell(documentText(text.data()));
     for (quint16 code = 0; code < 5; ++code)
         if (trimmed.compare(QLatin1String(kNames[code]), Qt::CaseInsensitive) == 0)
             return code;
@@ -771,12 +774,21 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
         if (!publish)
             return Error{QStringLiteral("%1: the section MQTT_Publish is missing").arg(document),
                          ErrorPlace{ProjectFile::MqttSetTopic, 0}};
+        // The tables of the topic editor are the limit, as for every other reader.
+        if (Status rows =
+                checkRowCount(publish, MqttTopicDocument::publishLayout(), topicDocument.path);
+            !rows)
+            return placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 0});
         if (Status read = readPublishRows(publish, document, simple, allowLineBreaks, m); !read)
             return read;
         const pugi::xml_node subscribe = root.child("MQTT_Subscribe");
         if (!subscribe)
             return Error{QStringLiteral("%1: the section MQTT_Subscribe is missing").arg(document),
                          ErrorPlace{ProjectFile::MqttSetTopic, 1}};
+        if (Status rows =
+                checkRowCount(subscribe, MqttTopicDocument::subscribeLayout(), topicDocument.path);
+            !rows)
+            return placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 1});
         if (Status read = readSubscribeRows(subscribe, document, simple, m); !read)
             return read;
     }

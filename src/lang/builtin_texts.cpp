@@ -260,6 +260,8 @@ constexpr BuiltInText kBuiltInTexts[] = {
     {787, u"Enable/Disabel the Possibility to Publish the Data at Timer"},
     {788, u"Insert then Timer in milliseconds between two Publish"},
     {789, u"!! [MQTT Publish] Time(ms) must be between 1 and 1000000000"},
+    {790, u"!! [MQTT Publish] Topic must not hold control characters"},
+    {791, u"!! [MQTT Subscribe] Topic must not hold control characters"},
     {799, u"Allow CR and LF in Template"},
     {1002, u"Update Device by Ethernet (UDP)"},
     {1003, u"Update Device Using the Ethernet Port"},

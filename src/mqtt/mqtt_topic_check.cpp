@@ -11,6 +11,7 @@ namespace {
 struct TopicTexts
 {
     int table;
+    int topicControl;
     int dataTypeMissing;
     int intDimension;
     int floatDimension;
@@ -20,20 +21,20 @@ struct TopicTexts
 };
 
 constexpr int kErrorRow = 751;
-constexpr TopicTexts kPublishTexts{0, 752, 753, 754, 755, 756, 778};
-constexpr TopicTexts kSubscribeTexts{1, 757, 758, 759, 760, 761, 780};
+constexpr TopicTexts kPublishTexts{0, 790, 752, 753, 754, 755, 756, 778};
+constexpr TopicTexts kSubscribeTexts{1, 791, 757, 758, 759, 760, 761, 780};
 constexpr int kPublishTimer = 789;
 constexpr long long kMaxTimerMs = 1000000000;
 
-// Whether the cell, without blanks and control characters around it and in upper case, is
-// upper (which is ASCII upper case). Every row is read this way, so an ASCII cell is compared
-// in place; any other is put in upper case as Unicode does.
+// Whether the cell, without the blanks around it and in upper case, is upper (which is ASCII
+// upper case). Every row is read this way, so an ASCII cell is compared in place; any other is
+// put in upper case as Unicode does.
 bool isUpperCased(const QString &cell, QLatin1StringView upper)
 {
     QStringView text(cell);
-    while (!text.isEmpty() && text.front().unicode() <= 0x20)
+    while (!text.isEmpty() && isBlank(text.front()))
         text = text.sliced(1);
-    while (!text.isEmpty() && text.back().unicode() <= 0x20)
+    while (!text.isEmpty() && isBlank(text.back()))
         text.chop(1);
     const bool ascii =
         std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
@@ -51,9 +52,14 @@ bool isUpperCased(const QString &cell, QLatin1StringView upper)
     return true;
 }
 
-bool isBlankOrControl(const QString &cell)
+// A control character (U+0000 to U+001F, U+007F to U+009F) in a topic: brokers refuse such a
+// topic and close the connection, and a topic of nothing else would name no topic at all.
+bool holdsControlCharacter(const QString &topic)
 {
-    return std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() <= 0x20; });
+    return std::any_of(topic.begin(), topic.end(), [](QChar c) {
+        const char16_t code = c.unicode();
+        return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+    });
 }
 
 TableCheckFailure failure(const TopicTexts &texts, int row, int message, QString suffix = {})
@@ -61,14 +67,17 @@ TableCheckFailure failure(const TopicTexts &texts, int row, int message, QString
     return TableCheckFailure{texts.table, row, kErrorRow, message, std::move(suffix)};
 }
 
-// Rules 1 to 4, the same on both tables apart from their columns and messages.
+// The topic rule and rules 1 to 4, the same on both tables apart from their columns and messages.
 std::optional<TableCheckFailure> checkValue(const GridTable &table, int row,
-                                            const TopicTexts &texts, int dataTypeColumn,
-                                            int dimensionColumn, int positionColumn,
-                                            int templateColumn)
+                                            const TopicTexts &texts, int topicColumn,
+                                            int dataTypeColumn, int dimensionColumn,
+                                            int positionColumn, int templateColumn)
 {
+    if (holdsControlCharacter(table.cell(row, topicColumn)))
+        return failure(texts, row, texts.topicControl);
+
     const QString &dataType = table.cell(row, dataTypeColumn);
-    if (isBlankOrControl(dataType))
+    if (isBlankCell(dataType))
         return failure(texts, row, texts.dataTypeMissing);
 
     const long long dimension = parseCellNumber(table.cell(row, dimensionColumn));
@@ -95,7 +104,7 @@ std::optional<TableCheckFailure> checkPublishRow(const GridTable &table, int row
 {
     using namespace MqttPublishColumn;
     if (auto failed =
-            checkValue(table, row, kPublishTexts, DataType, Dimension, Position, Template))
+            checkValue(table, row, kPublishTexts, Topic, DataType, Dimension, Position, Template))
         return failed;
     if (isUpperCased(table.cell(row, OnTimer), QLatin1StringView("Y"))) {
         const long long time = parseCellNumber(table.cell(row, Time));
@@ -108,7 +117,7 @@ std::optional<TableCheckFailure> checkPublishRow(const GridTable &table, int row
 std::optional<TableCheckFailure> checkSubscribeRow(const GridTable &table, int row)
 {
     using namespace MqttSubscribeColumn;
-    return checkValue(table, row, kSubscribeTexts, DataType, Dimension, Position, Template);
+    return checkValue(table, row, kSubscribeTexts, Topic, DataType, Dimension, Position, Template);
 }
 
 QList<TableCheckFailure> check(const MqttTopicDocument &document, CheckScope scope)
@@ -120,10 +129,12 @@ QList<TableCheckFailure> check(const MqttTopicDocument &document, CheckScope sco
 }
 
 // The column a failing rule of one table points at.
-int failureColumn(const TopicTexts &texts, const TableCheckFailure &failure, int dataTypeColumn,
-                  int dimensionColumn, int positionColumn, int templateColumn)
+int failureColumn(const TopicTexts &texts, const TableCheckFailure &failure, int topicColumn,
+                  int dataTypeColumn, int dimensionColumn, int positionColumn, int templateColumn)
 {
     const int message = failure.messageText;
+    if (message == texts.topicControl)
+        return topicColumn;
     if (message == texts.dataTypeMissing)
         return dataTypeColumn;
     if (message == texts.intDimension || message == texts.floatDimension ||
@@ -160,12 +171,12 @@ TableRowCheck mqttTopicRowCheck(int table)
                     using namespace MqttPublishColumn;
                     if (failure.messageText == kPublishTimer)
                         return int(Time);
-                    return failureColumn(kPublishTexts, failure, DataType, Dimension, Position,
-                                         Template);
+                    return failureColumn(kPublishTexts, failure, Topic, DataType, Dimension,
+                                         Position, Template);
                 }};
     return {checkSubscribeRow, [](const TableCheckFailure &failure) {
                 using namespace MqttSubscribeColumn;
-                return failureColumn(kSubscribeTexts, failure, DataType, Dimension, Position,
+                return failureColumn(kSubscribeTexts, failure, Topic, DataType, Dimension, Position,
                                      Template);
             }};
 }

@@ -15,8 +15,9 @@
 bool Error_In_Topic_Template(const QString &text);
 
 // The check run before the topic document is written: the publish table (table 0) first, then
-// the subscribe table (table 1), each up to its first blank topic. Gives the first failing
-// rule, or nothing when both tables pass.
+// the subscribe table (table 1), each up to its first blank topic. Before the rules on the
+// value, a topic holding a control character fails (strings 790 and 791). Gives the first
+// failing rule, or nothing when both tables pass.
 std::optional<TableCheckFailure> Controllo_dati(const MqttTopicDocument &document);
 
 // The same rules, listing the first failing rule of every failing row of both tables.

@@ -102,9 +102,14 @@ Result<MqttTopicDocument> MqttTopicDocument::load(const ProjectXml &xml)
 
 void MqttTopicDocument::build(pugi::xml_document &doc) const
 {
-    buildTableDocument(doc, kLayout, {&publish, &subscribe}, [this](pugi::xml_node &root) {
-        root.append_child(kOptions).append_child(kAllowCrLf).text().set(allowCrLf ? "Y" : "N");
-    });
+    buildTableDocument(doc, kLayout, {&publish, &subscribe}, writeOptions());
+}
+
+std::function<void(pugi::xml_node &)> MqttTopicDocument::writeOptions() const
+{
+    return [allow = allowCrLf](pugi::xml_node &root) {
+        root.append_child(kOptions).append_child(kAllowCrLf).text().set(allow ? "Y" : "N");
+    };
 }
 
 QByteArray MqttTopicDocument::toXml() const
@@ -116,7 +121,10 @@ QByteArray MqttTopicDocument::toXml() const
 
 Status MqttTopicDocument::save(const QString &path) const
 {
-    pugi::xml_document doc;
-    build(doc);
-    return saveXmlFile(doc, path);
+    return saveTableDocument(path, kLayout, {&publish, &subscribe}, writeOptions());
+}
+
+std::optional<DroppedRow> MqttTopicDocument::droppedRow() const
+{
+    return firstDroppedRow(kLayout, {&publish, &subscribe});
 }

@@ -70,8 +70,11 @@ struct MqttTopicDocument
     static Result<MqttTopicDocument> load(const QString &path);
     // The same from the file already read into xml.
     static Result<MqttTopicDocument> load(const ProjectXml &xml);
-    // Writes the document atomically; on failure the old file stays.
+    // Writes the document atomically; on failure the old file stays. A row holding data after
+    // the end of its table (droppedRow) is never dropped: the save is refused.
     Status save(const QString &path) const;
+    // The first row a save would drop, or nothing.
+    std::optional<DroppedRow> droppedRow() const;
     // The bytes save writes.
     QByteArray toXml() const;
 
@@ -79,4 +82,6 @@ struct MqttTopicDocument
 
 private:
     void build(pugi::xml_document &doc) const;
+    // Appends MQTT_Options to the root.
+    std::function<void(pugi::xml_node &)> writeOptions() const;
 };

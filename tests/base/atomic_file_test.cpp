@@ -174,20 +174,61 @@ TEST_F(AtomicFile, StaleTemporariesOfTheSameFileRemoved)
     EXPECT_EQ(contents(path("doc.xml")), QByteArray("new"));
 }
 
-// The new file keeps the permissions of the old one.
-TEST_F(AtomicFile, PermissionsKept)
+mode_t modeOf(const QString &path)
 {
-    put("Dizazuredo.xml", "old");
-    ASSERT_TRUE(QFile::setPermissions(path("Dizazuredo.xml"),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-
-    ASSERT_TRUE(writeFileAtomically(path("Dizazuredo.xml"), "new").ok());
-
-    const QFileDevice::Permissions kept = QFileInfo(path("Dizazuredo.xml")).permissions();
-    EXPECT_TRUE(kept.testFlag(QFileDevice::WriteOwner));
-    EXPECT_FALSE(kept.testFlag(QFileDevice::ReadGroup));
-    EXPECT_FALSE(kept.testFlag(QFileDevice::ReadOther));
+    struct stat entry = {};
+    return ::stat(QFile::encodeName(path).constData(), &entry) == 0 ? entry.st_mode & 07777
+                                                                    : mode_t(-1);
 }
+
+struct ModeCase
+{
+    const char *name;
+    mode_t mode;
+    bool readOnly; // no write bit for anyone: the save is refused
+};
+
+void PrintTo(const ModeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Read-only is what the mode bits say, for every user: root may write any file, and the
+// tests run as root here, so a check of "may I write it" would let every one of these through.
+const ModeCase kModeCases[] = {
+    {"OwnerOnly", 0600, false},       {"GroupReads", 0640, false},
+    {"GroupWrites", 0664, false},     {"ReadOnlyForAll", 0444, true},
+    {"ReadOnlyForOwner", 0400, true}, {"NoPermissionsAtAll", 0000, true},
+};
+
+class AtomicFileMode : public AtomicFile, public ::testing::WithParamInterface<ModeCase>
+{
+};
+
+// A save keeps the mode of the file it replaces, bit for bit; a file with no write bit for
+// anyone is not replaced and says why.
+TEST_P(AtomicFileMode, KeptOrRefusedByTheModeBits)
+{
+    put("PDO_CANopen.xml", "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path("PDO_CANopen.xml")).constData(), GetParam().mode), 0);
+
+    const Status saved = writeFileAtomically(path("PDO_CANopen.xml"), "new");
+
+    EXPECT_EQ(modeOf(path("PDO_CANopen.xml")), GetParam().mode);
+    if (GetParam().readOnly) {
+        ASSERT_FALSE(saved.ok());
+        EXPECT_TRUE(saved.error().message.contains(QStringLiteral("PDO_CANopen.xml")));
+        EXPECT_TRUE(saved.error().message.contains(QStringLiteral("the file is read-only")));
+        EXPECT_EQ(contents(path("PDO_CANopen.xml")), QByteArray("old"));
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("PDO_CANopen.xml")});
+    } else {
+        ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+        EXPECT_EQ(contents(path("PDO_CANopen.xml")), QByteArray("new"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AtomicFileMode, ::testing::ValuesIn(kModeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct SpecialInput
 {

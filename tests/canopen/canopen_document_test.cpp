@@ -6,6 +6,7 @@
 #include "canopen/sdo_server_document.h"
 
 // Qt
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -30,7 +31,7 @@ QByteArray savedBytes(const auto &document)
 }
 
 // Two read objects (a 2-byte one with its unused addresses empty), one write object; a row
-// whose Index is blank ends the read table and the row after it is not written.
+// whose Index is blank ends the read table.
 TEST(SdoServerDocument, SavesTheTablesAsTyped)
 {
     SdoServerDocument document;
@@ -50,6 +51,12 @@ TEST(SdoServerDocument, SavesTheTablesAsTyped)
     setRow(document.write, 1,
            {QStringLiteral("8192"), QStringLiteral("2"), QStringLiteral("1"),
             QStringLiteral("1439"), QString(), QString(), QString(), QString()});
+    // Rows 3 and 4 hold data after the end of the table: the save will not lose them. Emptied
+    // (as the editor does once the user agrees), they are left out.
+    QTemporaryDir dir;
+    EXPECT_FALSE(document.save(dir.filePath(QStringLiteral("document.xml"))).ok());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    SdoServerDocument::readLayout().clearRowsAfterEnd(document.read);
 
     EXPECT_EQ(savedBytes(document),
               QByteArray("<SDO_Server_CANopen><SDO_Read>"

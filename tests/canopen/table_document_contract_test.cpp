@@ -200,22 +200,63 @@ TYPED_TEST(TableDocumentContract, ReadsADocumentAnEditorSavedAgain)
     EXPECT_EQ(*loaded, original);
 }
 
-// The table ends at its first row with a blank key cell: the rows after it are not written.
+// The table ends at its first row whose key cell is blank (spaces only). Rows after it that
+// hold nothing but blanks and check boxes are not written; a row that holds data is never
+// dropped: the save is refused, naming the file, the table and both rows, and writes nothing.
 TYPED_TEST(TableDocumentContract, BlankKeyCellEndsTheTable)
 {
+    for (size_t tableIndex = 0; tableIndex < 2; ++tableIndex) {
+        SCOPED_TRACE(tableIndex);
+        const TableLayout &layout = *TypeParam::layout().tables[tableIndex];
+        const QString key =
+            QString::fromLatin1(layout.columns[size_t(layout.keyColumn - 1)].attribute);
+        TypeParam document = fullDocument<TypeParam>();
+        GridTable &table = *Traits<TypeParam>::tables(document)[tableIndex];
+        table.setCell(3, layout.keyColumn, QStringLiteral("   "));
+
+        const Status refused = document.save(this->m_path);
+
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message,
+                  QStringLiteral("%1: row 3 of %2 holds data but has an empty %3, which ends "
+                                 "the table: the row would be lost; nothing is saved")
+                      .arg(QDir::toNativeSeparators(this->m_path),
+                           QString::fromLatin1(layout.section), key));
+        EXPECT_EQ(document.droppedRow(), (DroppedRow{int(tableIndex), 3, 3}));
+        EXPECT_FALSE(QFile::exists(this->m_path));
+
+        // Emptied but for blanks and check boxes, the rows after the end go without a word.
+        for (int row = 3; row <= table.lastRow(); ++row)
+            for (int column = 1; column <= table.lastColumn(); ++column)
+                table.setCell(row, column,
+                              table.kind(column) == ColumnKind::CheckBox ? QStringLiteral("Y")
+                                                                         : QStringLiteral(" "));
+        ASSERT_FALSE(document.droppedRow().has_value());
+        ASSERT_TRUE(document.save(this->m_path).ok());
+        const Result<TypeParam> loaded = TypeParam::load(this->m_path);
+        ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+        TypeParam reloaded = *loaded;
+        const GridTable &read = *Traits<TypeParam>::tables(reloaded)[tableIndex];
+        EXPECT_EQ(read.rowCells(2), table.rowCells(2));
+        EXPECT_EQ(layout.usedRows(read), 2);
+        for (int row = 3; row <= read.lastRow(); ++row)
+            EXPECT_TRUE(read.rowCells(row).join(QString()).isEmpty()) << "row " << row;
+        ASSERT_TRUE(QFile::remove(this->m_path));
+    }
+}
+
+// Control characters are no blanks: a key made of them keeps its row and every row after it.
+TYPED_TEST(TableDocumentContract, KeyOfControlCharactersKeepsTheRows)
+{
     TypeParam document = fullDocument<TypeParam>();
-    Traits<TypeParam>::tables(document)[0]->setCell(3, 1, QStringLiteral(" \t "));
+    const TableLayout &layout = *TypeParam::layout().tables[1];
+    Traits<TypeParam>::tables(document)[1]->setCell(3, layout.keyColumn, QStringLiteral("\x16\t"));
 
     ASSERT_TRUE(document.save(this->m_path).ok());
     const Result<TypeParam> loaded = TypeParam::load(this->m_path);
 
     ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
-    TypeParam reloaded = *loaded;
-    const GridTable &table = *Traits<TypeParam>::tables(reloaded)[0];
-    const GridTable &saved = *Traits<TypeParam>::tables(document)[0];
-    EXPECT_EQ(table.rowCells(2), saved.rowCells(2));
-    for (int row = 3; row <= table.lastRow(); ++row)
-        EXPECT_TRUE(table.rowCells(row).join(QString()).isEmpty()) << "row " << row;
+    EXPECT_EQ(*loaded, document);
 }
 
 // A file that is not XML at all.

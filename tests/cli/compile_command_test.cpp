@@ -228,8 +228,7 @@ const RefusalCase kRefusals[] = {
          return "<SDO_Client_CANopen><SDO_Read>" + rows +
                 "</SDO_Read><SDO_Write/></SDO_Client_CANopen>";
      }(),
-     "SDO_Client_CANopen.xml: the section SDO_Read holds 257 rows, 1 more than the 256 records "
-     "of the SDO client read table"},
+     "SDO_Client_CANopen.xml: line 1: SDO_Read holds more than 256 rows"},
     {"TopicsSectionMissing", "MQTT_Set_Topic.xml",
      "<MQTT_Set_Topic><MQTT_Publish/></MQTT_Set_Topic>", "MQTT_Set_Topic.xml"},
 };

@@ -230,22 +230,22 @@ TEST_F(CanopenTablesTest, ValuesKeepTheirLowBits)
     EXPECT_TRUE(sameBytes(m_area, expected));
 }
 
-// A table filled to its capacity has no empty record after its last row, and nothing spills
-// into the next table.
-TEST_F(CanopenTablesTest, FullTablesFitExactly)
+// A table filled to the last row of its editor (500 SDO server rows, 30 PDOs) keeps to its own
+// records: those after its last row stay empty, and nothing spills into the next table.
+TEST_F(CanopenTablesTest, FullTablesStayInTheirRecords)
 {
     write("SDO_Server_CANopen.xml",
           "<SDO_Server_CANopen><SDO_Read>" +
-              rows("SubIndex=\"0\" NByte=\"1\" Address_B1=\"0\"", 512, "") +
+              rows("SubIndex=\"0\" NByte=\"1\" Address_B1=\"0\"", 500, "") +
               "</SDO_Read><SDO_Write/></SDO_Server_CANopen>");
     std::string pdoRows;
-    for (int i = 0; i < 128; ++i)
+    for (int i = 0; i < 30; ++i)
         pdoRows += "<row COB-ID=\"" + std::to_string(0x181 + i) +
                    "\" Dimension=\"1\" Address_B1=\"0\" TimeOut=\"0\"/>";
     write("PDO_CANopen.xml",
           "<PDO_CANopen><Receive_PDO>" + pdoRows + "</Receive_PDO><Transmit_PDO/></PDO_CANopen>");
     QByteArray expected = emptyArea();
-    for (quint32 i = 0; i < 512; ++i)
+    for (quint32 i = 0; i < 500; ++i)
         putRecord(expected, 32 * i,
                   {0,
                    0,
@@ -279,7 +279,7 @@ TEST_F(CanopenTablesTest, FullTablesFitExactly)
                    0,
                    0,
                    0});
-    for (quint32 i = 0; i < 128; ++i)
+    for (quint32 i = 0; i < 30; ++i)
         putRecord(expected, 0xC000 + 32 * i,
                   {int((0x181 + i) & 0xFF),
                    int((0x181 + i) >> 8),
@@ -317,7 +317,7 @@ TEST_F(CanopenTablesTest, FullTablesFitExactly)
     ASSERT_TRUE(compile().ok());
 
     EXPECT_TRUE(sameBytes(m_area, expected));
-    EXPECT_EQ(counts(), (std::vector<quint32>{512, 0, 0, 0, 128, 0}));
+    EXPECT_EQ(counts(), (std::vector<quint32>{500, 0, 0, 0, 30, 0}));
 }
 
 struct StopCase
@@ -356,16 +356,14 @@ const StopCase kStopCases[] = {
      ": section Receive_PDO, row 1: the attribute COB-ID is missing"},
     {"SdoServerTableOverfull", "SDO_Server_CANopen.xml",
      "<SDO_Server_CANopen><SDO_Read>" +
-         rows("SubIndex=\"0\" NByte=\"1\" Address_B1=\"0\"", 513, "") +
+         rows("SubIndex=\"0\" NByte=\"1\" Address_B1=\"0\"", 501, "") +
          "</SDO_Read><SDO_Write/></SDO_Server_CANopen>",
-     ": the section SDO_Read holds 513 rows, 1 more than the 512 records of the SDO server read "
-     "table"},
+     ": line 1: SDO_Read holds more than 500 rows"},
     {"PdoTransmitTableOverfull", "PDO_CANopen.xml",
      "<PDO_CANopen><Receive_PDO/><Transmit_PDO>" +
-         rows("COB-ID=\"1\" Dimension=\"1\" Address_B1=\"0\" Send_Time=\"0\"", 130, "") +
+         rows("COB-ID=\"1\" Dimension=\"1\" Address_B1=\"0\" Send_Time=\"0\"", 31, "") +
          "</Transmit_PDO></PDO_CANopen>",
-     ": the section Transmit_PDO holds 130 rows, 2 more than the 128 records of the PDO "
-     "transmit table"},
+     ": line 1: Transmit_PDO holds more than 30 rows"},
     {"NotWellFormed", "SDO_Client_CANopen.xml", "<SDO_Client_CANopen><SDO_Read>",
      ": line 1: Start-end tags mismatch"},
 };

@@ -199,10 +199,9 @@ const DriverStopCase kDriverStops[] = {
      {ProjectFile::Pdo, 1, 2, QStringLiteral("Address_B2")}},
     {"CanopenTableOverfull",
      "PDO_CANopen.xml",
-     "<PDO_CANopen><Receive_PDO>" + repeated(kPdoRow, 129) +
+     "<PDO_CANopen><Receive_PDO>" + repeated(kPdoRow, 31) +
          "</Receive_PDO><Transmit_PDO/></PDO_CANopen>",
-     ": the section Receive_PDO holds 129 rows, 1 more than the 128 records of the PDO receive "
-     "table",
+     ": line 1: Receive_PDO holds more than 30 rows",
      {ProjectFile::Pdo, 0}},
     // the topic document
     {"TopicsNotWellFormed",

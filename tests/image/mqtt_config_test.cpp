@@ -753,8 +753,9 @@ TEST(MqttLoadCertificateNames, OnlyRegularFilesOfTheRealFolder)
 
 } // namespace
 
-// A timer row takes its Time as a whole number with the blanks around it left out, Unicode
-// blanks too; a time that is no whole number, or none, is 0.
+// A timer row takes its Time as a whole number with the blanks (spaces) around it left out,
+// as the check reads it; a tab, a line break or a Unicode space is no blank, and a time that is
+// no whole number, or none, is 0.
 TEST(MqttConfigTopics, TimerTakesTheTrimmedNumber)
 {
     const struct
@@ -764,9 +765,9 @@ TEST(MqttConfigTopics, TimerTakesTheTrimmedNumber)
     } cases[] = {
         {"250", 250},
         {" 250 ", 250},
-        {"&#9;250&#13;&#10;", 250},
+        {"&#9;250&#13;&#10;", 0},
         {"0x10", 16},
-        {"&#xA0;250&#x2003;", 250},
+        {"&#xA0;250&#x2003;", 0},
         {"2 50", 0},
         {"ten", 0},
         {"", 0},

@@ -249,6 +249,38 @@ TEST_F(MqttSetTopicDialog, AsksBeforeDroppingRowsAfterAGap)
     EXPECT_EQ(saved->publish.cell(5, Pub::Topic), QString());
 }
 
+// A document from outside can hold subscribe rows after a blank topic. OK on the publish page
+// asks about them too, naming the subscribe table: No writes nothing, Yes saves the publish
+// rows and leaves those subscribe rows out.
+TEST_F(MqttSetTopicDialog, AsksAboutRowsOfTheOtherTable)
+{
+    QByteArray bytes = topicDocument(2, 3);
+    bytes.replace("Topic=\"plant/s2\"", "Topic=\"  \"");
+    writeBytes(path(), bytes);
+    ASSERT_TRUE(m_dialog->FormShow());
+    ValidRows::publish(publish(), 3, QStringLiteral("new"));
+
+    m_dialog->Btn_OKClick();
+
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown.at(0).kind, FakeMessageSink::Kind::Question);
+    EXPECT_EQ(m_messages.shown.at(0).text,
+              QStringLiteral("Row 2 of MQTT Subscribe holds data, but row 2 has an empty Topic: "
+                             "rows from 2 on are not saved. Save without them?"));
+    EXPECT_EQ(m_dialog->activePage(), 1);
+    EXPECT_EQ(readBytes(path()), bytes);
+    EXPECT_NE(m_dialog->result(), QDialog::Accepted);
+
+    m_messages.answers = {true};
+    m_dialog->Btn_OKClick();
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    const Result<MqttTopicDocument> saved = MqttTopicDocument::load(path());
+    ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+    EXPECT_EQ(MqttTopicDocument::publishLayout().usedRows(saved->publish), 3);
+    EXPECT_EQ(MqttTopicDocument::subscribeLayout().usedRows(saved->subscribe), 1);
+    EXPECT_EQ(saved->subscribe.cell(3, Sub::Topic), QString());
+}
+
 // A failed write is reported and the dialog stays open.
 TEST_F(MqttSetTopicDialog, FailedSaveKeepsTheDialogOpen)
 {

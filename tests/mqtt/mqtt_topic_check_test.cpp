@@ -62,6 +62,22 @@ namespace S = MqttSubscribeColumn;
 
 const RuleCase kRuleCases[] = {
     {"ValidPublishRow", true, {}, 0},
+    // a blank is the space alone: a topic of control characters is a topic, which no broker takes
+    {"TopicOfAControlCharacter", true, {{P::Topic, "\x16"}}, 790},
+    {"TopicWithATab", true, {{P::Topic, "plant\tvalue"}}, 790},
+    {"TopicWithADelete", true, {{P::Topic, "plant/\x7f"}}, 790},
+    {"TopicWithAC1Control", true, {{P::Topic, "plant/\xc2\x85"}}, 790},
+    {"TopicWithBlanksAndNonAscii",
+     true,
+     {{P::Topic, " Halle 3/\xc3\x96"
+                 "fen "}},
+     0},
+    {"TopicBeforeDataType", true, {{P::Topic, "\x1b"}, {P::DataType, ""}}, 790},
+    {"DataTypeOfAControlCharacterIsSelected",
+     true,
+     {{P::DataType, "\x16"}, {P::Dimension, "1"}},
+     0},
+    {"IntWithTabIsNoInt", true, {{P::DataType, "\tInt"}, {P::Dimension, "3"}}, 0},
     {"PublishDataTypeEmpty", true, {{P::DataType, ""}}, 752},
     {"PublishDataTypeBlanks", true, {{P::DataType, "  "}}, 752},
     {"IntDimension8", true, {{P::Dimension, "8"}}, 0},
@@ -104,6 +120,7 @@ const RuleCase kRuleCases[] = {
      756,
      "1439"},
     {"ValidSubscribeRow", false, {}, 0},
+    {"SubscribeTopicOfControlCharacters", false, {{S::Topic, "\r\n"}}, 791},
     {"SubscribeDataTypeEmpty", false, {{S::DataType, ""}}, 757},
     {"SubscribeIntDimension3", false, {{S::Dimension, "3"}}, 758},
     {"SubscribeFloatDimension2", false, {{S::DataType, "FLOAT"}, {S::Dimension, "2"}}, 759},

@@ -61,6 +61,11 @@ TEST_F(MqttTopicDocumentFile, SavesTheTablesAsTyped)
             QStringLiteral("Set")});
     document.allowCrLf = true;
 
+    // Rows 3 and 4 hold data after the end of the table: the save will not lose them. Emptied
+    // (as the editor does once the user agrees), they are left out.
+    ASSERT_FALSE(document.save(m_path).ok());
+    ASSERT_FALSE(QFile::exists(m_path));
+    MqttTopicDocument::publishLayout().clearRowsAfterEnd(document.publish);
     ASSERT_TRUE(document.save(m_path).ok());
 
     EXPECT_EQ(read(),

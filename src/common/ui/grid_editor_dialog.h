@@ -236,7 +236,15 @@ protected:
     {
         return Controllo_dati(document());
     }
-    Status saveDocument(const QString &path) const override { return document().save(path); }
+    // Btn_OKClick has asked about every row that holds data after the end of its table, and
+    // saves only when the user agreed to lose them.
+    Status saveDocument(const QString &path) const override
+    {
+        Document value = document();
+        for (int page = 0; page < kPageCount; ++page)
+            tableLayout(page).clearRowsAfterEnd(value.*m_tables[size_t(page)]);
+        return value.save(path);
+    }
 
 private:
     Tables m_tables;
