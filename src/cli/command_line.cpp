@@ -3,6 +3,7 @@
 #include "common/document_paths.h"
 #include "common/maker_site.h"
 #include "common/workspace.h"
+#include "project/project.h"
 #include "project/project_folder.h"
 
 // Qt
@@ -331,6 +332,16 @@ bool writeStandardOutput(const QByteArray &bytes)
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) ==
                size_t(bytes.size()) &&
            std::fflush(stdout) == 0;
+}
+
+int statusOfStoppedRun(const QString &projectFolder, const Error &error)
+{
+    // Only a failure with a place lies in a document; the documents are read again only here,
+    // so a compile that goes through never pays for it.
+    if (!error.place)
+        return CliExit::kRefused;
+    const Project project = Project::load(QDir(projectFolder).absolutePath());
+    return project.loadError(error.place->document) ? CliExit::kUsage : CliExit::kRefused;
 }
 
 bool refusesProjectFile(const CliCall &call, const QString &projectFolder, const QString &out)

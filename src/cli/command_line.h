@@ -111,6 +111,11 @@ bool writeStandardOutput(const QByteArray &bytes);
 // replace with its output; when it does, says so on standard error. Standard output is none.
 bool refusesProjectFile(const CliCall &call, const QString &projectFolder, const QString &out);
 
+// The status of a compile or data sheet that stopped on error: a document that its editor
+// cannot read either (more rows than its table, a section missing) is unreadable input, as
+// check and export-table report it; anything else is a refused value.
+int statusOfStoppedRun(const QString &projectFolder, const Error &error);
+
 // One command of dizazuredo-cli: its name, one line for the command list, its positional
 // arguments and options (each gets --help and its usage from them), and the function that
 // runs it once the line has been parsed. A wrong line (unknown option, missing value, an

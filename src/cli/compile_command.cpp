@@ -39,7 +39,7 @@ int runCompileCommand(const CliCall &call)
     const Result<DeviceImages> images = compiler.Compile_Image(project);
     if (!images) {
         call.printError(images.error().message);
-        return CliExit::kRefused;
+        return statusOfStoppedRun(*projectFolder, images.error());
     }
 
     if (outFolder.isEmpty()) {

@@ -32,7 +32,7 @@ int runEdsCommand(const CliCall &call)
     const Result<EdsInputs> inputs = collectEdsInputs(pdo, sdoServer);
     if (!inputs) {
         call.printError(inputs.error().message);
-        return CliExit::kRefused;
+        return statusOfStoppedRun(*projectFolder, inputs.error());
     }
     const QByteArray bytes = edsFileBytes(*inputs, QDateTime::currentDateTime());
     if (isStandardOutput(out)) {

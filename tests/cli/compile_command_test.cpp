@@ -194,7 +194,7 @@ struct RefusalCase
     const char *file;
     std::string text;
     std::string message; // part of the message on standard error
-    int exitCode = 1;    // 1 a refusal of the compile, 2 a document that cannot be read
+    int exitCode = 1;    // 1 a refusal of the compile, 2 a document its editor cannot read either
 };
 
 // Cases print as their name in test listings and failures.
@@ -213,12 +213,13 @@ const RefusalCase kRefusals[] = {
      "<Par_Gen><WiFi_Type>1</WiFi_Type><WiFi_PWD>" + std::string(65, 'p') + "</WiFi_PWD></Par_Gen>",
      "is too long: 65 characters, 1 more than the 64 the device holds"},
     {"CanopenSectionMissing", "PDO_CANopen.xml", "<PDO_CANopen><Receive_PDO/></PDO_CANopen>",
-     "PDO_CANopen.xml: the section Transmit_PDO is missing"},
+     "PDO_CANopen.xml: the section Transmit_PDO is missing", 2},
     {"CanopenIndexEmpty", "SDO_Server_CANopen.xml",
      "<SDO_Server_CANopen><SDO_Read/><SDO_Write><row Index=\"\" SubIndex=\"0\" NByte=\"1\" "
      "Address_B1=\"0\"/></SDO_Write></SDO_Server_CANopen>",
      "SDO_Server_CANopen.xml: section SDO_Write, row 1: the attribute Index holds \"\", which "
-     "is not a number"},
+     "is not a number",
+     2},
     {"CanopenTableOverfull", "SDO_Client_CANopen.xml",
      [] {
          std::string rows;
@@ -228,9 +229,9 @@ const RefusalCase kRefusals[] = {
          return "<SDO_Client_CANopen><SDO_Read>" + rows +
                 "</SDO_Read><SDO_Write/></SDO_Client_CANopen>";
      }(),
-     "SDO_Client_CANopen.xml: line 1: SDO_Read holds more than 256 rows"},
+     "SDO_Client_CANopen.xml: line 1: SDO_Read holds more than 256 rows", 2},
     {"TopicsSectionMissing", "MQTT_Set_Topic.xml",
-     "<MQTT_Set_Topic><MQTT_Publish/></MQTT_Set_Topic>", "MQTT_Set_Topic.xml"},
+     "<MQTT_Set_Topic><MQTT_Publish/></MQTT_Set_Topic>", "MQTT_Set_Topic.xml", 2},
 };
 
 class CompileCommandRefusal : public CompileCommand,

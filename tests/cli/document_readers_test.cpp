@@ -163,8 +163,8 @@ TEST_P(DocumentReaders, TakeATableFullToItsLastRow)
     EXPECT_EQ(runs.exportTable.exitCode, 0) << runs.exportTable.err.toStdString();
 }
 
-// One row more is refused by every command with one message: the file, the line of the first
-// row too many and the limit. Nothing is written.
+// One row more is refused by every command with one message (the file, the line of the first
+// row too many and the limit) and one status, unreadable input. Nothing is written.
 TEST_P(DocumentReaders, RefuseOneRowMoreAlike)
 {
     writeDocument(GetParam().rows + 1);
@@ -177,14 +177,14 @@ TEST_P(DocumentReaders, RefuseOneRowMoreAlike)
 
     const Runs runs = runAll();
 
-    EXPECT_NE(runs.check.exitCode, 0);
+    EXPECT_EQ(runs.check.exitCode, 2);
     EXPECT_NE((runs.check.out + runs.check.err).toStdString().find(expected), std::string::npos)
         << runs.check.out.toStdString() << runs.check.err.toStdString();
-    EXPECT_EQ(runs.compile.exitCode, 1);
+    EXPECT_EQ(runs.compile.exitCode, 2);
     EXPECT_NE(runs.compile.err.toStdString().find(expected), std::string::npos)
         << runs.compile.err.toStdString();
     if (GetParam().inDataSheet) {
-        EXPECT_EQ(runs.eds.exitCode, 1);
+        EXPECT_EQ(runs.eds.exitCode, 2);
         EXPECT_NE(runs.eds.err.toStdString().find(expected), std::string::npos)
             << runs.eds.err.toStdString();
     }
