@@ -171,19 +171,16 @@ QString droppedRowText(const QString &path, const DocumentLayout &layout, const 
 {
     const TableLayout &table = *layout.tables[size_t(dropped.table)];
     const QString key = QString::fromLatin1(table.columns[size_t(table.keyColumn - 1)].attribute);
-    if (dropped.row == dropped.blankRow)
-        return QStringLiteral("%1: row %2 of %3 holds data but has an empty %4, which ends the "
-                              "table: the row would be lost")
-            .arg(QDir::toNativeSeparators(path))
-            .arg(dropped.row)
-            .arg(sectionName(table), key);
-    return QStringLiteral("%1: row %2 of %3 holds data, but row %4 has an empty %5, which ends "
-                          "the table: the row would be lost")
+    // The row that ends the table may itself be the one holding data.
+    const QString end =
+        dropped.row == dropped.blankRow
+            ? QStringLiteral(" but has an empty %1").arg(key)
+            : QStringLiteral(", but row %1 has an empty %2").arg(dropped.blankRow).arg(key);
+    return QStringLiteral("%1: row %2 of %3 holds data%4, which ends the table: the row would be "
+                          "lost")
         .arg(QDir::toNativeSeparators(path))
         .arg(dropped.row)
-        .arg(sectionName(table))
-        .arg(dropped.blankRow)
-        .arg(key);
+        .arg(sectionName(table), end);
 }
 
 Status loadTableDocument(const QString &path, const DocumentLayout &layout,
