@@ -6,6 +6,7 @@
 #include "check/ui/project_check_window.h"
 #include "common/ui/deferred_dialog.h"
 #include "common/ui/fitted_text.h"
+#include "common/ui/grid_editor_dialog.h"
 #include "lang/language_file.h"
 #include "mqtt/mqtt_topic_document.h"
 #include "settings/ui/par_gen_dialog.h"
@@ -805,6 +806,41 @@ TEST_F(MainWindowTest, EdsStepSaysWhichFileItWrote)
     }
     EXPECT_EQ(readFile(parGen), QByteArray("<ParGen/>"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("PROJECTS/Plant1/missing"))));
+}
+
+// Each table editor can be enlarged but not made smaller than it first opens, and opens again
+// at the size the user gave it.
+TEST_F(MainWindowTest, TableEditorsKeepTheSizeTheUserGave)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+    start();
+    const QSize more(260, 180);
+
+    for (const char *step : {"Btn_MQTT_Set_Topic", "Btn_SDO_Server_CANopen",
+                             "Btn_SDO_Client_CANopen", "Btn_PDO_CANopen"}) {
+        QSize defined;
+        QSize reopened;
+        QSize shrunk;
+        onNextDialog<GridEditorDialog>([&](GridEditorDialog &dialog) {
+            defined = dialog.size();
+            dialog.resize(defined + more);
+            dialog.reject();
+        });
+        click(step);
+        onNextDialog<GridEditorDialog>([&](GridEditorDialog &dialog) {
+            reopened = dialog.size();
+            dialog.resize(defined - QSize(100, 100));
+            shrunk = dialog.size();
+            dialog.reject();
+        });
+        click(step);
+
+        ASSERT_TRUE(defined.isValid()) << step;
+        EXPECT_EQ(reopened, defined + more) << step;
+        EXPECT_EQ(shrunk, defined) << step;
+    }
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.texts().join(u'|').toStdString();
 }
 
 } // namespace
