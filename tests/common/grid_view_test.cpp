@@ -333,6 +333,14 @@ TEST(GridView, OneClickOnTheCurrentPickListCellOpensTheList)
     grid.click(3, Topic);
     grid.click(3, Topic);
     EXPECT_FALSE(grid.view.isEditing()) << "text cells open on a double click or typing";
+
+    // A drag from the current cell onto another drop-down cell selects; it opens nothing.
+    grid.view.setCurrentCell(2, QoS);
+    QTest::mousePress(grid.view.viewport(), Qt::LeftButton, {}, grid.cellCentre(2, QoS));
+    QTest::mouseMove(grid.view.viewport(), grid.cellCentre(3, QoS));
+    QTest::mouseRelease(grid.view.viewport(), Qt::LeftButton, {}, grid.cellCentre(3, QoS));
+    ASSERT_EQ(grid.view.currentGridRow(), 3);
+    EXPECT_FALSE(grid.view.isEditing());
 }
 
 // The template cells take the double click for the template dialog: a double click on the

@@ -263,8 +263,10 @@ void GridView::openList(const QModelIndex &index)
 void GridView::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
-    m_pressOnCurrent = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
-                       index.isValid() && index == currentIndex() && !isEditing();
+    const bool onCurrent = event->button() == Qt::LeftButton &&
+                           event->modifiers() == Qt::NoModifier && index.isValid() &&
+                           index == currentIndex() && !isEditing();
+    m_pressedCurrent = onCurrent ? QPersistentModelIndex(index) : QPersistentModelIndex();
     m_listAfterClick.stop();
     QTableView::mousePressEvent(event);
 }
@@ -272,10 +274,12 @@ void GridView::mousePressEvent(QMouseEvent *event)
 void GridView::mouseReleaseEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
+    // Pressed and released on the same cell, which was current before the press.
     const bool onCurrentList =
-        m_pressOnCurrent && event->button() == Qt::LeftButton && index == currentIndex() &&
+        m_pressedCurrent.isValid() && index == m_pressedCurrent &&
+        event->button() == Qt::LeftButton && index == currentIndex() &&
         ColumnKind(index.data(GridRole::Kind).toInt()) == ColumnKind::PickList;
-    m_pressOnCurrent = false;
+    m_pressedCurrent = QPersistentModelIndex();
     QTableView::mouseReleaseEvent(event);
     if (!onCurrentList)
         return;

@@ -94,8 +94,8 @@ private:
     QSet<int> m_doubleClickColumns;
     QString m_rowNumberHeader;
     QWidget *m_corner = nullptr;
-    // The press of the click under way fell on the cell that was current already.
-    bool m_pressOnCurrent = false;
+    // The cell that was current already when the click under way pressed on it.
+    QPersistentModelIndex m_pressedCurrent;
     // A click on the current cell of a column whose double click the editor takes opens the
     // list when no second click follows within the double-click time.
     QTimer m_listAfterClick;
