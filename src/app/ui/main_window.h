@@ -74,8 +74,6 @@ public:
     // without one.
     using EdsFileChooser = std::function<QString(const QString &proposed)>;
     void setEdsFileChooser(EdsFileChooser chooser) { m_chooseEdsFile = std::move(chooser); }
-    // The EDS file the step proposes: the data sheet's own name in the project folder.
-    QString proposedEdsFile() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -100,6 +98,8 @@ private:
     void Show_SDO_Client_Access();
     void Show_SDO_Server_Access();
     void Build_EDS_File();
+    // The EDS file the step proposes: the data sheet's own name in the project folder.
+    QString proposedEdsFile() const;
     QString chooseEdsFile(const QString &proposed);
     void Update_Device();
     // The Project Check window of the open configuration; a double click there opens the
