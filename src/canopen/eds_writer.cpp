@@ -538,8 +538,9 @@ QByteArray edsFileBytes(const EdsInputs &inputs, const QDateTime &now)
     const qsizetype t = inputs.transmit.size();
     Lines out;
 
-    out.add({"[FileInfo]", "FileName=CANopen_MQTT.eds", "FileVersion=1", "FileRevision=0",
-             "EDSVersion=4.0", "Description=Converter CANopen / MQTT"});
+    out << "[FileInfo]" << QStringLiteral("FileName=") + Eds::fileName();
+    out.add({"FileVersion=1", "FileRevision=0", "EDSVersion=4.0",
+             "Description=Converter CANopen / MQTT"});
     out << QStringLiteral("CreationTime=") + time << QStringLiteral("CreationDate=") + date
         << "CreatedBy=Varnex";
     out << QStringLiteral("ModificationTime=") + time << QStringLiteral("ModificationDate=") + date

@@ -54,6 +54,12 @@ namespace Eds {
 // At most this many PDOs per direction: the PDO tables have 30 rows, and the data sheet has
 // names for 30 application objects per direction.
 constexpr int kMaxPdos = 30;
+// The name the data sheet gives itself in its FileName line, whatever the file is called, and
+// the name the main window proposes for it in the project folder.
+inline QString fileName()
+{
+    return QStringLiteral("CANopen_MQTT.eds");
+}
 } // namespace Eds
 
 // Reads the PDO document and the SDO server document of a configuration; a document that does

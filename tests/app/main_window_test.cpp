@@ -6,6 +6,7 @@
 #include "check/ui/project_check_window.h"
 #include "common/ui/deferred_dialog.h"
 #include "common/ui/fitted_text.h"
+#include "common/ui/grid_editor_dialog.h"
 #include "lang/language_file.h"
 #include "mqtt/mqtt_topic_document.h"
 #include "settings/ui/par_gen_dialog.h"
@@ -14,6 +15,8 @@
 // Qt
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -726,6 +729,118 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedStepButton)
     info->setFocus();
     QTest::keyClick(info, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(window.isVisible());
+}
+
+// Step 7 offers the data sheet's own name in the project folder, in the save dialog the
+// program really shows, and Cancel there writes nothing and says nothing.
+TEST_F(MainWindowTest, EdsStepProposesItsNameInTheProjectFolder)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+    start();
+    const QString proposed =
+        QDir::toNativeSeparators(path(QStringLiteral("PROJECTS/Plant1/CANopen_MQTT.eds")));
+
+    QStringList selected;
+    QString folder;
+    onNextDialog<QFileDialog>([&](QFileDialog &dialog) {
+        selected = dialog.selectedFiles();
+        folder = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    click("Btn_CANopen_EDS");
+
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(QDir::toNativeSeparators(selected.first()), proposed);
+    EXPECT_EQ(folder, path(QStringLiteral("PROJECTS/Plant1")));
+    EXPECT_FALSE(QFileInfo::exists(proposed));
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.texts().join(u'|').toStdString();
+}
+
+// After writing, step 7 says which file it wrote, with its full path; a file it could not
+// write, and a name that is one of the project's own files, are named in a failure, and the
+// project's file is left as it was.
+TEST_F(MainWindowTest, EdsStepSaysWhichFileItWrote)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+    const QString parGen = path(QStringLiteral("PROJECTS/Plant1/ParGen.xml"));
+    ASSERT_TRUE(writeFile(parGen, "<ParGen/>"));
+    TFDizazuredoeFirmWare &window = start();
+    QStringList proposals;
+    QString answer;
+    window.setEdsFileChooser([&](const QString &proposed) {
+        proposals.append(proposed);
+        return answer;
+    });
+
+    answer = path(QStringLiteral("PROJECTS/Plant1/CANopen_MQTT.eds"));
+    click("Btn_CANopen_EDS");
+    ASSERT_EQ(proposals, QStringList{QDir::toNativeSeparators(answer)});
+    EXPECT_TRUE(readFile(answer).startsWith("[FileInfo]\r\nFileName=CANopen_MQTT.eds\r\n"));
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown.at(0).kind, FakeMessageSink::Kind::Information);
+    EXPECT_EQ(m_messages.shown.at(0).text,
+              QStringLiteral("The EDS file was written:\n") + QDir::toNativeSeparators(answer));
+
+    const struct
+    {
+        QString answer;
+        const char *reason;
+    } refused[] = {
+        {path(QStringLiteral("PROJECTS/Plant1/missing/gateway.eds")), "missing"},
+        {parGen, "ParGen.xml"},
+    };
+    for (const auto &entry : refused) {
+        m_messages.shown.clear();
+        answer = entry.answer;
+        click("Btn_CANopen_EDS");
+        ASSERT_EQ(m_messages.shown.size(), 1) << entry.reason;
+        EXPECT_EQ(m_messages.shown.at(0).kind, FakeMessageSink::Kind::Error);
+        const QString text = m_messages.shown.at(0).text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The EDS file ") +
+                                    QDir::toNativeSeparators(answer) +
+                                    QStringLiteral(" was not written.\n")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(entry.reason))) << text.toStdString();
+    }
+    EXPECT_EQ(readFile(parGen), QByteArray("<ParGen/>"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("PROJECTS/Plant1/missing"))));
+}
+
+// Each table editor can be enlarged but not made smaller than it first opens, and opens again
+// at the size the user gave it.
+TEST_F(MainWindowTest, TableEditorsKeepTheSizeTheUserGave)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+    start();
+    const QSize more(260, 180);
+
+    for (const char *step : {"Btn_MQTT_Set_Topic", "Btn_SDO_Server_CANopen",
+                             "Btn_SDO_Client_CANopen", "Btn_PDO_CANopen"}) {
+        QSize defined;
+        QSize reopened;
+        QSize shrunk;
+        onNextDialog<GridEditorDialog>([&](GridEditorDialog &dialog) {
+            defined = dialog.size();
+            dialog.resize(defined + more);
+            dialog.reject();
+        });
+        click(step);
+        onNextDialog<GridEditorDialog>([&](GridEditorDialog &dialog) {
+            reopened = dialog.size();
+            dialog.resize(defined - QSize(100, 100));
+            shrunk = dialog.size();
+            dialog.reject();
+        });
+        click(step);
+
+        ASSERT_TRUE(defined.isValid()) << step;
+        EXPECT_EQ(reopened, defined + more) << step;
+        EXPECT_EQ(shrunk, defined) << step;
+    }
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.texts().join(u'|').toStdString();
 }
 
 } // namespace

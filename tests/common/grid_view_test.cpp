@@ -6,13 +6,29 @@
 #include "mqtt/mqtt_topic_document.h"
 
 // Qt
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 // standard
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Texts in failure messages as text, not as code units.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -37,6 +53,43 @@ struct PublishGrid
     QPoint cellCentre(int row, int column) const
     {
         return view.visualRect(model.cellIndex(row, column)).center();
+    }
+
+    void click(int row, int column)
+    {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cellCentre(row, column));
+    }
+
+    // The drop-down open in the grid, or null.
+    QComboBox *openDropDown() const { return view.viewport()->findChild<QComboBox *>(); }
+
+    // The colours inside the place where the arrow of cell (row, column) is drawn, away from
+    // the cell's border.
+    qsizetype arrowAreaColours(int row, int column)
+    {
+        const QRect cell = view.visualRect(model.cellIndex(row, column));
+        const QRect area = GridDelegate::arrowRect(cell, &view).adjusted(3, 3, -3, -3);
+        EXPECT_TRUE(area.isValid());
+        const QImage image = view.viewport()->grab(area).toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours.insert(image.pixel(x, y));
+        return colours.size();
+    }
+
+    // Asks the grid for the tooltip of cell (row, column) as the mouse resting there would:
+    // the tooltip's text as plain text, empty when the grid shows none.
+    QString toolTip(int row, int column)
+    {
+        const QPoint at = cellCentre(row, column);
+        QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view.viewport(), &event);
+        if (!event.isAccepted())
+            return QString();
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText();
     }
 
     StringTable strings;
@@ -237,4 +290,156 @@ TEST(GridView, RefusedCellsCarryTheMessage)
     EXPECT_EQ(grid.model.cellIndex(1, Dimension).data(GridRole::CheckMessage).toString(),
               QStringLiteral("Error row 1!! [MQTT Publish] Dimension must be major of 0"));
     EXPECT_FALSE(dataType.data(Qt::ToolTipRole).isValid());
+}
+
+// The current cell of a pick list, and of the template drop-down, shows the drop-down's arrow;
+// the same cells show none when another cell is current, and a current text cell shows none.
+TEST(GridView, CurrentPickListCellShowsTheArrow)
+{
+    PublishGrid grid;
+    grid.view.setCurrentCell(2, Topic);
+    ASSERT_EQ(grid.arrowAreaColours(2, Topic), 1) << "an empty current cell is plain";
+    EXPECT_EQ(grid.arrowAreaColours(2, QoS), 1);
+    EXPECT_EQ(grid.arrowAreaColours(2, Template), 1);
+
+    for (const int column : {int(QoS), int(DataType), int(Template)}) {
+        grid.view.setCurrentCell(2, column);
+        EXPECT_GT(grid.arrowAreaColours(2, column), 1) << column;
+        EXPECT_EQ(grid.arrowAreaColours(3, column), 1) << column;
+    }
+}
+
+// One click on the current cell of a pick list opens its list; the click that makes a cell
+// current opens nothing, and a click on a current text cell opens no editor.
+TEST(GridView, OneClickOnTheCurrentPickListCellOpensTheList)
+{
+    PublishGrid grid;
+    grid.view.setCurrentCell(1, Topic);
+
+    grid.click(2, QoS);
+    ASSERT_EQ(grid.view.currentGridRow(), 2);
+    ASSERT_EQ(grid.view.currentGridColumn(), int(QoS));
+    EXPECT_FALSE(grid.view.isEditing());
+
+    grid.click(2, QoS);
+    ASSERT_TRUE(grid.view.isEditing());
+    QComboBox *combo = grid.openDropDown();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->view()->isVisible()) << "the list is open, not only the drop-down";
+    EXPECT_EQ(combo->count(), 3);
+    combo->hidePopup();
+    emit grid.view.itemDelegate()->closeEditor(combo, QAbstractItemDelegate::NoHint);
+
+    grid.click(3, Topic);
+    grid.click(3, Topic);
+    EXPECT_FALSE(grid.view.isEditing()) << "text cells open on a double click or typing";
+
+    // A drag from the current cell onto another drop-down cell selects; it opens nothing.
+    grid.view.setCurrentCell(2, QoS);
+    QTest::mousePress(grid.view.viewport(), Qt::LeftButton, {}, grid.cellCentre(2, QoS));
+    QTest::mouseMove(grid.view.viewport(), grid.cellCentre(3, QoS));
+    QTest::mouseRelease(grid.view.viewport(), Qt::LeftButton, {}, grid.cellCentre(3, QoS));
+    ASSERT_EQ(grid.view.currentGridRow(), 3);
+    EXPECT_FALSE(grid.view.isEditing());
+}
+
+// The template cells take the double click for the template dialog: a double click on the
+// current template cell reaches the editor and opens no list, and one click opens the list
+// once the double-click time has passed without a second click.
+TEST(GridView, TemplateCellOpensItsListOnlyAfterASingleClick)
+{
+    PublishGrid grid;
+    grid.view.takeDoubleClick(Template);
+    QSignalSpy doubleClicks(&grid.view, &GridView::cellDoubleClicked);
+    grid.view.setCurrentCell(4, Template);
+
+    QTest::mouseDClick(grid.view.viewport(), Qt::LeftButton, {}, grid.cellCentre(4, Template));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(doubleClicks.size(), 1);
+    EXPECT_EQ(doubleClicks.at(0), (QList<QVariant>{4, int(Template)}));
+    EXPECT_FALSE(grid.view.isEditing());
+
+    // The double-click time at zero makes the wait end at the next pass of the event loop.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(0);
+    grid.click(4, Template);
+    QTRY_VERIFY_WITH_TIMEOUT(grid.view.isEditing(), 1000);
+    hints->setMouseDoubleClickInterval(interval);
+    QComboBox *combo = grid.openDropDown();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->view()->isVisible());
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("$VALUE$"));
+    combo->hidePopup();
+}
+
+// A cell too narrow for its text shows the whole text as its tooltip; a column sized to its
+// content shows all of it, so no tooltip, and one pixel less cuts it. A text of two lines is
+// cut in any width. The arrow of the current pick-list cell takes room from its text. A
+// refused cell that is cut shows the check's message and then its text.
+TEST(GridView, CutCellsShowTheirWholeTextAsTooltip)
+{
+    PublishGrid grid;
+    const QString topic = QStringLiteral("plant/hall <2>/line & more/temperature of the oven");
+    grid.model.setCellText(1, Topic, topic);
+    grid.model.setCellText(1, DataType, QStringLiteral("Int"));
+    grid.model.setCellText(1, Dimension, QStringLiteral("1"));
+    grid.model.setCellText(1, Position, QStringLiteral("0"));
+    grid.model.setCellText(2, Mnemonic, QStringLiteral("first line\r\nsecond line"));
+    grid.model.setCellText(3, DataType, QStringLiteral("StringStringString"));
+    grid.view.setCurrentCell(5, Mnemonic);
+    ASSERT_FALSE(grid.model.rowFailure(1)) << "row 1 passes the check";
+
+    grid.view.resizeColumnToContents(Topic - 1);
+    EXPECT_EQ(grid.toolTip(1, Topic), QString());
+    grid.view.setColumnWidth(Topic - 1, grid.view.columnWidth(Topic - 1) - 1);
+    EXPECT_EQ(grid.toolTip(1, Topic), topic);
+    EXPECT_EQ(grid.toolTip(2, Topic), QString()) << "an empty cell";
+
+    grid.view.setColumnWidth(Mnemonic - 1, 600);
+    EXPECT_EQ(grid.toolTip(2, Mnemonic), QStringLiteral("first line\nsecond line"));
+
+    grid.view.resizeColumnToContents(DataType - 1);
+    EXPECT_EQ(grid.toolTip(3, DataType), QString());
+    grid.view.setCurrentCell(3, DataType);
+    EXPECT_EQ(grid.toolTip(3, DataType), QStringLiteral("StringStringString"));
+
+    grid.model.setCellText(1, Dimension, QString());
+    ASSERT_TRUE(grid.model.rowFailure(1));
+    grid.view.setColumnWidth(Dimension - 1, 600);
+    const QString message = grid.model.cellIndex(1, Dimension).data(Qt::ToolTipRole).toString();
+    ASSERT_FALSE(message.isEmpty());
+    EXPECT_EQ(grid.toolTip(1, Dimension), message) << "a refused cell that shows its text";
+    grid.model.setCellText(1, Dimension, QStringLiteral("abcdefghijklmnopqrst"));
+    grid.view.setColumnWidth(Dimension - 1, 30);
+    const QString refused = grid.model.cellIndex(1, Dimension).data(Qt::ToolTipRole).toString();
+    ASSERT_FALSE(refused.isEmpty());
+    EXPECT_EQ(grid.toolTip(1, Dimension), refused + QStringLiteral("\nabcdefghijklmnopqrst"));
+}
+
+// The columns follow the width of the view until the user drags a border on the header; from
+// then on the widths stay. Widths the program sets do not count as the user's, even while the
+// mouse button is down elsewhere (an editor opened by a double click in the Project Check).
+TEST(GridView, ColumnsFollowTheViewUntilABorderIsDragged)
+{
+    QWidget elsewhere;
+    elsewhere.show();
+    QTest::mousePress(&elsewhere, Qt::LeftButton);
+    PublishGrid grid;
+    QTest::mouseRelease(&elsewhere, Qt::LeftButton);
+    const int fitted = grid.view.columnWidth(Topic - 1);
+    grid.view.resize(1200, 300);
+    const int wider = grid.view.columnWidth(Topic - 1);
+    EXPECT_GT(wider, fitted);
+
+    QHeaderView *header = grid.view.horizontalHeader();
+    const int border = header->sectionViewportPosition(Topic - 1) + wider - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(border, y));
+    QTest::mouseMove(header->viewport(), QPoint(border + 40, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(border + 40, y));
+    const int dragged = grid.view.columnWidth(Topic - 1);
+    ASSERT_EQ(dragged, wider + 40);
+    grid.view.resize(900, 300);
+    EXPECT_EQ(grid.view.columnWidth(Topic - 1), dragged);
 }

@@ -1,5 +1,6 @@
 #include "common/app_context.h"
 #include "common/grid_table_model.h"
+#include "common/ui/grid_view.h"
 #include "mqtt/ui/mqtt_set_topic_dialog.h"
 #include "mqtt/ui/topic_template_dialog.h"
 #include "support/fake_message_sink.h"
@@ -583,6 +584,41 @@ TEST_F(MqttSetTopicDialog, TemplateKeywordsInsertAtTheCursorAndEditsAreKeptUntil
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
+}
+
+// An enlarged editor gives the room to its grids, whose text columns take it. Set
+// DIZ_SCREENSHOT_DIR to keep a picture of the enlarged editor with a drop-down cell current.
+TEST_F(MqttSetTopicDialog, EnlargedEditorWidensItsGrids)
+{
+    writeBytes(path(), topicDocument(3, 0));
+    ASSERT_TRUE(m_dialog->FormShow());
+    m_dialog->show();
+    QCoreApplication::processEvents();
+    GridView *grid = m_dialog->grid(0);
+    const int viewWidth = grid->viewport()->width();
+    const int topicWidth = grid->columnWidth(Pub::Topic - 1);
+
+    m_dialog->resize(m_dialog->size() + QSize(300, 200));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(grid->viewport()->width(), viewWidth + 300);
+    const int widened = grid->columnWidth(Pub::Topic - 1);
+    EXPECT_GT(widened, topicWidth);
+    grid->setFocus();
+    grid->setCurrentCell(2, Pub::DataType);
+    if (const QByteArray folder = qgetenv("DIZ_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        EXPECT_TRUE(m_dialog->grab().save(QString::fromLocal8Bit(folder) +
+                                          QStringLiteral("/mqtt_set_topic_drop_down.png")));
+    }
+    m_dialog->hide();
+
+    // The next showing reloads the tables into the grids of the enlarged editor.
+    ASSERT_TRUE(m_dialog->FormShow());
+    m_dialog->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->viewport()->width(), viewWidth + 300);
+    EXPECT_EQ(grid->columnWidth(Pub::Topic - 1), widened);
+    m_dialog->hide();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "canopen/ui/sdo_client_dialog.h"
 #include "canopen/ui/sdo_server_dialog.h"
 #include "check/ui/project_check_window.h"
+#include "common/document_paths.h"
 #include "common/grid_table_model.h"
 #include "common/maker_site.h"
 #include "common/product.h"
@@ -39,6 +40,7 @@
 // Qt
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -503,24 +505,50 @@ void TFDizazuredoeFirmWare::Show_Table_At(GridEditorDialog *dialog, const Editor
     dialog->exec();
 }
 
-// The data sheet of the open configuration under a name the user picks in the project
-// folder; an existing file is replaced without asking.
-void TFDizazuredoeFirmWare::Build_EDS_File()
+QString TFDizazuredoeFirmWare::proposedEdsFile() const
 {
-    const AppSettings &settings = m_context.settings;
+    return joinPath(m_context.settings.projectFolder, Eds::fileName());
+}
+
+QString TFDizazuredoeFirmWare::chooseEdsFile(const QString &proposed)
+{
+    if (m_chooseEdsFile)
+        return m_chooseEdsFile(proposed);
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveDialog_EDS"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("Electronic Data Sheet (*.eds)"));
     dialog.setDefaultSuffix(QStringLiteral("eds"));
-    dialog.setDirectory(settings.projectFolder);
+    dialog.setDirectory(m_context.settings.projectFolder);
+    dialog.selectFile(proposed);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+// The data sheet of the open configuration, proposed under its own name in the project folder;
+// an existing file is replaced without asking. The written file is confirmed with its full
+// path, and a file that was not written is named in the failure. A name that is one of the
+// project's own files is refused, so the step never overwrites a document or an image.
+void TFDizazuredoeFirmWare::Build_EDS_File()
+{
+    const QString projectFolder = m_context.settings.projectFolder;
+    const QString chosen = chooseEdsFile(proposedEdsFile());
+    if (chosen.isEmpty())
         return;
-    const Status written = Write_EDS_File(dialog.selectedFiles().constFirst(),
-                                          settings.projectFolder, QDateTime::currentDateTime());
-    if (!written)
-        m_context.messages->error(written.error().message);
+    const QString file = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+    Status written;
+    if (const QString owned = projectFileAt(projectFolder, chosen); !owned.isEmpty())
+        written = Error{tr("It is the project's own %1; choose another name.").arg(owned)};
+    else
+        written = Write_EDS_File(chosen, projectFolder, QDateTime::currentDateTime());
+    if (!written) {
+        m_context.messages->error(
+            tr("The EDS file %1 was not written.\n%2").arg(file, written.error().message));
+        return;
+    }
+    m_context.messages->information(tr("The EDS file was written:\n%1").arg(file));
 }
 
 // Compiles the open configuration, writes both images into its bin folder and opens the

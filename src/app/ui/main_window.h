@@ -7,6 +7,7 @@
 #include <QWidget>
 
 // standard
+#include <functional>
 #include <memory>
 
 class QAbstractButton;
@@ -68,6 +69,12 @@ public:
     void LL_UpdateLinkClick(const QString &link);
     void L_VarnexClick();
 
+    // Asks where the EDS file goes, starting from the proposed path; the chosen path, or an
+    // empty text when the user cancels. The program asks with a save-file dialog; tests answer
+    // without one.
+    using EdsFileChooser = std::function<QString(const QString &proposed)>;
+    void setEdsFileChooser(EdsFileChooser chooser) { m_chooseEdsFile = std::move(chooser); }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -91,6 +98,9 @@ private:
     void Show_SDO_Client_Access();
     void Show_SDO_Server_Access();
     void Build_EDS_File();
+    // The EDS file the step proposes: the data sheet's own name in the project folder.
+    QString proposedEdsFile() const;
+    QString chooseEdsFile(const QString &proposed);
     void Update_Device();
     // The Project Check window of the open configuration; a double click there opens the
     // editor of a finding or byte through Open_Editor_At.
@@ -103,6 +113,7 @@ private:
     std::unique_ptr<MessageSink> m_ownMessages;
     std::unique_ptr<HttpClient> m_ownHttp;
     std::unique_ptr<UrlOpener> m_ownUrls;
+    EdsFileChooser m_chooseEdsFile;
     // The reason Dizazuredo.xml could not be read at start, shown once.
     Status m_settingsLoad;
 

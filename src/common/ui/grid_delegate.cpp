@@ -6,12 +6,18 @@
 #include "common/ui/grid_view.h"
 
 // Qt
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QValidator>
 
 namespace {
@@ -60,6 +66,29 @@ public:
     }
 };
 
+// A cell shows one line; a line break in its text hides what follows.
+bool holdsLineBreak(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return true;
+    return false;
+}
+
+// The whole text of a cell as a tooltip shows it: every line break a line of its own, blanks
+// and markup characters as they are.
+QString wholeTextTip(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
+QStyle *styleOf(const QWidget *widget)
+{
+    return widget ? widget->style() : QApplication::style();
+}
+
 } // namespace
 
 GridDelegate::GridDelegate(GridView *view) : QStyledItemDelegate(view), m_view(view) {}
@@ -77,6 +106,41 @@ QRect GridDelegate::checkBoxRect(const QStyleOptionViewItem &option, const QWidg
     return QStyle::alignedRect(option.direction, Qt::AlignCenter, size, option.rect);
 }
 
+QRect GridDelegate::arrowRect(const QRect &cell, const QWidget *widget)
+{
+    QStyleOptionComboBox combo;
+    if (widget)
+        combo.initFrom(widget);
+    combo.rect = cell;
+    combo.frame = false;
+    combo.subControls = QStyle::SC_All;
+    return styleOf(widget)->subControlRect(QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxArrow,
+                                           widget) &
+           cell;
+}
+
+bool GridDelegate::showsArrow(const QModelIndex &index) const
+{
+    return kindOf(index) == ColumnKind::PickList && index == m_view->currentIndex();
+}
+
+bool GridDelegate::isCut(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (kindOf(index) == ColumnKind::CheckBox)
+        return false;
+    if (holdsLineBreak(index.data(Qt::DisplayRole).toString()))
+        return true;
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    if (showsArrow(index))
+        cell.rect.setRight(arrowRect(option.rect, option.widget).left() - 1);
+    // The room the style gives the text, less the margin it keeps on each side.
+    const QStyle *style = styleOf(option.widget);
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, option.widget);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+    return QFontMetricsF(cell.font).horizontalAdvance(cell.text) > textRect.width() - 2 * margin;
+}
+
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
@@ -85,10 +149,33 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     if (!index.data(GridRole::CheckMessage).toString().isEmpty())
         cell.backgroundBrush = refusedTint();
     const QWidget *widget = option.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
+    QStyle *style = styleOf(widget);
 
-    if (kindOf(index) != ColumnKind::CheckBox) {
+    if (kindOf(index) != ColumnKind::CheckBox && !showsArrow(index)) {
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        return;
+    }
+    if (kindOf(index) == ColumnKind::PickList) {
+        // The cell's background and selection over the whole cell, the text clear of the
+        // arrow, then the arrow as the drop-down that a click opens draws it.
+        const QRect arrow = arrowRect(option.rect, widget);
+        QStyleOptionViewItem background(cell);
+        background.text.clear();
+        background.features &= ~QStyleOptionViewItem::HasDisplay;
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        QStyleOptionViewItem text(cell);
+        text.rect.setRight(arrow.left() - 1);
+        text.state &= ~QStyle::State_HasFocus;
+        style->drawControl(QStyle::CE_ItemViewItem, &text, painter, widget);
+        QStyleOptionButton button;
+        button.direction = option.direction;
+        button.palette = option.palette;
+        button.fontMetrics = option.fontMetrics;
+        button.rect = arrow;
+        button.state = (option.state & QStyle::State_Enabled) | QStyle::State_Raised;
+        style->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, painter, widget);
+        QStyleOption mark(button);
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &mark, painter, widget);
         return;
     }
     // The cell's background and selection, then the box in the middle of the cell.
@@ -207,4 +294,21 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
         }
     }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                             const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid() ||
+        !isCut(option, index))
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QString tip;
+    if (const QString message = index.data(Qt::ToolTipRole).toString(); !message.isEmpty())
+        tip = Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal);
+    tip += wholeTextTip(index.data(Qt::DisplayRole).toString());
+    const QRect cell = view->visualRect(index);
+    QToolTip::showText(event->globalPos(), tip, view,
+                       QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size()));
+    event->accept();
+    return true;
 }

@@ -68,12 +68,15 @@ GridEditorDialog::GridEditorDialog(GridEditorServices services,
                                    const GridEditorDescription &description, QWidget *parent)
     : DeferredDialog(parent), m_services(services), m_description(description), m_copied(kPageCount)
 {
-    // The window itself; the controls come with its first showing.
+    // The window itself; the controls come with its first showing. The editor's size is its
+    // smallest: the user may enlarge it, and since the dialog lives for the whole run, the
+    // next showing keeps the size the user gave it.
     setObjectName(QString::fromLatin1(m_description.objectName));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowTitleHint);
     CommonLook::apply(this);
-    setFixedSize(m_description.clientSize);
+    setMinimumSize(m_description.clientSize);
+    resize(m_description.clientSize);
     setWindowTitle(str(m_description.textBlock + Caption));
 }
 

@@ -77,6 +77,9 @@ struct GridEditorDescription
 // document; when the tables (or the editor's other controls) differ from the showing's
 // start, they ask first (DiscardQuestion).
 //
+// The editor opens at its description's size, which is also its smallest; an enlarged editor
+// keeps its size from one showing to the next while the program runs.
+//
 // The tabs, grids and buttons are built on the first showing or at the first call that needs
 // them (FormShow, the accessors below); until then the dialog holds only its window.
 class GridEditorDialog : public DeferredDialog

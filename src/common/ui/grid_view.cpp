@@ -6,23 +6,39 @@
 
 // Qt
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QStyleOptionHeader>
 
 namespace {
 
 // The header row of a grid: a double click sizes a column only when the option says so, also
-// on the border between two sections, where a plain header would always size.
+// on the border between two sections, where a plain header would always size. It knows when
+// the mouse is pressed on it, so that a border the user drags is told from a width set by
+// the program (a load hides columns while a double click elsewhere may still hold the button).
 class GridHeader : public QHeaderView
 {
 public:
     explicit GridHeader(GridView *view) : QHeaderView(Qt::Horizontal, view), m_view(view) {}
 
+    bool isPressed() const { return m_pressed; }
+
 protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_pressed = true;
+        QHeaderView::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QHeaderView::mouseReleaseEvent(event);
+        m_pressed = false;
+    }
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
         const int section = logicalIndexAt(event->position().toPoint());
@@ -33,6 +49,7 @@ protected:
 
 private:
     GridView *m_view;
+    bool m_pressed = false;
 };
 
 bool isEnterKey(const QKeyEvent *event)
@@ -45,7 +62,8 @@ bool isEnterKey(const QKeyEvent *event)
 GridView::GridView(QWidget *parent) : QTableView(parent)
 {
     setItemDelegate(new GridDelegate(this));
-    setHorizontalHeader(new GridHeader(this));
+    auto *header = new GridHeader(this);
+    setHorizontalHeader(header);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -61,10 +79,13 @@ GridView::GridView(QWidget *parent) : QTableView(parent)
     numbers->setDefaultAlignment(Qt::AlignCenter);
     numbers->setHighlightSections(false);
     // A border dragged with the mouse keeps its width from then on.
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-        if (!m_fitting && QGuiApplication::mouseButtons() != Qt::NoButton)
+    connect(header, &QHeaderView::sectionResized, this, [this, header] {
+        if (!m_fitting && header->isPressed())
             m_userSized = true;
     });
+
+    m_listAfterClick.setSingleShot(true);
+    connect(&m_listAfterClick, &QTimer::timeout, this, [this] { openList(m_listCell); });
 
     // The corner above the row numbers holds the header of the row-number column; it selects
     // nothing.
@@ -230,8 +251,49 @@ void GridView::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+void GridView::openList(const QModelIndex &index)
+{
+    if (!index.isValid() || index != currentIndex() || isEditing() || !isVisible() ||
+        !edit(index, AllEditTriggers, nullptr))
+        return;
+    if (auto *combo = qobject_cast<QComboBox *>(indexWidget(index)))
+        combo->showPopup();
+}
+
+void GridView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool onCurrent = event->button() == Qt::LeftButton &&
+                           event->modifiers() == Qt::NoModifier && index.isValid() &&
+                           index == currentIndex() && !isEditing();
+    m_pressedCurrent = onCurrent ? QPersistentModelIndex(index) : QPersistentModelIndex();
+    m_listAfterClick.stop();
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // Pressed and released on the same cell, which was current before the press.
+    const bool onCurrentList =
+        m_pressedCurrent.isValid() && index == m_pressedCurrent &&
+        event->button() == Qt::LeftButton && index == currentIndex() &&
+        ColumnKind(index.data(GridRole::Kind).toInt()) == ColumnKind::PickList;
+    m_pressedCurrent = QPersistentModelIndex();
+    QTableView::mouseReleaseEvent(event);
+    if (!onCurrentList)
+        return;
+    if (m_doubleClickColumns.contains(GridTableModel::gridColumn(index))) {
+        m_listCell = index;
+        m_listAfterClick.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        return;
+    }
+    openList(index);
+}
+
 void GridView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    m_listAfterClick.stop();
     const QModelIndex index = indexAt(event->position().toPoint());
     // A data cell is not a header cell: the shared handling sizes nothing here.
     QTableView::mouseDoubleClickEvent(event);

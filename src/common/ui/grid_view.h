@@ -1,8 +1,10 @@
 #pragma once
 
 // Qt
+#include <QPersistentModelIndex>
 #include <QSet>
 #include <QTableView>
+#include <QTimer>
 
 // standard
 #include <functional>
@@ -19,9 +21,13 @@ struct GridOptions
 // The grid of every table editor: a table view over a GridTableModel that paints its cells
 // (no widget per cell) and opens one editor at a time, after the kind of the column: a line
 // edit for text, a pick list, an editable drop-down for pick lists that take free text, and a
-// centred check box that a click or the space bar toggles. The row numbers are the vertical
-// header; a click on one selects its row. Hidden columns stay in the model. A cell that the
-// table's check refuses is tinted and its tooltip gives the check's message.
+// centred check box that a click or the space bar toggles. The current cell of a pick list
+// shows the drop-down's arrow, and one click on it opens the list; where the editor takes the
+// column's double click (the template cells), the list opens once the click has proved to be
+// no double click. The row numbers are the vertical header; a click on one selects its row.
+// Hidden columns stay in the model. A cell that the table's check refuses is tinted and its
+// tooltip gives the check's message; a cell too narrow for its text shows the whole text as
+// its tooltip.
 //
 // The two options are read from the options source at each key press and double click, so a
 // change in the options dialog takes effect at once.
@@ -69,11 +75,16 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     void hideHiddenColumns();
+    // Opens the editor of the pick-list cell at index, which must still be current, with its
+    // list shown.
+    void openList(const QModelIndex &index);
     // Widths until the user sizes a column: each visible column as wide as its header, the
     // room left shared by the columns that hold text (free text twice as much as pick lists).
     void fitColumns();
@@ -83,6 +94,12 @@ private:
     QSet<int> m_doubleClickColumns;
     QString m_rowNumberHeader;
     QWidget *m_corner = nullptr;
+    // The cell that was current already when the click under way pressed on it.
+    QPersistentModelIndex m_pressedCurrent;
+    // A click on the current cell of a column whose double click the editor takes opens the
+    // list when no second click follows within the double-click time.
+    QTimer m_listAfterClick;
+    QPersistentModelIndex m_listCell;
     // The user sized a column: the widths are no longer fitted to the view.
     bool m_userSized = false;
     bool m_fitting = false;
