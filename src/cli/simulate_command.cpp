@@ -98,35 +98,6 @@ Result<SetValue> parseSet(const QString &text, QChar separator)
     return SetValue{position, bytes};
 }
 
-// HOST or HOST:PORT ([ADDRESS]:PORT for an IPv6 address).
-Result<std::pair<QByteArray, int>> parseBroker(const QString &text)
-{
-    QString host = text;
-    int port = 0;
-    qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
-    if (text.startsWith(QLatin1Char('['))) {
-        const qsizetype close = text.indexOf(QLatin1Char(']'));
-        if (close < 0)
-            return Error{QStringLiteral("--broker '%1' has no closing ]").arg(text)};
-        host = text.mid(1, close - 1);
-        colon = close + 1 < text.size() && text[close + 1] == QLatin1Char(':') ? close + 1 : -1;
-    } else if (colon >= 0 && text.indexOf(QLatin1Char(':')) != colon) {
-        colon = -1; // a bare IPv6 address
-    } else if (colon >= 0) {
-        host = text.left(colon);
-    }
-    if (colon >= 0) {
-        bool ok = false;
-        port = text.mid(colon + 1).toInt(&ok, 10);
-        if (!ok || port < 1 || port > 65535)
-            return Error{
-                QStringLiteral("--broker '%1': the port must be from 1 to 65535").arg(text)};
-    }
-    if (host.isEmpty())
-        return Error{QStringLiteral("--broker '%1' names no host").arg(text)};
-    return std::pair{host.toUtf8(), port};
-}
-
 // Reads line commands from standard input without blocking the run.
 class StandardInput
 {
@@ -237,9 +208,9 @@ int runSimulateCommand(const CliCall &call)
         return CliExit::kUsage;
     GatewayOverrides overrides;
     if (call.isSet("broker")) {
-        const Result<std::pair<QByteArray, int>> broker = parseBroker(call.value("broker"));
+        const Result<std::pair<QByteArray, int>> broker = parseBrokerAddress(call.value("broker"));
         if (!broker)
-            return call.usageError(broker.error().message);
+            return call.usageError(QStringLiteral("--broker ") + broker.error().message);
         overrides.host = broker->first;
         overrides.port = broker->second;
     }

@@ -159,3 +159,30 @@ Result<DeviceImages> readImageFolder(const QString &folder)
     }
     return images;
 }
+
+Result<std::pair<QByteArray, int>> parseBrokerAddress(const QString &text)
+{
+    QString host = text;
+    int port = 0;
+    qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return Error{QStringLiteral("'%1' has no closing ]").arg(text)};
+        host = text.mid(1, close - 1);
+        colon = close + 1 < text.size() && text[close + 1] == QLatin1Char(':') ? close + 1 : -1;
+    } else if (colon >= 0 && text.indexOf(QLatin1Char(':')) != colon) {
+        colon = -1; // a bare IPv6 address
+    } else if (colon >= 0) {
+        host = text.left(colon);
+    }
+    if (colon >= 0) {
+        bool ok = false;
+        port = text.mid(colon + 1).toInt(&ok, 10);
+        if (!ok || port < 1 || port > 65535)
+            return Error{QStringLiteral("'%1': the port must be from 1 to 65535").arg(text)};
+    }
+    if (host.isEmpty())
+        return Error{QStringLiteral("'%1' names no host").arg(text)};
+    return std::pair{host.toUtf8(), port};
+}

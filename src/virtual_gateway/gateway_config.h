@@ -13,6 +13,7 @@
 
 // standard
 #include <optional>
+#include <utility>
 
 // The size of each of the two data areas, IN and OUT.
 inline constexpr int kGatewayAreaSize = 1440;
@@ -112,3 +113,8 @@ Result<DeviceImages> compileProjectImages(const QString &projectFolder);
 // it records: a file that disagrees is refused, named. Fails naming a file that is missing or
 // cannot be read.
 Result<DeviceImages> readImageFolder(const QString &folder);
+
+// "HOST" or "HOST:PORT" ("[ADDRESS]:PORT" for an IPv6 address with a port) as the user
+// names a broker: the host and the port, 0 when none is given. Fails for an empty host or a
+// port outside 1 ... 65535, the text quoted in the message.
+Result<std::pair<QByteArray, int>> parseBrokerAddress(const QString &text);
