@@ -417,8 +417,10 @@ int runCommandLine(std::span<const CliCommand> commands, const QList<QByteArray>
         return CliExit::kSuccess;
     }
     for (const CliOption &option : command->options)
-        if (parser.values(QString::fromLatin1(option.name)).size() > 1 ||
-            (!option.valueName && parser.optionNames().count(QString::fromLatin1(option.name)) > 1))
+        if (!option.repeatable &&
+            (parser.values(QString::fromLatin1(option.name)).size() > 1 ||
+             (!option.valueName &&
+              parser.optionNames().count(QString::fromLatin1(option.name)) > 1)))
             return call.usageError(
                 QStringLiteral("--%1 is given more than once").arg(QLatin1String(option.name)));
     if (positional.size() < required)

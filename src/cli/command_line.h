@@ -40,10 +40,11 @@ struct CliOption
     const char *name;
     const char *valueName;
     const char *description;
+    bool repeatable = false; // may be given more than once (CliCall::values)
 };
 
 // A command line that passed the parser: the positional arguments after the command name and
-// the options, each given at most once.
+// the options, each given at most once but for the repeatable ones.
 class CliCall
 {
 public:
@@ -59,6 +60,8 @@ public:
     qsizetype argumentCount() const { return m_positional.size(); }
     bool isSet(const char *option) const { return m_parser.isSet(QLatin1String(option)); }
     QString value(const char *option) const { return m_parser.value(QLatin1String(option)); }
+    // Every value of a repeatable option, in command-line order.
+    QStringList values(const char *option) const { return m_parser.values(QLatin1String(option)); }
 
     // "dizazuredo-cli COMMAND: message" on standard error, in the one form every message of
     // the program has: a first word that is a plain word in lower case, no closing full stop.

@@ -16,3 +16,4 @@ CliCommand testConnectionCommand();
 CliCommand checkCertificatesCommand();
 CliCommand exportTableCommand();
 CliCommand importTableCommand();
+CliCommand simulateCommand();

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
         stringsCommand(),     checkCommand(),          mapCommand(),
         compileCommand(),     dumpCommand(),           edsCommand(),
         updateCommand(),      testConnectionCommand(), checkCertificatesCommand(),
-        exportTableCommand(), importTableCommand(),
+        exportTableCommand(), importTableCommand(),    simulateCommand(),
     };
     // the bytes as given: a name that is not UTF-8 is said as such, not as a missing file
     QList<QByteArray> args;

@@ -1,6 +1,7 @@
 #include "image/image_dump.h"
 
 #include "image/canopen_tables.h"
+#include "image/image_reader.h"
 #include "image/mqtt_config.h"
 #include "image/mqtt_config_dump.h"
 #include "image/mqtt_config_layout.h"
@@ -61,27 +62,25 @@ bool isAddressField(const ImageField &field)
     return field.offset == BlockLayout::MqttAddress.offset;
 }
 
-void dumpBank1(const QByteArray &block, const DumpLineSink &sink)
+void dumpBank1(const ParameterBlockImage &block, const DumpLineSink &sink)
 {
     namespace BL = BlockLayout;
     sink(QStringLiteral("bank1.bin: parameter block, %1 bytes, device address %2")
-             .arg(block.size())
+             .arg(BL::kSize)
              .arg(hex(BL::kDeviceAddress, 5)));
 
-    QByteArray covered(block.size(), '\0');
-    for (const ImageField &field : BL::kFields) {
-        std::fill_n(covered.begin() + field.offset, field.size, '\1');
-        const QByteArray bytes = block.mid(field.offset, field.size);
+    for (const BlockFieldValue &read : block.fields) {
+        const ImageField &field = read.field;
         QString value;
         switch (field.kind) {
         case FieldKind::Number: {
-            const quint64 number = loadNumber(block, field);
+            const quint64 number = read.number;
             if (field.offset == BL::Checksum.offset) {
-                const quint32 sum = ParameterBlock::checksumOf(block);
-                value = hex(number, 8) + (number == sum ? QStringLiteral(" (correct)")
-                                                        : QStringLiteral(" (wrong: the bytes 0x000 "
-                                                                         "to 0x7FB sum to %1)")
-                                                              .arg(hex(sum, 8)));
+                value = hex(number, 8) + (block.checksumCorrect()
+                                              ? QStringLiteral(" (correct)")
+                                              : QStringLiteral(" (wrong: the bytes 0x000 "
+                                                               "to 0x7FB sum to %1)")
+                                                    .arg(hex(block.checksumSum, 8)));
             } else if (isAddressField(field)) {
                 value = hex(number, 5);
                 if (number < kTableAreaAddress || number > 0xFFFFF)
@@ -92,10 +91,10 @@ void dumpBank1(const QByteArray &block, const DumpLineSink &sink)
             break;
         }
         case FieldKind::Octets:
-            value = octets(bytes);
+            value = octets(read.bytes);
             break;
         case FieldKind::Text:
-            value = quotedBytes(bytes);
+            value = quotedBytes(read.bytes);
             break;
         }
         sink(QStringLiteral("%1  %2: %3")
@@ -103,18 +102,12 @@ void dumpBank1(const QByteArray &block, const DumpLineSink &sink)
     }
 
     // Bytes that no field names are 0 in every image this program writes.
-    for (qsizetype i = 0; i < block.size(); ++i) {
-        if (covered[i] || block[i] == '\0')
-            continue;
-        qsizetype end = i;
-        while (end < block.size() && !covered[end] && block[end] != '\0')
-            ++end;
+    for (const ParameterBlockImage::UnusedRun &run : block.unused) {
         QStringList bytes;
-        for (qsizetype k = i; k < end; ++k)
-            bytes << QStringLiteral("%1").arg(quint8(block[k]), 2, 16, QLatin1Char('0')).toUpper();
+        for (const char byte : run.bytes)
+            bytes << QStringLiteral("%1").arg(quint8(byte), 2, 16, QLatin1Char('0')).toUpper();
         sink(QStringLiteral("%1  unused bytes: %2, expected zero")
-                 .arg(hex(quint64(i), 3), bytes.join(QLatin1Char(' '))));
-        i = end;
+                 .arg(hex(quint64(run.offset), 3), bytes.join(QLatin1Char(' '))));
     }
 }
 
@@ -146,34 +139,21 @@ void dumpBank2(const QByteArray &area, const DumpLineSink &sink)
     sink(QStringLiteral("bank2.bin: table area, %1 bytes, device address %2")
              .arg(area.size())
              .arg(hex(kTableAreaAddress, 5)));
-    const QByteArray empty = RecordLayout::emptyRecord();
-    quint32 tableOffset = 0;
-    for (const CanopenTableInfo &table : kCanopenTables) {
-        const auto filledAt = [&](quint32 n) {
-            return area.mid(tableOffset + n * RecordLayout::kSize, RecordLayout::kSize) != empty;
-        };
-        // The fill goes first, so the records are counted before they are printed.
-        quint32 filled = 0;
-        for (quint32 n = 0; n < table.capacity; ++n)
-            filled += filledAt(n) ? 1 : 0;
+    for (const CanopenTableImage &table : readCanopenTables(area)) {
         sink(QStringLiteral("%1  %2 table: %3 of %4 records filled")
-                 .arg(hex(table.deviceAddress, 5), QLatin1String(table.name))
-                 .arg(filled)
-                 .arg(table.capacity));
-        for (quint32 n = 0; n < table.capacity; ++n) {
-            if (!filledAt(n))
-                continue;
-            const quint32 base = tableOffset + n * RecordLayout::kSize;
-            for (const ImageField &field : RecordLayout::kFields) {
-                const ImageField placed = field.at(base);
+                 .arg(hex(table.info.deviceAddress, 5), QLatin1String(table.info.name))
+                 .arg(table.filled.size())
+                 .arg(table.info.capacity));
+        for (const CanopenRecordImage &record : table.filled) {
+            for (std::size_t f = 0; f < std::size(RecordLayout::kFields); ++f) {
+                const ImageField &field = RecordLayout::kFields[f];
                 sink(QStringLiteral("%1  %2 record %3, %4: %5")
-                         .arg(hex(kTableAreaAddress + placed.offset, 5), QLatin1String(table.name))
-                         .arg(n + 1)
-                         .arg(QLatin1String(field.name),
-                              recordValue(field, loadNumber(area, placed))));
+                         .arg(hex(record.deviceAddress + field.offset, 5),
+                              QLatin1String(table.info.name))
+                         .arg(record.number)
+                         .arg(QLatin1String(field.name), recordValue(field, record.values[f])));
             }
         }
-        tableOffset += table.capacity * RecordLayout::kSize;
     }
     dumpMqttConfig(area, sink);
 }
@@ -183,7 +163,7 @@ void dumpBank2(const QByteArray &area, const DumpLineSink &sink)
 Status dumpDeviceImage(const QByteArray &image, const DumpLineSink &sink)
 {
     if (image.size() == qsizetype(BlockLayout::kSize)) {
-        dumpBank1(image, sink);
+        dumpBank1(*readParameterBlock(image), sink);
         return Status::success();
     }
     // A table area starts with the CANopen tables and then the MQTT configuration, whose

@@ -32,6 +32,8 @@ public:
         QByteArray CString;
         quint32 Address = 0;
         qint32 Len = 0;
+
+        friend bool operator==(const TMQTTString &, const TMQTTString &) = default;
     };
 
     struct TMQTTPacket_WillOption
@@ -40,6 +42,9 @@ public:
         TMQTTString WillMessage;
         quint8 Retained = 0;
         quint8 QoS = 0;
+
+        friend bool operator==(const TMQTTPacket_WillOption &,
+                               const TMQTTPacket_WillOption &) = default;
     };
 
     struct TMQTTPacket_ConnectData
@@ -52,6 +57,9 @@ public:
         TMQTTPacket_WillOption Will;
         TMQTTString Username;
         TMQTTString Password;
+
+        friend bool operator==(const TMQTTPacket_ConnectData &,
+                               const TMQTTPacket_ConnectData &) = default;
     };
 
     struct TMQTTPacket_OnConnectOptions
@@ -60,6 +68,9 @@ public:
         TMQTTString conn_message;
         quint8 reteined = 0;
         quint8 qos = 0;
+
+        friend bool operator==(const TMQTTPacket_OnConnectOptions &,
+                               const TMQTTPacket_OnConnectOptions &) = default;
     };
 
     struct TMQTT_Subscribe_Data
@@ -74,6 +85,9 @@ public:
         quint32 IP_Address = 0;
         quint16 Port = 0;
         quint8 Proto = 0;
+
+        friend bool operator==(const TMQTT_Subscribe_Data &,
+                               const TMQTT_Subscribe_Data &) = default;
     };
 
     struct TMQTT_Publish_Data
@@ -93,6 +107,8 @@ public:
         quint16 Type_Data = 0;
         quint32 Timer = 0;
         quint32 Options = 0;
+
+        friend bool operator==(const TMQTT_Publish_Data &, const TMQTT_Publish_Data &) = default;
     };
 
     // The configuration record. Places (the _Add and Address fields) are offsets from the
@@ -139,6 +155,8 @@ public:
         QByteArray TLS_CA_Cert;
         quint32 TLS_CA_Cert_Len = 0;
         quint32 TLS_CA_Cert_Add = 0;
+
+        friend bool operator==(const TMQTT &, const TMQTT &) = default;
     };
 
     // Back to the initial state: mode 0, no settings, no topics, nothing laid out.

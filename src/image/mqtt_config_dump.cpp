@@ -1,5 +1,6 @@
 #include "image/mqtt_config_dump.h"
 
+#include "image/image_reader.h"
 #include "image/mqtt_config_layout.h"
 
 // Qt
@@ -60,26 +61,17 @@ class Dumper
 {
 public:
     Dumper(const QByteArray &image, quint32 imageAddress, const DumpLineSink &sink)
-        : m_image(image), m_imageAddress(imageAddress), m_sink(sink)
+        : m_bytes(image, imageAddress), m_sink(sink)
     {
     }
 
-    quint64 imageEnd() const { return quint64(m_imageAddress) + quint64(m_image.size()); }
+    quint64 imageEnd() const { return m_bytes.end(); }
 
-    bool inImage(quint64 address, quint64 size) const
-    {
-        return address >= m_imageAddress && address + size <= imageEnd();
-    }
+    bool inImage(quint64 address, quint64 size) const { return m_bytes.contains(address, size); }
 
     std::optional<quint32> read(quint64 address, int size) const
     {
-        if (!inImage(address, quint64(size)))
-            return std::nullopt;
-        const qsizetype at = qsizetype(address - m_imageAddress);
-        quint32 value = 0;
-        for (int i = size - 1; i >= 0; --i)
-            value = (value << 8) | quint8(m_image.at(at + i));
-        return value;
+        return m_bytes.number(address, size);
     }
 
     void line(quint64 address, const QString &name, const QString &value)
@@ -89,14 +81,7 @@ public:
 
     void plainLine(const QString &text) { m_sink(text); }
 
-    QString outside(quint64 address) const
-    {
-        if (m_image.isEmpty())
-            return QStringLiteral("%1 points outside the image, which is empty")
-                .arg(hexAddress(address));
-        return QStringLiteral("%1 points outside the image (%2 ... %3)")
-            .arg(hexAddress(address), hexAddress(m_imageAddress), hexAddress(imageEnd() - 1));
-    }
+    QString outside(quint64 address) const { return m_bytes.outside(address); }
 
     // A number field; nothing when it lies past the end of the image.
     std::optional<quint32> number(quint64 address, int size, const QString &name,
@@ -147,25 +132,28 @@ public:
             line(address, name, QStringLiteral("past the end of the image"));
             return;
         }
-        line(address, name, quoted(m_image.mid(qsizetype(address - m_imageAddress), 4)));
+        line(address, name, quoted(m_bytes.at(address, 4)));
     }
 
     // The zero-terminated text at a device address, described for the line of field.
     QString zeroTerminatedText(quint64 address, const QString &field)
     {
-        if (!inImage(address, 1))
+        const ImageBytes::Text text = m_bytes.textAt(address);
+        switch (text.state) {
+        case ImageBytes::Text::State::Outside:
             return outside(address);
-        const qsizetype at = qsizetype(address - m_imageAddress);
-        const qsizetype zero = m_image.indexOf('\0', at);
-        if (zero < 0) {
-            const ShownText text = show(address, quint64(m_image.size() - at), field);
-            return hexAddress(address) + text.quotedText +
-                   QStringLiteral(", no closing zero byte before the end of the image") + text.note;
+        case ImageBytes::Text::State::Unterminated: {
+            const ShownText shown = show(address, text.length, field);
+            return hexAddress(address) + shown.quotedText +
+                   QStringLiteral(", no closing zero byte before the end of the image") +
+                   shown.note;
         }
-        const qsizetype length = zero - at;
-        const ShownText text = show(address, quint64(length), field);
-        return hexAddress(address) + text.quotedText + QStringLiteral(" (%1 bytes)").arg(length) +
-               text.note;
+        case ImageBytes::Text::State::Read:
+            break;
+        }
+        const ShownText shown = show(address, text.length, field);
+        return hexAddress(address) + shown.quotedText +
+               QStringLiteral(" (%1 bytes)").arg(text.length) + shown.note;
     }
 
     // A field holding the device address of a zero-terminated text.
@@ -182,33 +170,32 @@ public:
     // A 12-byte string reference: address, length, address again.
     void reference(quint64 address, const QString &name)
     {
-        const std::optional<quint32> first = read(address, 4);
-        const std::optional<quint32> length = read(address + 4, 4);
-        const std::optional<quint32> second = read(address + 8, 4);
-        if (!first || !length || !second) {
+        using State = ImageBytes::Reference::State;
+        const ImageBytes::Reference r = m_bytes.referenceAt(address);
+        if (r.state == State::PastEnd) {
             line(address, name, QStringLiteral("past the end of the image"));
             return;
         }
-        if (*first == 0 && *length == 0 && *second == 0) {
+        if (r.state == State::Empty) {
             line(address, name, QStringLiteral("empty (all zero)"));
             return;
         }
         QString text = QStringLiteral("-> ");
-        if (!inImage(*first, 1)) {
-            text += QStringLiteral("%1 bytes at ").arg(*length) + outside(*first);
-        } else if (!inImage(*first, quint64(*length) + 1)) {
+        if (r.state == State::Outside) {
+            text += QStringLiteral("%1 bytes at ").arg(r.length) + outside(r.address);
+        } else if (r.state == State::RunsPast) {
             text += QStringLiteral("%1 bytes at %2 run past the end of the image")
-                        .arg(*length)
-                        .arg(hexAddress(*first));
+                        .arg(r.length)
+                        .arg(hexAddress(r.address));
         } else {
-            const ShownText shown = show(*first, *length, name);
-            text += hexAddress(*first) + shown.quotedText +
-                    QStringLiteral(" (%1 bytes)").arg(*length) + shown.note;
-            if (m_image.at(qsizetype(*first - m_imageAddress) + qsizetype(*length)) != '\0')
+            const ShownText shown = show(r.address, r.length, name);
+            text += hexAddress(r.address) + shown.quotedText +
+                    QStringLiteral(" (%1 bytes)").arg(r.length) + shown.note;
+            if (!r.zeroFollows)
                 text += QStringLiteral(", not followed by a zero byte");
         }
-        if (*second != *first)
-            text += QStringLiteral(", second address %1 differs").arg(hexAddress(*second));
+        if (r.second != r.address)
+            text += QStringLiteral(", second address %1 differs").arg(hexAddress(r.second));
         line(address, name, text);
     }
 
@@ -216,23 +203,17 @@ public:
     // when the list is cut short or points outside.
     qint64 fittingRecords(quint64 address, qint64 count, quint64 size, const QString &what)
     {
-        if (count <= 0)
-            return 0;
-        if (!inImage(address, size)) {
+        const ImageBytes::List list = m_bytes.listAt(address, count, size);
+        if (list.state == ImageBytes::List::State::Outside)
             line(address, what,
                  QStringLiteral("%1 entries, but the list ").arg(count) + outside(address));
-            return 0;
-        }
-        const qint64 fit = qint64((imageEnd() - address) / size);
-        if (fit < count) {
+        else if (list.state == ImageBytes::List::State::CutShort)
             line(address, what,
                  QStringLiteral("%1 entries, but only %2 fit before the end of the image; the "
                                 "rest is not shown")
                      .arg(count)
-                     .arg(fit));
-            return fit;
-        }
-        return count;
+                     .arg(list.fit));
+        return list.fit;
     }
 
 private:
@@ -269,8 +250,7 @@ private:
             }
             m_quoted.emplace(address, QuotedRange{address + shown, field});
         }
-        const qsizetype at = qsizetype(address - m_imageAddress);
-        ShownText text{QLatin1Char(' ') + quoted(m_image.mid(at, qsizetype(shown))), QString()};
+        ShownText text{QLatin1Char(' ') + quoted(m_bytes.at(address, shown)), QString()};
         if (length > shown)
             text.note = QStringLiteral(", first %1 shown").arg(shown);
         return text;
@@ -283,8 +263,7 @@ private:
         QString field;
     };
 
-    const QByteArray &m_image;
-    quint32 m_imageAddress;
+    ImageBytes m_bytes;
     const DumpLineSink &m_sink;
     // Every range quoted so far, by start address; the ranges never overlap.
     std::map<quint64, QuotedRange> m_quoted;

@@ -11,6 +11,7 @@
 #include "mqtt/mqtt_topic_document.h"
 #include "settings/ui/par_gen_dialog.h"
 #include "support/fake_message_sink.h"
+#include "virtual_gateway/ui/virtual_gateway_window.h"
 
 // Qt
 #include <QAbstractButton>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -291,6 +293,34 @@ TEST_F(MainWindowTest, ProjectCheckOpensOnTheOpenConfiguration)
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
+// With a configuration open, the virtual gateway opens on it, stopped, its used bytes named;
+// it is stopped again when its window closes.
+TEST_F(MainWindowTest, VirtualGatewayOpensOnTheOpenConfiguration)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+    MqttTopicDocument topics;
+    topics.publish.setRowCells(1,
+                               {QStringLiteral("a/b"), QStringLiteral("N"), QStringLiteral("0"),
+                                QStringLiteral("Int"), QStringLiteral("2"), QStringLiteral("4")});
+    ASSERT_TRUE(
+        topics.save(m_dir.filePath(QStringLiteral("PROJECTS/Plant1/MQTT_Set_Topic.xml"))).ok());
+    start();
+
+    QString tooltip;
+    bool running = true;
+    onNextDialog<VirtualGatewayWindow>([&](VirtualGatewayWindow &window) {
+        tooltip = window.areaGrid(GatewayArea::In)->item(0, 5)->toolTip();
+        running = window.running();
+        window.reject();
+    });
+    click("Btn_Virtual_Gateway");
+
+    EXPECT_EQ(tooltip, QStringLiteral("IN 5: MQTT Publish row 1 (read)"));
+    EXPECT_FALSE(running);
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
 // A hand-edited settings file must not open a folder outside PROJECTS.
 TEST_F(MainWindowTest, RememberedNameThatLeavesProjectsIsNotOpened)
 {
@@ -306,8 +336,9 @@ TEST_F(MainWindowTest, RememberedNameThatLeavesProjectsIsNotOpened)
 }
 
 const char *const kStepButtons[] = {
-    "Btn_Prm_Gen",     "Btn_MQTT_Set_Topic", "Btn_SDO_Server_CANopen", "Btn_SDO_Client_CANopen",
-    "Btn_PDO_CANopen", "Btn_CANopen_EDS",    "Btn_CreateBin",          "Btn_Project_Check"};
+    "Btn_Prm_Gen",        "Btn_MQTT_Set_Topic", "Btn_SDO_Server_CANopen", "Btn_SDO_Client_CANopen",
+    "Btn_PDO_CANopen",    "Btn_CANopen_EDS",    "Btn_CreateBin",          "Btn_Project_Check",
+    "Btn_Virtual_Gateway"};
 
 // Every step button after step 1 answers string 18 while no configuration is open;
 // Information and Options do not.

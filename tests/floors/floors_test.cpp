@@ -30,7 +30,7 @@ const std::vector<std::vector<std::string>> kFloors = {
     {"image"},                       // the compiler of the two device images
     {"check"},                       // the project check and the data-array map
     {"broker"},                      // connection test and certificate pre-flight
-    {"update"},                      // the update road
+    {"update", "virtual_gateway"},   // the update road; the gateway's MQTT side run from images
     {"app", "cli"},                  // the desktop program and the command line
 };
 

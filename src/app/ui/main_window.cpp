@@ -36,6 +36,7 @@
 #include "settings/ui/par_gen_dialog.h"
 #include "update/ui/update_dialog.h"
 #include "update/update_service.h"
+#include "virtual_gateway/ui/virtual_gateway_window.h"
 
 // Qt
 #include <QCloseEvent>
@@ -196,6 +197,9 @@ void TFDizazuredoeFirmWare::createControls()
     // The project check sits beside the information button, outside the eight steps.
     m_check = pictureButton("Btn_Project_Check", 458,
                             style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // The virtual gateway beside it: the configuration's images run against a broker.
+    m_gatewayButton =
+        pictureButton("Btn_Virtual_Gateway", 400, style()->standardIcon(QStyle::SP_DriveNetIcon));
 
     m_begin = CommonLook::label(this, "L_Begin", kStepLabelLeft, 84, true);
     m_shape2 = new QFrame(this);
@@ -326,6 +330,8 @@ void TFDizazuredoeFirmWare::Set_Lang()
     m_close->setToolTip(s[14]);
     m_check->setToolTip(QStringLiteral("Project Check: every problem of the configuration and "
                                        "the map of its data array"));
+    m_gatewayButton->setToolTip(QStringLiteral("Virtual Gateway: the compiled images run against "
+                                               "an MQTT broker, before the hardware exists"));
 
     const struct
     {
@@ -376,6 +382,8 @@ void TFDizazuredoeFirmWare::Btn_Click(QAbstractButton *sender)
     }
     if (sender == m_check)
         return Show_Project_Check();
+    if (sender == m_gatewayButton)
+        return Show_Virtual_Gateway();
     if (sender == m_prmGen)
         return Show_ParGen();
     if (sender == m_mqttSetTopic)
@@ -464,6 +472,15 @@ void TFDizazuredoeFirmWare::Show_Project_Check()
             m_context.strings, [this](const EditorPlace &place) { Open_Editor_At(place); }, this);
     m_projectCheck->Check_Project(m_context.settings.projectFolder);
     m_projectCheck->exec();
+}
+
+void TFDizazuredoeFirmWare::Show_Virtual_Gateway()
+{
+    if (!m_virtualGateway)
+        m_virtualGateway = new VirtualGatewayWindow(this);
+    m_virtualGateway->setProject(m_context.settings.projectFolder);
+    m_virtualGateway->exec();
+    m_virtualGateway->stop();
 }
 
 // The editor of the place's document: the settings dialog with its field in view and focused,

@@ -27,6 +27,7 @@ class TFSet_SDO_Client_Access;
 class TFSet_SDO_Server_Access;
 class GridEditorDialog;
 class ProjectCheckWindow;
+class VirtualGatewayWindow;
 struct EditorPlace;
 class TFSoftOptions;
 class TFTopicTemplate;
@@ -105,6 +106,8 @@ private:
     // The Project Check window of the open configuration; a double click there opens the
     // editor of a finding or byte through Open_Editor_At.
     void Show_Project_Check();
+    // The Virtual Gateway window of the open configuration.
+    void Show_Virtual_Gateway();
     void Open_Editor_At(const EditorPlace &place);
     // A table editor opened with the place's row (and cell) current on its page.
     void Show_Table_At(GridEditorDialog *dialog, const EditorPlace &place);
@@ -127,6 +130,7 @@ private:
     QToolButton *m_opz = nullptr;
     QToolButton *m_close = nullptr;
     QToolButton *m_check = nullptr;
+    QToolButton *m_gatewayButton = nullptr;
     StepButton *m_new = nullptr;
     StepButton *m_open = nullptr;
     StepButton *m_prmGen = nullptr;
@@ -143,6 +147,7 @@ private:
 
     TFParGen *m_parGen = nullptr;
     ProjectCheckWindow *m_projectCheck = nullptr;
+    VirtualGatewayWindow *m_virtualGateway = nullptr;
     TFNew_Project *m_newProject = nullptr;
     TFOpenConf *m_openConf = nullptr;
     TFAbout *m_about = nullptr;
