@@ -236,6 +236,9 @@ public:
         readDeviceInfo();
         readObjects();
         readObjectLists();
+        // in the order of the file, whichever step found them
+        std::stable_sort(m_device.problems.begin(), m_device.problems.end(),
+                         [](const EdsProblem &a, const EdsProblem &b) { return a.line < b.line; });
         return std::move(m_device);
     }
 

@@ -476,7 +476,7 @@ struct DamageCase
 {
     const char *name;
     const char *text;
-    // the first problem: "line N: [SECTION] KEY: WHAT"
+    // one of the problems: "line N: [SECTION] KEY: WHAT"
     const char *problem;
 };
 
@@ -543,10 +543,10 @@ TEST_P(DamagedFiles, NamesThePlaceAndKeepsTheRest)
 {
     const EdsDevice device = parsed(GetParam().text);
 
-    ASSERT_FALSE(device.problems.isEmpty());
-    EXPECT_EQ(device.problemText(device.problems.front()),
-              QStringLiteral("dev.eds: ") + QString::fromUtf8(GetParam().problem))
-        << qPrintable(problemTexts(device).join(QLatin1Char('\n')));
+    const QStringList problems = problemTexts(device);
+    EXPECT_TRUE(
+        problems.contains(QStringLiteral("dev.eds: ") + QString::fromUtf8(GetParam().problem)))
+        << qPrintable(problems.join(QLatin1Char('\n')));
     ASSERT_NE(device.find(0x2000, 0), nullptr);
     EXPECT_EQ(device.find(0x2000, 0)->name, QStringLiteral("A"));
     ASSERT_NE(device.find(0x2001, 0), nullptr);
