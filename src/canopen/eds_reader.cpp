@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -143,10 +144,10 @@ std::optional<qint64> evaluate(const Char *at, const Char *end, std::optional<in
                 const int digit = hexDigit(char16_t(*at));
                 if (digit < 0 || digit >= base)
                     break;
-                if (value >
-                    (quint64(std::numeric_limits<qint64>::max()) - quint64(digit)) / quint64(base))
+                if (__builtin_mul_overflow(value, quint64(base), &value) ||
+                    __builtin_add_overflow(value, quint64(digit), &value) ||
+                    value > quint64(std::numeric_limits<qint64>::max()))
                     return std::nullopt;
-                value = value * quint64(base) + quint64(digit);
                 ++at;
             }
             // "08" is no octal number, and a prefix needs digits
@@ -195,11 +196,109 @@ enum class SectionKind : quint8
     SubBeyondByte, // [1003sub100]: no sub-index
 };
 
+// The keys of object sections, told apart once per line so that looking one up compares
+// numbers; Other is any other key.
+enum class Key : quint8
+{
+    Other,
+    ParameterName,
+    ObjectType,
+    DataType,
+    AccessType,
+    DefaultValue,
+    PDOMapping,
+    LowLimit,
+    HighLimit,
+    SubNumber,
+    CompactSubObj,
+    ParameterValue,
+    Denotation,
+    ObjectLinks,
+    NrOfEntries,
+    SupportedObjects,
+};
+
+bool sameKey(Text a, Text b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+// The format's spelling of each key but Other.
+constexpr Text kKeyNames[] = {
+    "",           "ParameterName", "ObjectType",    "DataType",
+    "AccessType", "DefaultValue",  "PDOMapping",    "LowLimit",
+    "HighLimit",  "SubNumber",     "CompactSubObj", "ParameterValue",
+    "Denotation", "ObjectLinks",   "NrOfEntries",   "SupportedObjects",
+};
+
+Key keyOf(Text key)
+{
+    if (key.size() < 8)
+        return Key::Other;
+    // the length and the first letter leave one name to compare at most
+    Key candidate = Key::Other;
+    const char first = lower(key.front());
+    switch (key.size()) {
+    case 8:
+        candidate = first == 'd' ? Key::DataType : first == 'l' ? Key::LowLimit : Key::Other;
+        break;
+    case 9:
+        candidate = first == 'h' ? Key::HighLimit : first == 's' ? Key::SubNumber : Key::Other;
+        break;
+    case 10:
+        candidate = first == 'o'   ? Key::ObjectType
+                    : first == 'a' ? Key::AccessType
+                    : first == 'p' ? Key::PDOMapping
+                    : first == 'd' ? Key::Denotation
+                                   : Key::Other;
+        break;
+    case 11:
+        candidate = first == 'o' ? Key::ObjectLinks : first == 'n' ? Key::NrOfEntries : Key::Other;
+        break;
+    case 12:
+        candidate = first == 'd' ? Key::DefaultValue : Key::Other;
+        break;
+    case 13:
+        candidate = first == 'p'   ? Key::ParameterName
+                    : first == 'c' ? Key::CompactSubObj
+                                   : Key::Other;
+        break;
+    case 14:
+        candidate = first == 'p' ? Key::ParameterValue : Key::Other;
+        break;
+    case 16:
+        candidate = first == 's' ? Key::SupportedObjects : Key::Other;
+        break;
+    default:
+        break;
+    }
+    return candidate != Key::Other && sameKey(key, kKeyNames[size_t(candidate)]) ? candidate
+                                                                                 : Key::Other;
+}
+
+// A key to look up: a known one by number, any other by its name.
+struct KeyRef
+{
+    KeyRef(Key known) : id(known), name(kKeyNames[size_t(known)]) {}
+    KeyRef(Text text) : id(keyOf(text)), name(text) {}
+    KeyRef(const char *text) : KeyRef(Text(text)) {}
+    KeyRef(const std::string &text) : KeyRef(Text(text)) {}
+
+    Key id;
+    Text name;
+};
+
 struct Entry
 {
     Text key;
     Text value;
     int line;
+    Key id;
 };
 
 struct Section
@@ -319,6 +418,9 @@ private:
     {
         const char *at = m_text.data();
         const char *const end = at + m_text.size();
+        const size_t lines = size_t(std::count(m_text.begin(), m_text.end(), '\n')) + 1;
+        m_entries.reserve(lines);
+        m_sections.reserve(lines / 4 + 1);
         int line = 0;
         bool inSection = false; // false before the first section and inside one that is skipped
         bool reportOutside = true;
@@ -358,8 +460,8 @@ private:
                                 .arg(quoted(text)));
                 continue;
             }
-            const Entry entry{trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1)),
-                              line};
+            const Text key = trimmed(text.substr(0, equals));
+            const Entry entry{key, trimmed(text.substr(equals + 1)), line, keyOf(key)};
             if (!inSection) {
                 if (reportOutside)
                     problem(line, {}, entry.key, QStringLiteral("a key before the first section"));
@@ -386,9 +488,15 @@ private:
             repeated = m_namedAt.contains(key);
             if (!repeated)
                 m_namedAt.insert(key, int(m_sections.size()));
+        } else if (section.kind == SectionKind::Object) {
+            repeated = m_objectAt[section.index] >= 0;
+            if (!repeated)
+                m_objectAt[section.index] = int(m_sections.size());
         } else {
             const quint32 key =
                 quint32(section.kind) << 24 | quint32(section.index) << 8 | section.sub;
+            if (m_numberedAt.isEmpty())
+                m_numberedAt.reserve(qsizetype(m_text.size() / 128));
             repeated = m_numberedAt.contains(key);
             if (!repeated)
                 m_numberedAt.insert(key, int(m_sections.size()));
@@ -410,38 +518,27 @@ private:
         m_open = false;
         Section &section = m_sections.back();
         section.entryCount = m_entries.size() - section.firstEntry;
-        // a key given twice: the first one counts
+        // A key given twice: the first one counts. Every known key is watched; the other keys
+        // of a section of up to 32 keys too (a long list such as [OptionalObjects] only by
+        // what it lists).
         const auto begin = m_entries.begin() + ptrdiff_t(section.firstEntry);
         const auto end = begin + ptrdiff_t(section.entryCount);
-        if (section.entryCount <= 32) {
-            for (auto i = begin; i != end; ++i)
+        const QString twice = QStringLiteral("the key is there twice; the first one counts");
+        quint32 seen = 0;
+        for (auto i = begin; i != end; ++i) {
+            if (i->id != Key::Other) {
+                const quint32 bit = 1u << quint32(i->id);
+                if (seen & bit)
+                    problem(*i, section, twice);
+                seen |= bit;
+            } else if (section.entryCount <= 32) {
                 for (auto j = begin; j != i; ++j)
-                    if (sameKey(i->key, j->key)) {
-                        problem(*i, section,
-                                QStringLiteral("the key is there twice; the first one counts"));
+                    if (j->id == Key::Other && sameKey(i->key, j->key)) {
+                        problem(*i, section, twice);
                         break;
                     }
-        } else {
-            QSet<QByteArray> seen;
-            for (auto i = begin; i != end; ++i)
-                if (const QByteArray key =
-                        QByteArray(i->key.data(), qsizetype(i->key.size())).toLower();
-                    seen.contains(key))
-                    problem(*i, section,
-                            QStringLiteral("the key is there twice; the first one counts"));
-                else
-                    seen.insert(key);
+            }
         }
-    }
-
-    static bool sameKey(Text a, Text b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (lower(a[i]) != lower(b[i]))
-                return false;
-        return true;
     }
 
     const Section *named(const char *lowerName) const
@@ -452,6 +549,8 @@ private:
 
     const Section *numbered(SectionKind kind, quint16 index, quint8 sub = 0) const
     {
+        if (kind == SectionKind::Object)
+            return m_objectAt[index] < 0 ? nullptr : &m_sections[size_t(m_objectAt[index])];
         const auto it = m_numberedAt.constFind(quint32(kind) << 24 | quint32(index) << 8 | sub);
         return it == m_numberedAt.cend() ? nullptr : &m_sections[size_t(*it)];
     }
@@ -463,15 +562,33 @@ private:
 
     // The first entry of key in section (without regard to case), or null. Keys are named in
     // the format's spelling, which messages about a missing key use.
-    const Entry *entry(const Section &section, Text key) const
+    const Entry *entry(const Section &section, KeyRef key) const
     {
         for (const Entry &candidate : entries(section))
-            if (sameKey(candidate.key, key))
+            if (candidate.id == key.id &&
+                (key.id != Key::Other || sameKey(candidate.key, key.name)))
                 return &candidate;
         return nullptr;
     }
 
-    QString text(const Section &section, Text key) const
+    // A value as text; the short ones (limits, defaults: "0", "0x00") repeat throughout a
+    // file and share one string each.
+    QString shortText(const Section &section, KeyRef key)
+    {
+        const Entry *found = entry(section, key);
+        if (!found || found->value.empty())
+            return QString();
+        if (found->value.size() > 16)
+            return string(found->value);
+        if (m_short.empty())
+            m_short.reserve(256);
+        const auto [at, added] = m_short.try_emplace(found->value);
+        if (added)
+            at->second = string(found->value);
+        return at->second;
+    }
+
+    QString text(const Section &section, KeyRef key) const
     {
         const Entry *found = entry(section, key);
         return found ? string(found->value) : QString();
@@ -479,13 +596,14 @@ private:
 
     // The number of key, from low to high; nothing when the key is missing or empty (then a
     // problem when required) or not such a number (always a problem).
-    std::optional<qint64> numberKey(const Section &section, Text key, qint64 low, qint64 high,
+    std::optional<qint64> numberKey(const Section &section, KeyRef key, qint64 low, qint64 high,
                                     bool required = false)
     {
         const Entry *found = entry(section, key);
         if (!found || found->value.empty()) {
             if (required)
-                problem(found ? found->line : section.line, section.name, found ? found->key : key,
+                problem(found ? found->line : section.line, section.name,
+                        found ? found->key : key.name,
                         QStringLiteral("the key is missing or empty"));
             return std::nullopt;
         }
@@ -587,17 +705,17 @@ private:
         EdsDeviceSubObject value;
         value.subIndex = subIndex;
         value.line = section.line;
-        value.name = text(section, "ParameterName");
-        if (!nameChecked && !entry(section, "ParameterName"))
+        value.name = text(section, Key::ParameterName);
+        if (!nameChecked && !entry(section, Key::ParameterName))
             problem(section.line, section.name, "ParameterName",
                     QStringLiteral("the key is missing"));
         // only a VAR must say its type; a DOMAIN is one, a NULL object has none
         const bool needsType = type == EdsObjectType::Var;
-        value.dataType = quint16(numberKey(section, "DataType", 0, 0xFFFF, needsType)
+        value.dataType = quint16(numberKey(section, Key::DataType, 0, 0xFFFF, needsType)
                                      .value_or(type == EdsObjectType::Domain ? 0x000F : 0));
         if (const EdsDataType *basic = edsDataType(value.dataType))
             value.size = basic->size;
-        if (const Entry *access = entry(section, "AccessType")) {
+        if (const Entry *access = entry(section, Key::AccessType)) {
             static constexpr std::pair<Text, EdsAccess> kAccess[] = {
                 {"ro", EdsAccess::ReadOnly},        {"wo", EdsAccess::WriteOnly},
                 {"rw", EdsAccess::ReadWrite},       {"rwr", EdsAccess::ReadWriteRead},
@@ -613,44 +731,52 @@ private:
         } else if (needsType) {
             problem(section.line, section.name, "AccessType", QStringLiteral("the key is missing"));
         }
-        value.pdoMapping = numberKey(section, "PDOMapping", 0, 1).value_or(0) == 1;
-        value.lowLimit = text(section, "LowLimit");
-        value.highLimit = text(section, "HighLimit");
-        value.defaultValue = text(section, "DefaultValue");
-        if (const Entry *configured = entry(section, "ParameterValue"))
+        value.pdoMapping = numberKey(section, Key::PDOMapping, 0, 1).value_or(0) == 1;
+        value.lowLimit = shortText(section, Key::LowLimit);
+        value.highLimit = shortText(section, Key::HighLimit);
+        value.defaultValue = shortText(section, Key::DefaultValue);
+        if (const Entry *configured = entry(section, Key::ParameterValue))
             value.parameterValue = string(configured->value);
-        value.denotation = text(section, "Denotation");
+        value.denotation = text(section, Key::Denotation);
         return value;
     }
 
     void readObjects()
     {
-        QHash<quint16, qsizetype> objectAt;
+        std::vector<int> objectAt(0x10000, -1); // in objects, by index
         QList<EdsDeviceObject> &objects = m_device.objects;
+        std::vector<quint16> subSections(0x10000, 0);
+        qsizetype objectCount = 0;
+        for (const Section &section : m_sections) {
+            objectCount += section.kind == SectionKind::Object ? 1 : 0;
+            subSections[section.index] += section.kind == SectionKind::Sub ? 1 : 0;
+        }
+        objects.reserve(objectCount);
         for (const Section &section : m_sections) {
             if (section.kind != SectionKind::Object)
                 continue;
             EdsDeviceObject object;
             object.index = section.index;
             object.line = section.line;
-            if (const std::optional<qint64> type = numberKey(section, "ObjectType", 0, 9)) {
+            if (const std::optional<qint64> type = numberKey(section, Key::ObjectType, 0, 9)) {
                 if (*type == 0 || *type == 2 || (*type >= 5 && *type <= 9))
                     object.type = EdsObjectType(*type);
                 else
                     problem(
-                        *entry(section, "ObjectType"), section,
+                        *entry(section, Key::ObjectType), section,
                         QStringLiteral("%1 is none of 0, 2, 5 to 9; read as VAR (7)").arg(*type));
             }
             if (isVariable(object.type)) {
                 object.subObjects.append(readValue(section, 0, object.type));
                 object.name = object.subObjects.front().name;
             } else {
-                object.name = text(section, "ParameterName");
-                if (!entry(section, "ParameterName"))
+                object.subObjects.reserve(subSections[object.index]);
+                object.name = text(section, Key::ParameterName);
+                if (!entry(section, Key::ParameterName))
                     problem(section.line, section.name, "ParameterName",
                             QStringLiteral("the key is missing"));
             }
-            objectAt.insert(object.index, objects.size());
+            objectAt[object.index] = int(objects.size());
             objects.append(std::move(object));
         }
 
@@ -658,14 +784,14 @@ private:
         for (const Section &section : m_sections) {
             if (section.kind != SectionKind::Sub)
                 continue;
-            const auto at = objectAt.constFind(section.index);
-            if (at == objectAt.cend()) {
+            const int at = objectAt[section.index];
+            if (at < 0) {
                 problem(section.line, section.name, {},
                         QStringLiteral("there is no section [%1] for this sub-object")
                             .arg(string(section.name.substr(0, 4))));
                 continue;
             }
-            EdsDeviceObject &object = objects[*at];
+            EdsDeviceObject &object = objects[at];
             if (isVariable(object.type)) {
                 problem(section.line, section.name, {},
                         QStringLiteral("the object is no ARRAY or RECORD; the section is ignored"));
@@ -692,9 +818,9 @@ private:
                       [](const EdsDeviceSubObject &a, const EdsDeviceSubObject &b) {
                           return a.subIndex < b.subIndex;
                       });
-            if (const std::optional<qint64> declared = numberKey(section, "SubNumber", 0, 256);
+            if (const std::optional<qint64> declared = numberKey(section, Key::SubNumber, 0, 256);
                 declared && *declared != object.subObjects.size())
-                problem(*entry(section, "SubNumber"), section,
+                problem(*entry(section, Key::SubNumber), section,
                         QStringLiteral("SubNumber says %1 sub-objects; the file has %2")
                             .arg(*declared)
                             .arg(object.subObjects.size()));
@@ -702,20 +828,21 @@ private:
                 problem(section.line, section.name, {},
                         QStringLiteral("the ARRAY or RECORD has no sub-object"));
         }
-        std::sort(
-            objects.begin(), objects.end(),
-            [](const EdsDeviceObject &a, const EdsDeviceObject &b) { return a.index < b.index; });
+        const auto byIndex = [](const EdsDeviceObject &a, const EdsDeviceObject &b) {
+            return a.index < b.index;
+        };
+        if (!std::is_sorted(objects.cbegin(), objects.cend(), byIndex))
+            std::sort(objects.begin(), objects.end(), byIndex);
     }
 
     // CompactSubObj of object, 0 when it has none; read once per object (problems once).
     int compactCount(const EdsDeviceObject &object)
     {
-        const auto known = m_compact.constFind(object.index);
-        if (known != m_compact.cend())
-            return *known;
+        if (m_compact[object.index] >= 0)
+            return m_compact[object.index];
         const Section &section = *numbered(SectionKind::Object, object.index);
-        const int count = int(numberKey(section, "CompactSubObj", 0, 254).value_or(0));
-        m_compact.insert(object.index, count);
+        const int count = int(numberKey(section, Key::CompactSubObj, 0, 254).value_or(0));
+        m_compact[object.index] = qint16(count);
         return count;
     }
 
@@ -826,8 +953,10 @@ private:
     std::vector<Section> m_sections;
     std::vector<Entry> m_entries;
     QHash<QByteArray, int> m_namedAt;
-    QHash<quint32, int> m_numberedAt;
-    QHash<quint16, int> m_compact;
+    QHash<quint32, int> m_numberedAt; // sub, name, value and link sections
+    std::vector<int> m_objectAt = std::vector<int>(0x10000, -1); // object sections by index
+    std::unordered_map<Text, QString> m_short;                   // short values, each made once
+    std::vector<qint16> m_compact = std::vector<qint16>(0x10000, -1); // -1: not read yet
     bool m_open = false;
 };
 
