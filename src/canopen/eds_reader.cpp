@@ -13,7 +13,6 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -489,9 +488,9 @@ private:
             if (!repeated)
                 m_namedAt.insert(key, int(m_sections.size()));
         } else if (section.kind == SectionKind::Object) {
-            repeated = m_objectAt[section.index] >= 0;
+            repeated = m_byIndex[section.index].section >= 0;
             if (!repeated)
-                m_objectAt[section.index] = int(m_sections.size());
+                m_byIndex[section.index].section = int(m_sections.size());
         } else {
             const quint32 key =
                 quint32(section.kind) << 24 | quint32(section.index) << 8 | section.sub;
@@ -550,7 +549,8 @@ private:
     const Section *numbered(SectionKind kind, quint16 index, quint8 sub = 0) const
     {
         if (kind == SectionKind::Object)
-            return m_objectAt[index] < 0 ? nullptr : &m_sections[size_t(m_objectAt[index])];
+            return m_byIndex[index].section < 0 ? nullptr
+                                                : &m_sections[size_t(m_byIndex[index].section)];
         const auto it = m_numberedAt.constFind(quint32(kind) << 24 | quint32(index) << 8 | sub);
         return it == m_numberedAt.cend() ? nullptr : &m_sections[size_t(*it)];
     }
@@ -564,6 +564,17 @@ private:
     // the format's spelling, which messages about a missing key use.
     const Entry *entry(const Section &section, KeyRef key) const
     {
+        if (key.id != Key::Other) {
+            // the known keys of the section read last, in one pass over it
+            if (m_slotsOf != &section) {
+                m_slots.fill(nullptr);
+                for (const Entry &candidate : entries(section))
+                    if (candidate.id != Key::Other && !m_slots[size_t(candidate.id)])
+                        m_slots[size_t(candidate.id)] = &candidate;
+                m_slotsOf = &section;
+            }
+            return m_slots[size_t(key.id)];
+        }
         for (const Entry &candidate : entries(section))
             if (candidate.id == key.id &&
                 (key.id != Key::Other || sameKey(candidate.key, key.name)))
@@ -580,12 +591,15 @@ private:
             return QString();
         if (found->value.size() > 16)
             return string(found->value);
-        if (m_short.empty())
-            m_short.reserve(256);
-        const auto [at, added] = m_short.try_emplace(found->value);
-        if (added)
-            at->second = string(found->value);
-        return at->second;
+        quint32 hash = 2166136261u; // FNV-1a
+        for (char c : found->value)
+            hash = (hash ^ uchar(c)) * 16777619u;
+        ShortValue &slot = m_short[(hash ^ (hash >> 16)) & 0xFF];
+        if (slot.text != found->value || slot.string.isNull()) {
+            slot.text = found->value;
+            slot.string = string(found->value);
+        }
+        return slot.string;
     }
 
     QString text(const Section &section, KeyRef key) const
@@ -743,13 +757,11 @@ private:
 
     void readObjects()
     {
-        std::vector<int> objectAt(0x10000, -1); // in objects, by index
         QList<EdsDeviceObject> &objects = m_device.objects;
-        std::vector<quint16> subSections(0x10000, 0);
         qsizetype objectCount = 0;
         for (const Section &section : m_sections) {
             objectCount += section.kind == SectionKind::Object ? 1 : 0;
-            subSections[section.index] += section.kind == SectionKind::Sub ? 1 : 0;
+            m_byIndex[section.index].subSections += section.kind == SectionKind::Sub ? 1 : 0;
         }
         objects.reserve(objectCount);
         for (const Section &section : m_sections) {
@@ -770,13 +782,13 @@ private:
                 object.subObjects.append(readValue(section, 0, object.type));
                 object.name = object.subObjects.front().name;
             } else {
-                object.subObjects.reserve(subSections[object.index]);
+                object.subObjects.reserve(m_byIndex[object.index].subSections);
                 object.name = text(section, Key::ParameterName);
                 if (!entry(section, Key::ParameterName))
                     problem(section.line, section.name, "ParameterName",
                             QStringLiteral("the key is missing"));
             }
-            objectAt[object.index] = int(objects.size());
+            m_byIndex[object.index].object = int(objects.size());
             objects.append(std::move(object));
         }
 
@@ -784,7 +796,7 @@ private:
         for (const Section &section : m_sections) {
             if (section.kind != SectionKind::Sub)
                 continue;
-            const int at = objectAt[section.index];
+            const int at = m_byIndex[section.index].object;
             if (at < 0) {
                 problem(section.line, section.name, {},
                         QStringLiteral("there is no section [%1] for this sub-object")
@@ -838,11 +850,11 @@ private:
     // CompactSubObj of object, 0 when it has none; read once per object (problems once).
     int compactCount(const EdsDeviceObject &object)
     {
-        if (m_compact[object.index] >= 0)
-            return m_compact[object.index];
+        if (m_byIndex[object.index].compact >= 0)
+            return m_byIndex[object.index].compact;
         const Section &section = *numbered(SectionKind::Object, object.index);
         const int count = int(numberKey(section, Key::CompactSubObj, 0, 254).value_or(0));
-        m_compact[object.index] = qint16(count);
+        m_byIndex[object.index].compact = qint16(count);
         return count;
     }
 
@@ -953,10 +965,25 @@ private:
     std::vector<Section> m_sections;
     std::vector<Entry> m_entries;
     QHash<QByteArray, int> m_namedAt;
-    QHash<quint32, int> m_numberedAt; // sub, name, value and link sections
-    std::vector<int> m_objectAt = std::vector<int>(0x10000, -1); // object sections by index
-    std::unordered_map<Text, QString> m_short;                   // short values, each made once
-    std::vector<qint16> m_compact = std::vector<qint16>(0x10000, -1); // -1: not read yet
+    QHash<quint32, int> m_numberedAt;           // sub, name, value and link sections
+    mutable const Section *m_slotsOf = nullptr; // the section m_slots hold the keys of
+    mutable std::array<const Entry *, 16> m_slots = {};
+    // What is known of each index, in one table.
+    struct IndexSlot
+    {
+        int section = -1;        // its object section in m_sections
+        int object = -1;         // its object in m_device.objects
+        quint16 subSections = 0; // sub sections of the index
+        qint16 compact = -1;     // CompactSubObj; -1: not read yet
+    };
+    std::vector<IndexSlot> m_byIndex = std::vector<IndexSlot>(0x10000);
+    // The strings of short values, by a hash of the text: a value met again shares its string.
+    struct ShortValue
+    {
+        Text text;
+        QString string;
+    };
+    std::vector<ShortValue> m_short = std::vector<ShortValue>(256);
     bool m_open = false;
 };
 
