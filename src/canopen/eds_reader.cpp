@@ -311,6 +311,66 @@ struct Section
     size_t entryCount = 0;
 };
 
+// What is known of one index.
+struct IndexSlot
+{
+    int section = -1;        // its object section
+    int object = -1;         // its object in the device
+    quint16 subSections = 0; // sub sections of the index
+    qint16 compact = -1;     // CompactSubObj; -1: not read yet
+    quint16 index = 0;
+    bool used = false;
+};
+
+// The slots of the indexes a file names, open addressing in a table twice as large as the
+// section headers can be many: a small file gets a small table, a large one a slot for every
+// index.
+class IndexTable
+{
+public:
+    void reset(size_t sections)
+    {
+        size_t size = 16;
+        while (size < 2 * std::min<size_t>(sections, 0x10000))
+            size <<= 1;
+        m_direct = size >= 0x10000;
+        m_slots.assign(m_direct ? 0x10000 : size, IndexSlot{});
+        m_mask = m_slots.size() - 1;
+    }
+
+    // The slot of index, made when it is not there yet.
+    IndexSlot &slot(quint16 index)
+    {
+        IndexSlot *at = probe(index);
+        if (!at->used) {
+            at->used = true;
+            at->index = index;
+        }
+        return *at;
+    }
+
+    const IndexSlot *find(quint16 index) const
+    {
+        const IndexSlot *at = const_cast<IndexTable *>(this)->probe(index);
+        return at->used ? at : nullptr;
+    }
+
+private:
+    IndexSlot *probe(quint16 index)
+    {
+        if (m_direct)
+            return &m_slots[index];
+        size_t at = (size_t(index) * 40503u) & m_mask;
+        while (m_slots[at].used && m_slots[at].index != index)
+            at = (at + 1) & m_mask;
+        return &m_slots[at];
+    }
+
+    std::vector<IndexSlot> m_slots = std::vector<IndexSlot>(16);
+    size_t m_mask = 15;
+    bool m_direct = false;
+};
+
 // Reads the text into sections and keys, then the device from them; every problem goes into
 // the device with its place.
 class Reader
@@ -419,6 +479,7 @@ private:
         const char *const end = at + m_text.size();
         const size_t lines = size_t(std::count(m_text.begin(), m_text.end(), '\n')) + 1;
         m_entries.reserve(lines);
+        m_byIndex.reset(size_t(std::count(m_text.begin(), m_text.end(), '[')));
         m_sections.reserve(lines / 4 + 1);
         int line = 0;
         bool inSection = false; // false before the first section and inside one that is skipped
@@ -488,9 +549,10 @@ private:
             if (!repeated)
                 m_namedAt.insert(key, int(m_sections.size()));
         } else if (section.kind == SectionKind::Object) {
-            repeated = m_byIndex[section.index].section >= 0;
+            IndexSlot &slot = m_byIndex.slot(section.index);
+            repeated = slot.section >= 0;
             if (!repeated)
-                m_byIndex[section.index].section = int(m_sections.size());
+                slot.section = int(m_sections.size());
         } else {
             const quint32 key =
                 quint32(section.kind) << 24 | quint32(section.index) << 8 | section.sub;
@@ -548,9 +610,10 @@ private:
 
     const Section *numbered(SectionKind kind, quint16 index, quint8 sub = 0) const
     {
-        if (kind == SectionKind::Object)
-            return m_byIndex[index].section < 0 ? nullptr
-                                                : &m_sections[size_t(m_byIndex[index].section)];
+        if (kind == SectionKind::Object) {
+            const IndexSlot *slot = m_byIndex.find(index);
+            return !slot || slot->section < 0 ? nullptr : &m_sections[size_t(slot->section)];
+        }
         const auto it = m_numberedAt.constFind(quint32(kind) << 24 | quint32(index) << 8 | sub);
         return it == m_numberedAt.cend() ? nullptr : &m_sections[size_t(*it)];
     }
@@ -761,7 +824,8 @@ private:
         qsizetype objectCount = 0;
         for (const Section &section : m_sections) {
             objectCount += section.kind == SectionKind::Object ? 1 : 0;
-            m_byIndex[section.index].subSections += section.kind == SectionKind::Sub ? 1 : 0;
+            if (section.kind == SectionKind::Sub)
+                ++m_byIndex.slot(section.index).subSections;
         }
         objects.reserve(objectCount);
         for (const Section &section : m_sections) {
@@ -782,13 +846,13 @@ private:
                 object.subObjects.append(readValue(section, 0, object.type));
                 object.name = object.subObjects.front().name;
             } else {
-                object.subObjects.reserve(m_byIndex[object.index].subSections);
+                object.subObjects.reserve(m_byIndex.slot(object.index).subSections);
                 object.name = text(section, Key::ParameterName);
                 if (!entry(section, Key::ParameterName))
                     problem(section.line, section.name, "ParameterName",
                             QStringLiteral("the key is missing"));
             }
-            m_byIndex[object.index].object = int(objects.size());
+            m_byIndex.slot(object.index).object = int(objects.size());
             objects.append(std::move(object));
         }
 
@@ -796,7 +860,8 @@ private:
         for (const Section &section : m_sections) {
             if (section.kind != SectionKind::Sub)
                 continue;
-            const int at = m_byIndex[section.index].object;
+            const IndexSlot *known = m_byIndex.find(section.index);
+            const int at = known ? known->object : -1;
             if (at < 0) {
                 problem(section.line, section.name, {},
                         QStringLiteral("there is no section [%1] for this sub-object")
@@ -850,11 +915,12 @@ private:
     // CompactSubObj of object, 0 when it has none; read once per object (problems once).
     int compactCount(const EdsDeviceObject &object)
     {
-        if (m_byIndex[object.index].compact >= 0)
-            return m_byIndex[object.index].compact;
+        IndexSlot &slot = m_byIndex.slot(object.index);
+        if (slot.compact >= 0)
+            return slot.compact;
         const Section &section = *numbered(SectionKind::Object, object.index);
         const int count = int(numberKey(section, Key::CompactSubObj, 0, 254).value_or(0));
-        m_byIndex[object.index].compact = qint16(count);
+        slot.compact = qint16(count);
         return count;
     }
 
@@ -969,14 +1035,7 @@ private:
     mutable const Section *m_slotsOf = nullptr; // the section m_slots hold the keys of
     mutable std::array<const Entry *, 16> m_slots = {};
     // What is known of each index, in one table.
-    struct IndexSlot
-    {
-        int section = -1;        // its object section in m_sections
-        int object = -1;         // its object in m_device.objects
-        quint16 subSections = 0; // sub sections of the index
-        qint16 compact = -1;     // CompactSubObj; -1: not read yet
-    };
-    std::vector<IndexSlot> m_byIndex = std::vector<IndexSlot>(0x10000);
+    IndexTable m_byIndex;
     // The strings of short values, by a hash of the text: a value met again shares its string.
     struct ShortValue
     {
