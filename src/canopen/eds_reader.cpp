@@ -5,7 +5,6 @@
 // Qt
 #include <QDir>
 #include <QHash>
-#include <QSet>
 #include <QStringDecoder>
 
 // standard
