@@ -20,6 +20,8 @@ inline constexpr qint64 kLanguageFile = qint64(16) << 20;
 inline constexpr qint64 kCertificate = qint64(2) * 0x80000;
 // A flag picture of the options dialog.
 inline constexpr qint64 kFlagPicture = qint64(4) << 20;
+// An EDS or DCF file of another device: the largest dictionaries stay far below this.
+inline constexpr qint64 kDataSheet = qint64(16) << 20;
 } // namespace ReadLimit
 
 // Whether a read goes through a symbolic link at path.

@@ -11,6 +11,7 @@ CliCommand mapCommand();
 CliCommand compileCommand();
 CliCommand dumpCommand();
 CliCommand edsCommand();
+CliCommand edsInfoCommand();
 CliCommand updateCommand();
 CliCommand testConnectionCommand();
 CliCommand checkCertificatesCommand();

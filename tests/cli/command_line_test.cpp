@@ -164,6 +164,11 @@ const WrongCall kWrongCalls[] = {
      "dizazuredo-cli check: @DAMAGED/ParGen.xml is not a project folder: it is not a folder\n"},
     // a file that is missing, or a document that cannot be read
     {"DumpMissingFile", "dump", {"@NONE"}, 2, "dizazuredo-cli dump: cannot read @NONE: "},
+    {"EdsInfoMissingFile",
+     "eds-info",
+     {"@NONE"},
+     2,
+     "dizazuredo-cli eds-info: cannot read @NONE: "},
     {"ImportTableMissingFile",
      "import-table",
      {"@EMPTY", "publish", "@NONE"},
@@ -245,6 +250,11 @@ const WrongCall kWrongCalls[] = {
      {"@OUT", "--bogus"},
      2,
      "dizazuredo-cli dump: unknown option 'bogus'\nusage: dizazuredo-cli dump FILE"},
+    {"EdsInfoUnknownOption",
+     "eds-info",
+     {"@OUT", "--bogus"},
+     2,
+     "dizazuredo-cli eds-info: unknown option 'bogus'\nusage: dizazuredo-cli eds-info FILE"},
     {"EdsUnknownOption",
      "eds",
      {"@EMPTY", "@OUT", "--bogus"},
@@ -485,7 +495,8 @@ TEST(WrongCalls, CoverEveryListedCommand)
         }
         const std::string name = command.toStdString();
         EXPECT_TRUE(kinds.count("UnknownOption")) << name;
-        if (command != QLatin1String("dump")) { // dump takes a file, not a folder
+        // dump and eds-info take a file, not a folder
+        if (command != QLatin1String("dump") && command != QLatin1String("eds-info")) {
             EXPECT_TRUE(kinds.count("MissingFolder") || kinds.count("MissingWorkspace")) << name;
         }
         if (command != QLatin1String("strings")) { // strings reads no project and no file
