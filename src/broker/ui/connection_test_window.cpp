@@ -54,7 +54,7 @@ ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget 
     : QDialog(parent), m_settings(std::move(settings))
 {
     setObjectName(QStringLiteral("ConnectionTestWindow"));
-    setWindowTitle(QStringLiteral("Test connection"));
+    setWindowTitle(tr("Test connection"));
     CommonLook::apply(this);
     resize(720, 400);
 
@@ -62,15 +62,15 @@ ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget 
     m_heading = new QLabel(this);
     m_heading->setTextFormat(Qt::PlainText);
     m_heading->setWordWrap(true);
-    m_heading->setText(
-        QStringLiteral("Broker %1 port %2%3, client ID %4. Nothing is published; a gateway "
-                       "connected now with the same client ID is disconnected while the test "
-                       "runs.")
-            .arg(QString::fromUtf8(m_settings.host))
-            .arg(m_settings.port)
-            .arg(m_settings.tls ? QStringLiteral(" with TLS") : QString())
-            .arg(m_settings.clientId.isEmpty() ? QStringLiteral("(empty)")
-                                               : QString::fromUtf8(m_settings.clientId)));
+    m_heading->setText(tr("Broker %1 port %2%3, client ID %4. Nothing is published; a gateway "
+                          "connected now with the same client ID is disconnected while the test "
+                          "runs.")
+                           .arg(QString::fromUtf8(m_settings.host))
+                           .arg(m_settings.port)
+                           .arg(m_settings.tls ? tr(" with TLS") : QString())
+                           .arg(m_settings.clientId.isEmpty()
+                                    ? QStringLiteral("(empty)")
+                                    : QString::fromUtf8(m_settings.clientId)));
     layout->addWidget(m_heading);
 
     m_steps = new QTreeWidget(this);
@@ -105,7 +105,7 @@ ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget 
     m_busy->setMaximumWidth(120);
     m_outcome = new QLabel(this);
     m_outcome->setTextFormat(Qt::PlainText);
-    m_again = new QPushButton(QStringLiteral("Test again"), this);
+    m_again = new QPushButton(tr("Test again"), this);
     m_again->setObjectName(QStringLiteral("Btn_Again"));
     m_again->setAutoDefault(false);
     m_close = new QPushButton(QStringLiteral("Cancel"), this);
@@ -217,14 +217,14 @@ void ConnectionTestWindow::stepFinished(const ConnectionStep &step)
     QTreeWidgetItem *item = m_steps->topLevelItem(int(step.kind));
     item->setIcon(StepColumn, outcomeIcon(style(), step));
     const bool ran = step.outcome != StepOutcome::NotUsed && step.outcome != StepOutcome::Skipped;
-    item->setText(TimeColumn, ran ? QStringLiteral("%1 ms").arg(step.milliseconds) : QString());
+    item->setText(TimeColumn, ran ? tr("%1 ms").arg(step.milliseconds) : QString());
     item->setText(ResultColumn, step.summary);
     QStringList lines;
     if (!step.cause.isEmpty())
         lines.append(step.cause);
     lines += step.notes;
     if (!step.rawError.isEmpty())
-        lines.append(QStringLiteral("Library: ") + step.rawError);
+        lines.append(tr("Library: ") + step.rawError);
     for (const QString &line : lines) {
         auto *child = new QTreeWidgetItem(item);
         child->setText(ResultColumn, line);
@@ -254,11 +254,10 @@ void ConnectionTestWindow::runEnded(const ConnectionTestReport &report)
     for (const ConnectionStep &step : report.steps)
         warned = warned || step.outcome == StepOutcome::Warning;
     if (report.passed())
-        m_outcome->setText(
-            warned ? QStringLiteral("Passed with warnings in %1 ms").arg(report.milliseconds)
-                   : QStringLiteral("Passed in %1 ms").arg(report.milliseconds));
+        m_outcome->setText(warned ? tr("Passed with warnings in %1 ms").arg(report.milliseconds)
+                                  : tr("Passed in %1 ms").arg(report.milliseconds));
     else
-        m_outcome->setText(QStringLiteral("Failed after %1 ms").arg(report.milliseconds));
+        m_outcome->setText(tr("Failed after %1 ms").arg(report.milliseconds));
     m_again->setEnabled(true);
     m_close->setText(QStringLiteral("Close"));
     emit testEnded();

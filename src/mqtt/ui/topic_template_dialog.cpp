@@ -81,7 +81,7 @@ void TFTopicTemplate::FormCreate()
     m_keywords->horizontalHeader()->setStretchLastSection(true);
     m_keywords->setColumnWidth(0, 140);
     m_keywords->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_keywords->setToolTip(QStringLiteral("Double-click a keyword to insert it at the cursor"));
+    m_keywords->setToolTip(tr("Double-click a keyword to insert it at the cursor"));
     m_keywords->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_keywords->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_keywords, &QTableWidget::cellDoubleClicked, this,

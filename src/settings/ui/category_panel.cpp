@@ -98,13 +98,20 @@ void CategoryPanel::layOutRows()
                 widget->hide();
                 continue;
             }
-            const int width = item.width > 0 ? item.width : widget->sizeHint().width();
+            int left = item.left;
+            int width = item.width > 0 ? item.width : widget->sizeHint().width();
+            if (item.kind == RowItemKind::Field) {
+                if (left >= kFieldLeft)
+                    left += m_fieldShift;
+                else if (item.width > 0)
+                    width += m_fieldShift;
+            }
             if (item.kind == RowItemKind::Label) {
                 const int height = widget->sizeHint().height();
-                widget->setGeometry(item.left, top + kLabelDrop, width, height);
+                widget->setGeometry(left, top + kLabelDrop, width, height);
                 lastBottom = std::max(lastBottom, top + kLabelDrop + height);
             } else {
-                widget->setGeometry(item.left, top, width, kFieldHeight);
+                widget->setGeometry(left, top, width, kFieldHeight);
                 lastBottom = std::max(lastBottom, top + kFieldHeight);
             }
             widget->show();

@@ -80,6 +80,12 @@ public:
     // Places the shown rows one below the other, hides the others and sets the height.
     void layOutRows();
 
+    // Moves the field column shift px to the right of kFieldLeft, for captions longer than
+    // the room before it; a control that starts left of the field column and reaches into it
+    // (a check box with its caption) widens by as much. Takes effect at the next layOutRows.
+    void setFieldShift(int shift) { m_fieldShift = shift; }
+    int fieldShift() const { return m_fieldShift; }
+
     // The top of the fields of the shown row at position (0 for the first shown row).
     static constexpr int fieldTop(int position) { return kFirstFieldTop + position * kRowPitch; }
 
@@ -98,4 +104,5 @@ private:
     QList<PanelRow> m_rows;
     bool m_expanded = true;
     int m_bodyHeight = 0;
+    int m_fieldShift = 0;
 };
