@@ -8,6 +8,7 @@
 #include "canopen/ui/sdo_client_dialog.h"
 #include "canopen/ui/sdo_server_dialog.h"
 #include "check/ui/project_check_window.h"
+#include "common/ui/fitted_text.h"
 #include "common/ui/ui_language.h"
 #include "mqtt/ui/mqtt_set_topic_dialog.h"
 #include "mqtt/ui/topic_template_dialog.h"
@@ -19,8 +20,12 @@
 
 // Qt
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -46,9 +51,9 @@ protected:
         ASSERT_TRUE(workspace.mkpath(QStringLiteral("LANGUAGE")));
         ASSERT_TRUE(workspace.mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
         for (const char *name : {"German.lng", "German.bmp"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(DIZ_LANGUAGE_DIR "/") + QLatin1String(name),
-                                    workspace.filePath(QStringLiteral("LANGUAGE/") +
-                                                       QLatin1String(name))));
+            ASSERT_TRUE(
+                QFile::copy(QStringLiteral(DIZ_LANGUAGE_DIR "/") + QLatin1String(name),
+                            workspace.filePath(QStringLiteral("LANGUAGE/") + QLatin1String(name))));
         QFile settings(workspace.filePath(QStringLiteral("Dizazuredo.xml")));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write("<Conf_Settings><lastproj><projectname>Plant1</projectname></lastproj>"
@@ -112,22 +117,63 @@ protected:
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
-        window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png")
-                                                      .arg(QLatin1String(GetParam()), state)));
+        window->grab().save(QDir(folder).filePath(
+            QStringLiteral("%1-%2.png").arg(QLatin1String(GetParam()), state)));
         // The scrolled content of a window whole, as a second picture.
         int part = 0;
         for (QScrollArea *area : window->findChildren<QScrollArea *>())
             if (area->isVisibleTo(window) && area->widget())
-                area->widget()->grab().save(QDir(folder).filePath(
-                    QStringLiteral("%1-%2-content%3.png")
-                        .arg(QLatin1String(GetParam()), state)
-                        .arg(++part)));
+                area->widget()->grab().save(
+                    QDir(folder).filePath(QStringLiteral("%1-%2-content%3.png")
+                                              .arg(QLatin1String(GetParam()), state)
+                                              .arg(++part)));
     }
 
     QTemporaryDir m_dir;
     FakeMessageSink m_messages;
     std::unique_ptr<TFDizazuredoeFirmWare> m_window;
 };
+
+// The check itself: a caption wider than its control, one shortened with "…", a control
+// sticking out of its holder and two controls on one place are each found; the same
+// controls set right give nothing.
+TEST(LayoutFaults, FindsCutShortenedStickingOutAndOverlappingControls)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *label = new QLabel(QStringLiteral("A caption longer than its room"), &window);
+    label->setGeometry(10, 10, 40, 20);
+    auto *box = new QCheckBox(QStringLiteral("A check box caption"), &window);
+    box->setGeometry(10, 40, 60, 20);
+    auto *button = new QPushButton(&window);
+    FittedText::set(button, QStringLiteral("Shortened button caption"));
+    button->setGeometry(10, 70, 60, 25);
+    auto *field = new QLineEdit(&window);
+    field->setGeometry(250, 110, 100, 20);
+    auto *first = new QPushButton(QStringLiteral("A"), &window);
+    first->setGeometry(10, 140, 60, 25);
+    auto *second = new QPushButton(QStringLiteral("B"), &window);
+    second->setGeometry(50, 150, 60, 25);
+    window.show();
+    QApplication::processEvents();
+
+    const QString faults = LayoutFaults::check(&window).join(QLatin1Char('\n'));
+    for (const char *expected :
+         {"\"A caption longer than its room\" is cut", "\"A check box caption\" is cut",
+          "\"Shortened button caption\" is shortened", "QLineEdit sticks out",
+          "\"A\" and QPushButton \"B\" overlap"})
+        EXPECT_TRUE(faults.contains(QLatin1String(expected))) << expected << " in\n"
+                                                              << faults.toStdString();
+
+    label->setGeometry(10, 10, label->sizeHint().width(), 20);
+    box->setGeometry(10, 40, box->sizeHint().width(), 20);
+    button->setGeometry(10, 70, button->sizeHint().width() + 100, 25);
+    field->setGeometry(150, 110, 100, 20);
+    second->setGeometry(80, 140, 60, 25);
+    QApplication::processEvents();
+    EXPECT_TRUE(LayoutFaults::check(&window).isEmpty())
+        << LayoutFaults::check(&window).join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_P(DialogFit, MainWindow)
 {
@@ -196,8 +242,8 @@ TEST_P(DialogFit, UpdateProjectCheckAndConnectionTest)
     update->FormShow();
     expectFits(update, QStringLiteral("update"));
 
-    ProjectCheckWindow check(m_window->context().strings, [](const EditorPlace &) {},
-                             m_window.get());
+    ProjectCheckWindow check(
+        m_window->context().strings, [](const EditorPlace &) {}, m_window.get());
     check.Check_Project(m_window->context().settings.projectFolder);
     expectFits(&check, QStringLiteral("project-check"));
 

@@ -33,10 +33,8 @@ std::vector<TsMessage> readTs(const QString &path)
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     QXmlStreamReader xml(&file);
     QString context;
-    while (xml.readNextStartElement() || !xml.atEnd()) {
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("TS") || xml.name() == QLatin1String("context"))
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QLatin1String("name")) {
             context = xml.readElementText();
@@ -53,8 +51,6 @@ std::vector<TsMessage> readTs(const QString &path)
                 }
             }
             messages.push_back(message);
-        } else {
-            xml.skipCurrentElement();
         }
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();

@@ -121,20 +121,31 @@ TEST(GermanLanguage, KeepsBlanksMarkersAndNumbersOfTheEnglishTexts)
 // The texts are German: only names and terms that German uses as they are stay English.
 TEST(GermanLanguage, TranslatesAllButTheSharedTerms)
 {
-    const QSet<QString> shared{
-        QStringLiteral(" / "),        QStringLiteral("APN"),
-        QStringLiteral("Baudrate"),   QStringLiteral("CANopen"),
-        QStringLiteral("COB-ID"),     QStringLiteral("Clean Session"),
-        QStringLiteral("Ethernet"),   QStringLiteral("Firmware"),
-        QStringLiteral("GSM / GPRS / LTE"), QStringLiteral("Gateway"),
-        QStringLiteral("Hex"),        QStringLiteral("Index"),
-        QStringLiteral("Information"), QStringLiteral("MQTT"),
-        QStringLiteral("MQTT Publish"), QStringLiteral("MQTT Subscribe"),
-        QStringLiteral("NTP (Network Time Protocol)"), QStringLiteral("OK"),
-        QStringLiteral("PIN"),        QStringLiteral("Port"),
-        QStringLiteral("Position"),   QStringLiteral("QoS"),
-        QStringLiteral("Retained"),   QStringLiteral("TLS (Transport Layer Security)"),
-        QStringLiteral("Topic")};
+    const QSet<QString> shared{QStringLiteral(" / "),
+                               QStringLiteral("APN"),
+                               QStringLiteral("Baudrate"),
+                               QStringLiteral("CANopen"),
+                               QStringLiteral("COB-ID"),
+                               QStringLiteral("Clean Session"),
+                               QStringLiteral("Ethernet"),
+                               QStringLiteral("Firmware"),
+                               QStringLiteral("GSM / GPRS / LTE"),
+                               QStringLiteral("Gateway"),
+                               QStringLiteral("Hex"),
+                               QStringLiteral("Index"),
+                               QStringLiteral("Information"),
+                               QStringLiteral("MQTT"),
+                               QStringLiteral("MQTT Publish"),
+                               QStringLiteral("MQTT Subscribe"),
+                               QStringLiteral("NTP (Network Time Protocol)"),
+                               QStringLiteral("OK"),
+                               QStringLiteral("PIN"),
+                               QStringLiteral("Port"),
+                               QStringLiteral("Position"),
+                               QStringLiteral("QoS"),
+                               QStringLiteral("Retained"),
+                               QStringLiteral("TLS (Transport Layer Security)"),
+                               QStringLiteral("Topic")};
     const StringTable german = readGerman();
     for (int index = 0; index < StringTable::kLanguageLimit; ++index) {
         if (hasText(index) && !shared.contains(builtInText(index)))
@@ -151,7 +162,8 @@ TEST(GermanLanguage, LoadsAsTheLanguageGerman)
     QString language = QStringLiteral("German");
     Load_Language(table, QStringLiteral(DIZ_LANGUAGE_DIR), language);
     EXPECT_EQ(language, QStringLiteral("German"));
-    EXPECT_EQ(table.text(1837), QStringLiteral("SDO-Client-Zeitüberschreitung (1/10 Millisekunden)"));
+    EXPECT_EQ(table.text(1837),
+              QStringLiteral("SDO-Client-Zeitüberschreitung (1/10 Millisekunden)"));
     // The entries from the language-file limit on keep their English texts.
     EXPECT_EQ(table.text(5105), builtInText(5105));
 }

@@ -67,8 +67,8 @@ inline bool isControl(const QWidget *widget)
            qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget) ||
            qobject_cast<const QAbstractSpinBox *>(widget) ||
            qobject_cast<const QAbstractItemView *>(widget) ||
-           qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget) ||
-           qobject_cast<const QProgressBar *>(widget);
+           qobject_cast<const QPlainTextEdit *>(widget) ||
+           qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QProgressBar *>(widget);
 }
 
 inline bool isScrollViewport(const QWidget *widget)
@@ -96,6 +96,14 @@ inline int widestLine(const QFontMetrics &metrics, const QString &text)
 // The caption fault of widget, or an empty text.
 inline QString captionFault(const QWidget *widget)
 {
+    // A caption set through FittedText shows shortened when it does not fit.
+    QString shown;
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        shown = label->text();
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        shown = button->text();
+    if (shown != FittedText::text(widget))
+        return QStringLiteral("%1 is shortened to \"%2\"").arg(nameOf(widget), shown);
     const QFontMetrics metrics = widget->fontMetrics();
     const auto tooWide = [&](const QString &text, int room) {
         const int needed = widestLine(metrics, text);
@@ -157,20 +165,12 @@ inline QString captionFault(const QWidget *widget)
         return tooWide(withoutMnemonic(group->title()), label.width());
     }
     if (const auto *tabs = qobject_cast<const QTabBar *>(widget)) {
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (!tabs->isTabVisible(i))
-                continue;
-            const QString text = withoutMnemonic(tabs->tabText(i));
-            const int needed = metrics.horizontalAdvance(text);
-            // The style's own room for a tab's text: the tab less its padding.
-            const int padding = tabs->tabSizeHint(i).width() - needed;
-            const int room = tabs->tabRect(i).width() - padding;
-            if (needed > room)
-                return QStringLiteral("tab \"%1\" of %2 is cut: its text needs %3 px, it has %4")
-                    .arg(text, nameOf(widget))
-                    .arg(needed)
-                    .arg(room);
-        }
+        // A tab bar narrower than its tabs with their whole texts shortens them or scrolls.
+        if (tabs->sizeHint().width() > tabs->width())
+            return QStringLiteral("the tabs of %1 are cut: they need %2 px, they have %3")
+                .arg(nameOf(widget))
+                .arg(tabs->sizeHint().width())
+                .arg(tabs->width());
     }
     return {};
 }
@@ -214,10 +214,13 @@ inline QStringList check(const QWidget *root)
         // Cut by what holds it, unless that is scrolled content.
         QRect rect = shownRect(widget, root);
         const QRect whole = rect;
+        bool scrolled = false;
         for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
             const QRect upRect(up == root ? QPoint() : up->mapTo(root, QPoint()), up->size());
-            if (!isScrollViewport(up) && !upRect.contains(whole))
-                faults.append(QStringLiteral("%1 sticks out of %2").arg(nameOf(widget), nameOf(up)));
+            scrolled = scrolled || isScrollViewport(up);
+            if (!scrolled && !upRect.contains(whole))
+                faults.append(
+                    QStringLiteral("%1 sticks out of %2").arg(nameOf(widget), nameOf(up)));
             rect &= upRect;
             if (up == root)
                 break;

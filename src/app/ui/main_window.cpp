@@ -54,6 +54,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+// standard
+#include <algorithm>
+
 namespace {
 
 using ButtonIcons::Picture;
@@ -345,6 +348,14 @@ void TFDizazuredoeFirmWare::Set_Lang()
                  {m_pdo, 39, 40},          {m_eds, 41, 42},       {m_createBin, 17, 26}};
     for (const auto &step : steps)
         FittedText::set(step.button, s[step.caption], s[step.hint]);
+    // A button alone on its row widens for a longer caption, up to the width of the frame of
+    // the configuration name above the steps; the two of step 1 keep theirs side by side.
+    for (StepButton *button :
+         {m_prmGen, m_mqttSetTopic, m_sdoServer, m_sdoClient, m_pdo, m_eds, m_createBin}) {
+        const int needed = button->widthFor(FittedText::text(button));
+        button->resize(std::clamp(needed, int(StepButton::kWidth), m_shape2->width()),
+                       StepButton::kHeight);
+    }
 
     Show_Configuration_Labels();
 }

@@ -100,12 +100,10 @@ void CategoryPanel::layOutRows()
             }
             int left = item.left;
             int width = item.width > 0 ? item.width : widget->sizeHint().width();
-            if (item.kind == RowItemKind::Field) {
-                if (left >= kFieldLeft)
-                    left += m_fieldShift;
-                else if (item.width > 0)
-                    width += m_fieldShift;
-            }
+            if (left >= kFieldLeft)
+                left += m_fieldShift;
+            else if (item.kind == RowItemKind::Field && item.width > 0)
+                width += m_fieldShift;
             if (item.kind == RowItemKind::Label) {
                 const int height = widget->sizeHint().height();
                 widget->setGeometry(left, top + kLabelDrop, width, height);

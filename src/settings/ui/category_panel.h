@@ -80,9 +80,10 @@ public:
     // Places the shown rows one below the other, hides the others and sets the height.
     void layOutRows();
 
-    // Moves the field column shift px to the right of kFieldLeft, for captions longer than
-    // the room before it; a control that starts left of the field column and reaches into it
-    // (a check box with its caption) widens by as much. Takes effect at the next layOutRows.
+    // Moves the field column, and whatever stands right of kFieldLeft, shift px to the right,
+    // for captions longer than the room before it; a control of the caption column with a
+    // width of its own (a check box with its caption) widens by as much. Takes effect at the
+    // next layOutRows.
     void setFieldShift(int shift) { m_fieldShift = shift; }
     int fieldShift() const { return m_fieldShift; }
 
