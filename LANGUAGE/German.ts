@@ -9,6 +9,52 @@
     </message>
 </context>
 <context>
+    <name>CertificateCheck</name>
+    <message>
+        <source>missing from the Certificates folder</source>
+        <translation>fehlt im Ordner Certificates</translation>
+    </message>
+    <message>
+        <source>binary DER: convert it to PEM</source>
+        <translation>binäres DER: bitte in PEM umwandeln</translation>
+    </message>
+    <message>
+        <source>no private key in the file</source>
+        <translation>kein privater Schlüssel in der Datei</translation>
+    </message>
+    <message>
+        <source>no file chosen</source>
+        <translation>keine Datei gewählt</translation>
+    </message>
+    <message>
+        <source>encrypted: the password is missing</source>
+        <translation>verschlüsselt: das Passwort fehlt</translation>
+    </message>
+    <message>
+        <source>does not open with the password</source>
+        <translation>lässt sich mit dem Passwort nicht öffnen</translation>
+    </message>
+    <message>
+        <source>no readable certificate in the file</source>
+        <translation>kein lesbares Zertifikat in der Datei</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionTest</name>
+    <message>
+        <source>Name lookup</source>
+        <translation>Namensauflösung</translation>
+    </message>
+    <message>
+        <source>TCP connect</source>
+        <translation>TCP-Verbindungsaufbau</translation>
+    </message>
+    <message>
+        <source>TLS handshake</source>
+        <translation>TLS-Handshake</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionTestWindow</name>
     <message>
         <source>Test connection</source>
@@ -46,6 +92,38 @@
         <source>Failed after %1 ms</source>
         <translation>Fehlgeschlagen nach %1 ms</translation>
     </message>
+    <message>
+        <source>(empty)</source>
+        <translation>(leer)</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Schritt</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Testing...</source>
+        <translation>Test läuft...</translation>
+    </message>
+    <message>
+        <source>running...</source>
+        <translation>läuft...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
 </context>
 <context>
     <name>DataArrayMapView</name>
@@ -71,6 +149,37 @@
     <message>
         <source>Discard your changes?</source>
         <translation>Änderungen verwerfen?</translation>
+    </message>
+</context>
+<context>
+    <name>FindingsModel</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Severity</source>
+        <translation>Schwere</translation>
+    </message>
+    <message>
+        <source>Document</source>
+        <translation>Dokument</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Stelle</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>%1, row %2</source>
+        <translation>%1, Zeile %2</translation>
     </message>
 </context>
 <context>
@@ -141,6 +250,14 @@ Undo takes the import back.</source>
         <translation>
 Rückgängig nimmt den Import zurück.</translation>
     </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
 </context>
 <context>
     <name>GridEditorDialog</name>
@@ -155,6 +272,10 @@ Rückgängig nimmt den Import zurück.</translation>
     <message>
         <source>Copy, paste, undo and CSV files for this table</source>
         <translation>Kopieren, Einfügen, Rückgängig und CSV-Dateien für diese Tabelle</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
     </message>
 </context>
 <context>
@@ -218,6 +339,14 @@ Rückgängig nimmt den Import zurück.</translation>
     <message>
         <source>%1: bytes %2 to %3 are free.</source>
         <translation>%1: Bytes %2 bis %3 sind frei.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Befunde</translation>
     </message>
 </context>
 <context>

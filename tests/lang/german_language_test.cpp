@@ -122,6 +122,7 @@ TEST(GermanLanguage, KeepsBlanksMarkersAndNumbersOfTheEnglishTexts)
 TEST(GermanLanguage, TranslatesAllButTheSharedTerms)
 {
     const QSet<QString> shared{QStringLiteral(" / "),
+                               QStringLiteral("?"),
                                QStringLiteral("APN"),
                                QStringLiteral("Baudrate"),
                                QStringLiteral("CANopen"),
@@ -148,9 +149,10 @@ TEST(GermanLanguage, TranslatesAllButTheSharedTerms)
                                QStringLiteral("Topic")};
     const StringTable german = readGerman();
     for (int index = 0; index < StringTable::kLanguageLimit; ++index) {
-        if (hasText(index) && !shared.contains(builtInText(index)))
+        if (hasText(index) && !shared.contains(builtInText(index))) {
             EXPECT_NE(german.text(index), builtInText(index))
                 << "STR" << index << " is still English";
+        }
     }
 }
 

@@ -69,15 +69,14 @@ ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget 
                            .arg(m_settings.port)
                            .arg(m_settings.tls ? tr(" with TLS") : QString())
                            .arg(m_settings.clientId.isEmpty()
-                                    ? QStringLiteral("(empty)")
+                                    ? tr("(empty)")
                                     : QString::fromUtf8(m_settings.clientId)));
     layout->addWidget(m_heading);
 
     m_steps = new QTreeWidget(this);
     m_steps->setObjectName(QStringLiteral("Steps"));
     m_steps->setColumnCount(3);
-    m_steps->setHeaderLabels(
-        {QStringLiteral("Step"), QStringLiteral("Time"), QStringLiteral("Result")});
+    m_steps->setHeaderLabels({tr("Step"), tr("Time"), tr("Result")});
     m_steps->setRootIsDecorated(false);
     m_steps->setWordWrap(true);
     m_steps->header()->setStretchLastSection(true);
@@ -108,7 +107,7 @@ ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget 
     m_again = new QPushButton(tr("Test again"), this);
     m_again->setObjectName(QStringLiteral("Btn_Again"));
     m_again->setAutoDefault(false);
-    m_close = new QPushButton(QStringLiteral("Cancel"), this);
+    m_close = new QPushButton(tr("Cancel"), this);
     m_close->setObjectName(QStringLiteral("Btn_Close"));
     m_close->setDefault(true);
     bottom->addWidget(m_busy);
@@ -151,9 +150,9 @@ void ConnectionTestWindow::start()
         item->setText(ResultColumn, {});
     }
     m_busy->setVisible(true);
-    m_outcome->setText(QStringLiteral("Testing..."));
+    m_outcome->setText(tr("Testing..."));
     m_again->setEnabled(false);
-    m_close->setText(QStringLiteral("Cancel"));
+    m_close->setText(tr("Cancel"));
 
     m_test = std::make_unique<ConnectionTest>(m_settings);
     m_test->setTimeLimit(m_limit);
@@ -208,7 +207,7 @@ void ConnectionTestWindow::stepStarted(ConnectionStepKind kind)
 {
     QTreeWidgetItem *item = m_steps->topLevelItem(int(kind));
     item->setIcon(StepColumn, style()->standardIcon(QStyle::SP_BrowserReload));
-    item->setText(ResultColumn, QStringLiteral("running..."));
+    item->setText(ResultColumn, tr("running..."));
     m_steps->scrollToItem(item);
 }
 
@@ -259,7 +258,7 @@ void ConnectionTestWindow::runEnded(const ConnectionTestReport &report)
     else
         m_outcome->setText(tr("Failed after %1 ms").arg(report.milliseconds));
     m_again->setEnabled(true);
-    m_close->setText(QStringLiteral("Close"));
+    m_close->setText(tr("Close"));
     emit testEnded();
 }
 

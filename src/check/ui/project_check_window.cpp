@@ -96,7 +96,7 @@ ProjectCheckWindow::ProjectCheckWindow(const StringTable &strings, OpenEditor op
     again->setText(tr("Check Again"));
     connect(again, &QPushButton::clicked, this, &ProjectCheckWindow::refresh);
     QPushButton *close = buttons->addButton("Btn_Close");
-    close->setText(QStringLiteral("Close"));
+    close->setText(tr("Close"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -158,7 +158,7 @@ void ProjectCheckWindow::buildFindingsTab()
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(filters);
     layout->addWidget(m_view, 1);
-    m_tabs->addTab(page, QStringLiteral("Findings"));
+    m_tabs->addTab(page, tr("Findings"));
 }
 
 void ProjectCheckWindow::buildMapTab()

@@ -35,9 +35,9 @@ GridEditActions::GridEditActions(GridView &view, GridTableModel &model, const Ta
     : QObject(parent), m_view(view), m_model(model), m_layout(layout), m_services(services),
       m_history(model)
 {
-    m_undo = makeAction(this, QStringLiteral("Undo"), {QKeySequence::Undo});
+    m_undo = makeAction(this, tr("Undo"), {QKeySequence::Undo});
     m_redo = makeAction(
-        this, QStringLiteral("Redo"),
+        this, tr("Redo"),
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     m_copy = makeAction(this, tr("Copy Cells"), {QKeySequence::Copy});
     m_paste = makeAction(this, tr("Paste Cells"), {QKeySequence::Paste});

@@ -108,7 +108,7 @@ void GridEditorDialog::FormCreate()
     // editors still have room.
     m_editMenu = new QToolButton(m_pages);
     m_editMenu->setObjectName(QStringLiteral("Btn_EditMenu"));
-    m_editMenu->setText(QStringLiteral("Edit"));
+    m_editMenu->setText(tr("Edit"));
     m_editMenu->setToolTip(tr("Copy, paste, undo and CSV files for this table"));
     m_editMenu->setPopupMode(QToolButton::InstantPopup);
     m_editMenu->setAutoRaise(true);
