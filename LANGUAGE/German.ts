@@ -430,5 +430,9 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
         <source>Double-click a keyword to insert it at the cursor</source>
         <translation>Doppelklick fügt das Schlüsselwort an der Schreibmarke ein</translation>
     </message>
+    <message>
+        <source>The value of the row, written as its Data Type says</source>
+        <translation>Der Wert der Zeile, geschrieben wie es ihr Datentyp vorgibt</translation>
+    </message>
 </context>
 </TS>

@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 // standard
 #include <functional>
@@ -249,6 +250,10 @@ TEST_P(DialogFit, UpdateProjectCheckAndConnectionTest)
 
     ConnectionTestWindow test(ConnectionSettings{}, m_window.get());
     expectFits(&test, QStringLiteral("connection-test"));
+    // The names of the steps are not shortened in their column.
+    auto *steps = test.findChild<QTreeWidget *>(QStringLiteral("Steps"));
+    ASSERT_NE(steps, nullptr);
+    EXPECT_LE(static_cast<QAbstractItemView *>(steps)->sizeHintForColumn(0), steps->columnWidth(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::Values("English", "German"),

@@ -13,6 +13,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+// standard
+#include <algorithm>
+
 namespace {
 
 enum Column
@@ -80,11 +83,13 @@ ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget 
     m_steps->setRootIsDecorated(false);
     m_steps->setWordWrap(true);
     m_steps->header()->setStretchLastSection(true);
-    m_steps->setColumnWidth(StepColumn, 150);
     m_steps->setColumnWidth(TimeColumn, 70);
     for (int k = 0; k < kConnectionStepCount; ++k)
         (new QTreeWidgetItem(m_steps, {connectionStepName(ConnectionStepKind(k))}))
             ->setIcon(StepColumn, blankIcon());
+    // A step name longer than the column (in another language) widens it.
+    m_steps->resizeColumnToContents(StepColumn);
+    m_steps->setColumnWidth(StepColumn, std::max(150, m_steps->columnWidth(StepColumn)));
     layout->addWidget(m_steps, 1);
     m_details = new QLabel(this);
     m_details->setObjectName(QStringLiteral("Details"));
