@@ -216,6 +216,13 @@ TEST_P(DialogFit, CommunicationSettings)
             settings->panel(position)->setExpanded(true);
         expectFits(settings, QStringLiteral("settings-device%1").arg(device));
     }
+    // English fits as the dialog always stood: fields from CategoryPanel::kFieldLeft on in a
+    // window of its defined width.
+    if (QLatin1String(GetParam()) == QLatin1String("English")) {
+        EXPECT_EQ(settings->width(), TFParGen::kClientWidth);
+        EXPECT_EQ(settings->control(QStringLiteral("E_MQTT_Server"))->x(),
+                  CategoryPanel::kFieldLeft);
+    }
 }
 
 TEST_P(DialogFit, TableEditors)

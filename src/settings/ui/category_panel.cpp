@@ -8,6 +8,7 @@
 
 // standard
 #include <algorithm>
+#include <limits>
 
 CategoryPanel::CategoryPanel(const QString &name, QWidget *parent) : QWidget(parent)
 {
@@ -119,6 +120,25 @@ void CategoryPanel::layOutRows()
     }
     m_bodyHeight = lastBottom + kBottomMargin;
     updateHeight();
+}
+
+int CategoryPanel::neededFieldShift(int gap) const
+{
+    int needed = 0;
+    for (const PanelRow &r : m_rows) {
+        int captionRight = 0;
+        int firstField = std::numeric_limits<int>::max();
+        for (const RowItem &item : r.items) {
+            if (item.left >= kFieldLeft)
+                firstField = std::min(firstField, item.left);
+            else if (item.kind == RowItemKind::Label)
+                captionRight =
+                    std::max(captionRight, item.left + item.widget->sizeHint().width() + gap);
+        }
+        if (firstField != std::numeric_limits<int>::max())
+            needed = std::max(needed, captionRight - firstField);
+    }
+    return needed;
 }
 
 void CategoryPanel::updateHeight()

@@ -86,6 +86,9 @@ public:
     // next layOutRows.
     void setFieldShift(int shift) { m_fieldShift = shift; }
     int fieldShift() const { return m_fieldShift; }
+    // The shift that gives every caption of the caption column, shown or not, its whole width
+    // and gap px more before the first field of its row; 0 when all fit already.
+    int neededFieldShift(int gap) const;
 
     // The top of the fields of the shown row at position (0 for the first shown row).
     static constexpr int fieldTop(int position) { return kFirstFieldTop + position * kRowPitch; }

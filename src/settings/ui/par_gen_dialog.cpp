@@ -1166,16 +1166,14 @@ int TFParGen::clientWidth() const
     return kClientWidth + (m_panels[0] ? m_panels[0]->fieldShift() : 0);
 }
 
-// The field column starts where the widest caption of a field leaves room for it, never left of
+// The field column moves right as far as the longest caption needs, never left of
 // CategoryPanel::kFieldLeft; the window widens by as much, so that the fields keep their width.
 void TFParGen::fitFieldColumn()
 {
     constexpr int kCaptionGap = 6;
-    int widest = 0;
-    for (const auto &[widget, index] : std::as_const(m_captions))
-        if (qobject_cast<QLabel *>(widget))
-            widest = std::max(widest, widget->sizeHint().width());
-    const int shift = std::max(0, kLabelLeft + widest + kCaptionGap - kFieldLeft);
+    int shift = 0;
+    for (const CategoryPanel *p : m_panels)
+        shift = std::max(shift, p->neededFieldShift(kCaptionGap));
     for (CategoryPanel *p : m_panels)
         p->setFieldShift(shift);
     setMinimumWidth(clientWidth());
