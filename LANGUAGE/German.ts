@@ -435,4 +435,42 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
         <translation>Der Wert der Zeile, geschrieben wie es ihr Datentyp vorgibt</translation>
     </message>
 </context>
+<context>
+    <name>UpdateService</name>
+    <message>
+        <source>The device cannot be checked: %1</source>
+        <translation>Das Gerät kann nicht geprüft werden: %1</translation>
+    </message>
+    <message>
+        <source>Device not found: no echo reply from %1</source>
+        <translation>Gerät nicht gefunden: keine Echo-Antwort von %1</translation>
+    </message>
+</context>
+<context>
+    <name>Updater</name>
+    <message>
+        <source>The updater program was not found: %1</source>
+        <translation>Das Update-Programm wurde nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>The updater program is not executable: %1</source>
+        <translation>Das Update-Programm ist nicht ausführbar: %1</translation>
+    </message>
+    <message>
+        <source>The updater program could not be started (%1): %2</source>
+        <translation>Das Update-Programm konnte nicht gestartet werden (%1): %2</translation>
+    </message>
+    <message>
+        <source>The updater program is still running after %1; it goes on without the configurator waiting for it: %2</source>
+        <translation>Das Update-Programm läuft nach %1 noch; es arbeitet weiter, ohne dass der Konfigurator darauf wartet: %2</translation>
+    </message>
+    <message>
+        <source>The updater program crashed: %1</source>
+        <translation>Das Update-Programm ist abgestürzt: %1</translation>
+    </message>
+    <message>
+        <source>The updater program ended with exit code %1: %2</source>
+        <translation>Das Update-Programm endete mit dem Exit-Code %1: %2</translation>
+    </message>
+</context>
 </TS>
