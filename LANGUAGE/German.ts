@@ -389,6 +389,22 @@ The settings of this session are not kept.</source>
         <translation>
 Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
     </message>
+    <message>
+        <source>It is the project&apos;s own %1; choose another name.</source>
+        <translation>Das ist die Datei %1 des Projekts selbst; bitte einen anderen Namen wählen.</translation>
+    </message>
+    <message>
+        <source>The EDS file %1 was not written.
+%2</source>
+        <translation>Die EDS-Datei %1 wurde nicht geschrieben.
+%2</translation>
+    </message>
+    <message>
+        <source>The EDS file was written:
+%1</source>
+        <translation>Die EDS-Datei wurde geschrieben:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>TFParGen</name>
