@@ -391,7 +391,7 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
     </message>
     <message>
         <source>It is the project&apos;s own %1; choose another name.</source>
-        <translation>Das ist die Datei %1 des Projekts selbst; bitte einen anderen Namen wählen.</translation>
+        <translation>Das ist die Projektdatei %1; bitte einen anderen Namen wählen.</translation>
     </message>
     <message>
         <source>The EDS file %1 was not written.
