@@ -346,15 +346,14 @@ void TFDizazuredoeFirmWare::Set_Lang()
     } steps[] = {{m_new, 15, 22},          {m_open, 16, 23},      {m_prmGen, 20, 24},
                  {m_mqttSetTopic, 21, 25}, {m_sdoServer, 35, 36}, {m_sdoClient, 37, 38},
                  {m_pdo, 39, 40},          {m_eds, 41, 42},       {m_createBin, 17, 26}};
-    for (const auto &step : steps)
-        FittedText::set(step.button, s[step.caption], s[step.hint]);
     // A button alone on its row widens for a longer caption, up to the width of the frame of
     // the configuration name above the steps; the two of step 1 keep theirs side by side.
-    for (StepButton *button :
-         {m_prmGen, m_mqttSetTopic, m_sdoServer, m_sdoClient, m_pdo, m_eds, m_createBin}) {
-        const int needed = button->widthFor(FittedText::text(button));
-        button->resize(std::clamp(needed, int(StepButton::kWidth), m_shape2->width()),
-                       StepButton::kHeight);
+    for (const auto &step : steps) {
+        if (step.button != m_new && step.button != m_open)
+            step.button->resize(std::clamp(step.button->widthFor(s[step.caption]),
+                                           int(StepButton::kWidth), m_shape2->width()),
+                                StepButton::kHeight);
+        FittedText::set(step.button, s[step.caption], s[step.hint]);
     }
 
     Show_Configuration_Labels();
