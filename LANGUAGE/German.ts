@@ -405,6 +405,10 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
         <translation>Die EDS-Datei wurde geschrieben:
 %1</translation>
     </message>
+    <message>
+        <source>Virtual Gateway: the compiled images run against an MQTT broker, before the hardware exists</source>
+        <translation>Virtuelles Gateway: die kompilierten Abbilder laufen gegen einen MQTT-Broker, noch bevor die Hardware da ist</translation>
+    </message>
 </context>
 <context>
     <name>TFParGen</name>
@@ -487,6 +491,93 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
     <message>
         <source>The updater program ended with exit code %1: %2</source>
         <translation>Das Update-Programm endete mit dem Exit-Code %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>VirtualGatewayWindow</name>
+    <message>
+        <source>Virtual Gateway</source>
+        <translation>Virtuelles Gateway</translation>
+    </message>
+    <message>
+        <source>the image&apos;s broker (HOST or HOST:PORT)</source>
+        <translation>der Broker des Abbilds (HOST oder HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>the image&apos;s client ID + &quot;-virtual&quot;</source>
+        <translation>die Client-ID des Abbilds + &quot;-virtual&quot;</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Broker</source>
+        <translation>Broker</translation>
+    </message>
+    <message>
+        <source>Client ID</source>
+        <translation>Client-ID</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <source>Topic</source>
+        <translation>Topic</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Bytes of IN</source>
+        <translation>Bytes im IN-Bereich</translation>
+    </message>
+    <message>
+        <source>Triggers</source>
+        <translation>Auslöser</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>IN (publish rows read it)</source>
+        <translation>IN (von Publish-Zeilen gelesen)</translation>
+    </message>
+    <message>
+        <source>OUT (subscribe rows write it)</source>
+        <translation>OUT (von Subscribe-Zeilen geschrieben)</translation>
+    </message>
+    <message>
+        <source>Publish rows</source>
+        <translation>Publish-Zeilen</translation>
+    </message>
+    <message>
+        <source>Filter the log</source>
+        <translation>Protokoll filtern</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Publish now</source>
+        <translation>Jetzt veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Connected to %1:%2 as %3</source>
+        <translation>Verbunden mit %1:%2 als %3</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@
 #include "support/fake_message_sink.h"
 #include "support/layout_faults.h"
 #include "update/ui/update_dialog.h"
+#include "virtual_gateway/ui/virtual_gateway_window.h"
 
 // Qt
 #include <QApplication>
@@ -244,7 +245,7 @@ TEST_P(DialogFit, TableEditors)
     expectFits(templ, QStringLiteral("template"));
 }
 
-TEST_P(DialogFit, UpdateProjectCheckAndConnectionTest)
+TEST_P(DialogFit, UpdateProjectCheckVirtualGatewayAndConnectionTest)
 {
     auto *update = dialog<TFBoot>();
     update->FormShow();
@@ -254,6 +255,9 @@ TEST_P(DialogFit, UpdateProjectCheckAndConnectionTest)
         m_window->context().strings, [](const EditorPlace &) {}, m_window.get());
     check.Check_Project(m_window->context().settings.projectFolder);
     expectFits(&check, QStringLiteral("project-check"));
+
+    VirtualGatewayWindow gateway(m_window.get());
+    expectFits(&gateway, QStringLiteral("virtual-gateway"));
 
     ConnectionTestWindow test(ConnectionSettings{}, m_window.get());
     expectFits(&test, QStringLiteral("connection-test"));
