@@ -537,7 +537,7 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
     </message>
     <message>
         <source>Bytes of IN</source>
-        <translation>Bytes im IN-Bereich</translation>
+        <translation>IN-Bytes</translation>
     </message>
     <message>
         <source>Triggers</source>
