@@ -3,6 +3,9 @@
 #include "base/atomic_file.h"
 #include "broker/openssl_support.h"
 
+// Qt
+#include <QCoreApplication>
+
 // OpenSSL
 #include <openssl/err.h>
 #include <openssl/x509_vfy.h>
@@ -60,7 +63,8 @@ bool isUsable(const TlsFile &file, TlsRole role, CertificateStatus &status)
                 QStringLiteral("%1 is not in the Certificates folder (%2): the gateway would "
                                "receive the file name instead of its content.")
                     .arg(file.fileName, file.path));
-        status.summary = QStringLiteral("missing from the Certificates folder");
+        status.summary =
+            QCoreApplication::translate("CertificateCheck", "missing from the Certificates folder");
         return false;
     }
     const QByteArray raw = rawBytes(file);
@@ -78,15 +82,17 @@ bool isUsable(const TlsFile &file, TlsRole role, CertificateStatus &status)
                     .arg(file.fileName,
                          key ? QStringLiteral("keys") : QStringLiteral("certificates"),
                          command.arg(file.fileName)));
-        status.summary = QStringLiteral("binary DER: convert it to PEM");
+        status.summary =
+            QCoreApplication::translate("CertificateCheck", "binary DER: convert it to PEM");
         return false;
     }
     finding(status, CertificateLevel::Error,
             QStringLiteral("%1 holds no PEM %2.")
                 .arg(file.fileName,
                      key ? QStringLiteral("private key") : QStringLiteral("certificate")));
-    status.summary = key ? QStringLiteral("no private key in the file")
-                         : QStringLiteral("no certificate in the file");
+    status.summary =
+        key ? QCoreApplication::translate("CertificateCheck", "no private key in the file")
+            : QStringLiteral("no certificate in the file");
     return false;
 }
 
@@ -178,7 +184,7 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
         status.role = role;
         status.fileName = file.fileName;
         if (file.fileName.isEmpty()) {
-            status.summary = QStringLiteral("no file chosen");
+            status.summary = QCoreApplication::translate("CertificateCheck", "no file chosen");
             continue;
         }
         status.level = CertificateLevel::Ok;
@@ -202,19 +208,22 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
                 finding(status, CertificateLevel::Error,
                         QStringLiteral("%1 holds no private key that can be read (%2).")
                             .arg(file.fileName, key.rawError));
-                status.summary = QStringLiteral("no private key in the file");
+                status.summary =
+                    QCoreApplication::translate("CertificateCheck", "no private key in the file");
                 break;
             case openssl::KeyProblem::NeedsPassword:
                 finding(status, CertificateLevel::Error,
                         QStringLiteral("The key is encrypted and no Client Key Password is set."));
-                status.summary = QStringLiteral("encrypted: the password is missing");
+                status.summary = QCoreApplication::translate("CertificateCheck",
+                                                             "encrypted: the password is missing");
                 break;
             case openssl::KeyProblem::WrongPassword:
                 finding(status, CertificateLevel::Error,
                         QStringLiteral("The key does not open with the Client Key Password "
                                        "(%1).")
                             .arg(key.rawError));
-                status.summary = QStringLiteral("does not open with the password");
+                status.summary = QCoreApplication::translate("CertificateCheck",
+                                                             "does not open with the password");
                 break;
             }
             continue;
@@ -225,7 +234,8 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
             finding(
                 status, CertificateLevel::Error,
                 QStringLiteral("%1 holds no PEM certificate that can be read.").arg(file.fileName));
-            status.summary = QStringLiteral("no readable certificate in the file");
+            status.summary = QCoreApplication::translate("CertificateCheck",
+                                                         "no readable certificate in the file");
             continue;
         }
         if (!certificates[size_t(i)].empty())

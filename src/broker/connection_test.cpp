@@ -3,6 +3,7 @@
 #include "broker/openssl_support.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QHostAddress>
 
 // standard
@@ -484,11 +485,11 @@ QString connectionStepName(ConnectionStepKind kind)
 {
     switch (kind) {
     case ConnectionStepKind::NameLookup:
-        return QStringLiteral("Name lookup");
+        return QCoreApplication::translate("ConnectionTest", "Name lookup");
     case ConnectionStepKind::TcpConnect:
-        return QStringLiteral("TCP connect");
+        return QCoreApplication::translate("ConnectionTest", "TCP connect");
     case ConnectionStepKind::TlsHandshake:
-        return QStringLiteral("TLS handshake");
+        return QCoreApplication::translate("ConnectionTest", "TLS handshake");
     case ConnectionStepKind::MqttConnect:
         return QStringLiteral("MQTT CONNECT");
     case ConnectionStepKind::Subscribe:

@@ -1,5 +1,8 @@
 #include "check/findings_model.h"
 
+// Qt
+#include <QCoreApplication>
+
 FindingsModel::FindingsModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void FindingsModel::setFindings(QList<Finding> findings)
@@ -63,8 +66,9 @@ QVariant FindingsModel::data(const QModelIndex &index, int role) const
         return {};
     switch (index.column()) {
     case SeverityColumn:
-        return finding.severity == FindingSeverity::Error ? QStringLiteral("Error")
-                                                          : QStringLiteral("Warning");
+        return finding.severity == FindingSeverity::Error
+                   ? QCoreApplication::translate("FindingsModel", "Error")
+                   : QCoreApplication::translate("FindingsModel", "Warning");
     case DocumentColumn:
         return projectFileName(finding.document);
     case PlaceColumn:
@@ -82,13 +86,13 @@ QVariant FindingsModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     switch (section) {
     case SeverityColumn:
-        return QStringLiteral("Severity");
+        return QCoreApplication::translate("FindingsModel", "Severity");
     case DocumentColumn:
-        return QStringLiteral("Document");
+        return QCoreApplication::translate("FindingsModel", "Document");
     case PlaceColumn:
-        return QStringLiteral("Place");
+        return QCoreApplication::translate("FindingsModel", "Place");
     case MessageColumn:
-        return QStringLiteral("Message");
+        return QCoreApplication::translate("FindingsModel", "Message");
     default:
         return {};
     }
@@ -97,7 +101,7 @@ QVariant FindingsModel::headerData(int section, Qt::Orientation orientation, int
 QString findingPlace(const Finding &finding)
 {
     if (finding.table)
-        return QStringLiteral("%1, row %2")
+        return QCoreApplication::translate("FindingsModel", "%1, row %2")
             .arg(QLatin1String(dataTableInfo(*finding.table).name))
             .arg(finding.row);
     if (!finding.field.isEmpty())

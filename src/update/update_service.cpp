@@ -3,6 +3,9 @@
 #include "image/image_compiler.h"
 #include "project/project.h"
 
+// Qt
+#include <QCoreApplication>
+
 UpdateServices UpdateServices::system()
 {
     return UpdateServices{createSystemIcmpEcho(), std::make_unique<EventLoopWaitClock>(),
@@ -126,9 +129,12 @@ void UpdateService::continueRoad(const UpdateRequest &request, const UpdateHooks
         if (check.answered)
             return Status::success();
         if (!check.failure.isEmpty())
-            return Error{QStringLiteral("The device cannot be checked: %1").arg(check.failure)};
+            return Error{
+                QCoreApplication::translate("UpdateService", "The device cannot be checked: %1")
+                    .arg(check.failure)};
         return Error{
-            QStringLiteral("Device not found: no echo reply from %1").arg(request.address)};
+            QCoreApplication::translate("UpdateService", "Device not found: no echo reply from %1")
+                .arg(request.address)};
     });
     // The presenter's window keeps working during the check; once it no longer wants the
     // update, nothing is written or started.

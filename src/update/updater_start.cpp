@@ -3,6 +3,7 @@
 #include "platform/wait_clock.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDir>
 
 QString Updater::programPath(const QString &workspace)
@@ -20,13 +21,16 @@ QString Updater::startFailureText(const StartFailure &failure, const QString &pr
     const QString path = QDir::toNativeSeparators(programPath);
     switch (failure.kind) {
     case StartFailure::Kind::NotFound:
-        return QStringLiteral("The updater program was not found: %1").arg(path);
+        return QCoreApplication::translate("Updater", "The updater program was not found: %1")
+            .arg(path);
     case StartFailure::Kind::NotExecutable:
-        return QStringLiteral("The updater program is not executable: %1").arg(path);
+        return QCoreApplication::translate("Updater", "The updater program is not executable: %1")
+            .arg(path);
     case StartFailure::Kind::Failed:
         break;
     }
-    return QStringLiteral("The updater program could not be started (%1): %2")
+    return QCoreApplication::translate("Updater",
+                                       "The updater program could not be started (%1): %2")
         .arg(failure.reason, path);
 }
 
@@ -34,15 +38,17 @@ QString Updater::endText(const UpdaterOutcome &outcome, const QString &programPa
 {
     const QString path = QDir::toNativeSeparators(programPath);
     if (!outcome.ended)
-        return QStringLiteral("The updater program is still running after %1; it goes on "
-                              "without the configurator waiting for it: %2")
+        return QCoreApplication::translate("Updater",
+                                           "The updater program is still running after %1; it "
+                                           "goes on without the configurator waiting for it: %2")
             .arg(limitMs % 1000 == 0 ? QStringLiteral("%1 s").arg(limitMs / 1000)
                                      : QStringLiteral("%1 ms").arg(limitMs),
                  path);
     if (outcome.exit.crashed)
-        return QStringLiteral("The updater program crashed: %1").arg(path);
+        return QCoreApplication::translate("Updater", "The updater program crashed: %1").arg(path);
     if (outcome.exit.exitCode != 0)
-        return QStringLiteral("The updater program ended with exit code %1: %2")
+        return QCoreApplication::translate("Updater",
+                                           "The updater program ended with exit code %1: %2")
             .arg(outcome.exit.exitCode)
             .arg(path);
     return QString();

@@ -656,8 +656,10 @@ TEST_F(MainWindowTest, TitlesWithoutTheDisplayName)
               QStringLiteral("Varnex - Configurator QC52318 - CANopen / MQTT "));
 }
 
-// A German language file whose captions are longer than the controls: every caption stays
-// inside its control, a shortened one ends with "…", and the whole text leads the tooltip.
+// A German language file whose captions are longer than the controls: a step button alone
+// on its row widens for its caption up to the width of the configuration frame; beyond that,
+// and in the controls that keep their size, every caption stays inside its control, a
+// shortened one ends with "…", and the whole text leads the tooltip.
 TEST_F(MainWindowTest, LongCaptionsAreShortenedInsideTheControls)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("LANGUAGE")));
@@ -667,7 +669,10 @@ TEST_F(MainWindowTest, LongCaptionsAreShortenedInsideTheControls)
                           "STR10 = Verwenden Sie Schritt 1, um eine Konfiguration zu \xC3\xB6"
                           "ffnen oder neu anzulegen\r\n"
                           "STR20 = Kommunikation einstellen\r\n"
-                          "STR24 = Die Hauptparameter der Protokolle einstellen\r\n"
+                          "STR21 = Die Topics f\xC3\xBCr das Ver\xC3\xB6"
+                          "ffentlichen und das Abonnieren \xC3\xBC"
+                          "ber MQTT festlegen\r\n"
+                          "STR25 = Die Topics festlegen\r\n"
                           "STR15 = Neue Konfiguration\r\n"));
     ASSERT_TRUE(
         writeFile(settingsFile(), QByteArray(settingsDocument("")).replace("English", "Deutsch")));
@@ -675,21 +680,30 @@ TEST_F(MainWindowTest, LongCaptionsAreShortenedInsideTheControls)
     TFDizazuredoeFirmWare &window = start();
 
     auto *settingsButton = control<QAbstractButton>("Btn_Prm_Gen");
-    EXPECT_EQ(settingsButton->size(), QSize(170, 36));
-    EXPECT_TRUE(settingsButton->text().endsWith(QChar(0x2026)))
-        << qPrintable(settingsButton->text());
-    EXPECT_EQ(settingsButton->toolTip(),
-              QStringLiteral("Kommunikation einstellen\nDie Hauptparameter der Protokolle "
-                             "einstellen"));
+    EXPECT_GT(settingsButton->width(), 170);
+    EXPECT_EQ(settingsButton->height(), 36);
+    EXPECT_EQ(settingsButton->text(), QStringLiteral("Kommunikation einstellen"));
+    EXPECT_EQ(settingsButton->toolTip(), QString(builtInText(24)));
+    auto *topicsButton = control<QAbstractButton>("Btn_MQTT_Set_Topic");
+    EXPECT_EQ(topicsButton->width(), control("Shape2")->width());
+    EXPECT_TRUE(topicsButton->text().endsWith(QChar(0x2026))) << qPrintable(topicsButton->text());
+    EXPECT_EQ(topicsButton->toolTip(),
+              QStringLiteral("Die Topics f\u00FCr das Ver\u00F6ffentlichen und das Abonnieren "
+                             "\u00FCber MQTT festlegen\nDie Topics festlegen"));
+    // The buttons that keep their size keep it.
+    EXPECT_EQ(control("Btn_New")->size(), QSize(170, 36));
+    EXPECT_EQ(control("Btn_SDO_Server_CANopen")->size(), QSize(170, 36));
     EXPECT_EQ(control<QAbstractButton>("Btn_New")->text(), QStringLiteral("Neue Konfiguration"));
     EXPECT_TRUE(labelText("L_Step_1").endsWith(QChar(0x2026)));
     EXPECT_EQ(control("L_Step_1")->toolTip(), QStringLiteral("Schritt Nummer 1"));
     EXPECT_TRUE(labelText("L_Name_Conf_L2").endsWith(QChar(0x2026)));
 
     // Whatever the text, it fits its control, and the controls keep their places.
-    const QList<QWidget *> fitted = {
-        control("L_Begin"), control("L_Step_1"), control("L_Name_Conf"), control("L_Name_Conf_L2"),
-        control("Btn_New"), control("Btn_Open"), control("Btn_Prm_Gen"), control("Btn_CreateBin")};
+    const QList<QWidget *> fitted = {control("L_Begin"),      control("L_Step_1"),
+                                     control("L_Name_Conf"),  control("L_Name_Conf_L2"),
+                                     control("Btn_New"),      control("Btn_Open"),
+                                     control("Btn_Prm_Gen"),  control("Btn_MQTT_Set_Topic"),
+                                     control("Btn_CreateBin")};
     for (QWidget *widget : fitted) {
         const QString shown = qobject_cast<QLabel *>(widget)
                                   ? qobject_cast<QLabel *>(widget)->text()

@@ -4,6 +4,8 @@
 #include "common/app_context.h"
 #include "common/maker_site.h"
 #include "common/settings_file.h"
+#include "common/ui/discard_question.h"
+#include "common/ui/ui_language.h"
 #include "fake_web.h"
 #include "loopback_http_server.h"
 #include "platform/qt_http_client.h"
@@ -18,6 +20,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -550,6 +553,41 @@ TEST_F(SoftOptions, TextsComeFromTheStringTable)
     context.strings.setText(309, QStringLiteral("Internet"));
     dialog().Set_Lang();
     EXPECT_EQ(widget<QCheckBox>("CB_En_Con")->text(), QStringLiteral("Internet"));
+}
+
+// The German that ships with the program: choosing it switches the string table and the
+// translation of the other texts together, with its flag beside its name; English brings
+// both back.
+TEST_F(SoftOptions, GermanSwitchesBothKindsOfTexts)
+{
+    for (const char *name : {"German.lng", "German.bmp"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(DIZ_LANGUAGE_DIR "/") + QString::fromLatin1(name),
+                                QDir(languageFolder).filePath(QString::fromLatin1(name))));
+    const auto english = qScopeGuard([] { UiLanguage::apply(QStringLiteral("English")); });
+    context.settings.language = QStringLiteral("English");
+    dialog().FormShow();
+    ASSERT_EQ(text("L_L2"), QStringLiteral("German"));
+    EXPECT_TRUE(shown("I_L2"));
+    // black, red and gold from the top
+    const QPixmap flag = widget<QLabel>("I_L2")->pixmap();
+    const QImage picture = flag.toImage();
+    EXPECT_EQ(picture.pixelColor(flag.width() / 2, flag.height() / 4).black(), 255);
+    EXPECT_EQ(picture.pixelColor(flag.width() / 2, flag.height() / 2).red(), 221);
+    EXPECT_GT(picture.pixelColor(flag.width() / 2, flag.height() * 3 / 4).green(), 180);
+
+    messages.answers = {true};
+    dialog().LangClick(2);
+    EXPECT_EQ(dialog().languageInUse(), QStringLiteral("German"));
+    EXPECT_EQ(context.strings.text(302), QStringLiteral("Sprache"));
+    EXPECT_EQ(UiLanguage::installed(), QStringLiteral("German"));
+    EXPECT_EQ(DiscardQuestion::text(), QStringLiteral("Änderungen verwerfen?"));
+    EXPECT_EQ(text("L_Sel_Lang"), QStringLiteral("Gewählte Sprache: German"));
+
+    messages.answers = {true};
+    dialog().LangClick(1);
+    EXPECT_EQ(context.strings.text(302), QStringLiteral("Language"));
+    EXPECT_TRUE(UiLanguage::installed().isEmpty());
+    EXPECT_EQ(DiscardQuestion::text(), QStringLiteral("Discard your changes?"));
 }
 
 // The about box shows its fixed texts; the logo and the web address open the product page.

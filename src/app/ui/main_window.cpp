@@ -25,6 +25,7 @@
 #include "common/ui/grid_view.h"
 #include "common/ui/step_button.h"
 #include "common/ui/title_panel.h"
+#include "common/ui/ui_language.h"
 #include "common/workspace.h"
 #include "lang/language_file.h"
 #include "mqtt/ui/mqtt_set_topic_dialog.h"
@@ -52,6 +53,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+
+// standard
+#include <algorithm>
 
 namespace {
 
@@ -143,8 +147,9 @@ void TFDizazuredoeFirmWare::FormCreate(const QString &workspace)
     m_title->setCode(Product::code());
     m_title->setDescription(Product::description());
 
-    // 7. String table in the remembered language.
+    // 7. String table in the remembered language, and the translation of the other texts.
     Load_Language(m_context.strings, settings.languageFolder, settings.language);
+    UiLanguage::apply(settings.language);
 
     // 8. The last configuration, when its folder still exists.
     Restore_Last_Configuration();
@@ -328,10 +333,10 @@ void TFDizazuredoeFirmWare::Set_Lang()
     m_info->setToolTip(s[12]);
     m_opz->setToolTip(s[13]);
     m_close->setToolTip(s[14]);
-    m_check->setToolTip(QStringLiteral("Project Check: every problem of the configuration and "
-                                       "the map of its data array"));
-    m_gatewayButton->setToolTip(QStringLiteral("Virtual Gateway: the compiled images run against "
-                                               "an MQTT broker, before the hardware exists"));
+    m_check->setToolTip(tr("Project Check: every problem of the configuration and "
+                           "the map of its data array"));
+    m_gatewayButton->setToolTip(tr("Virtual Gateway: the compiled images run against "
+                                   "an MQTT broker, before the hardware exists"));
 
     const struct
     {
@@ -341,8 +346,15 @@ void TFDizazuredoeFirmWare::Set_Lang()
     } steps[] = {{m_new, 15, 22},          {m_open, 16, 23},      {m_prmGen, 20, 24},
                  {m_mqttSetTopic, 21, 25}, {m_sdoServer, 35, 36}, {m_sdoClient, 37, 38},
                  {m_pdo, 39, 40},          {m_eds, 41, 42},       {m_createBin, 17, 26}};
-    for (const auto &step : steps)
+    // A button alone on its row widens for a longer caption, up to the width of the frame of
+    // the configuration name above the steps; the two of step 1 keep theirs side by side.
+    for (const auto &step : steps) {
+        if (step.button != m_new && step.button != m_open)
+            step.button->resize(std::clamp(step.button->widthFor(s[step.caption]),
+                                           int(StepButton::kWidth), m_shape2->width()),
+                                StepButton::kHeight);
         FittedText::set(step.button, s[step.caption], s[step.hint]);
+    }
 
     Show_Configuration_Labels();
 }
@@ -534,7 +546,7 @@ QString TFDizazuredoeFirmWare::chooseEdsFile(const QString &proposed)
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveDialog_EDS"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Electronic Data Sheet (*.eds)"));
+    dialog.setNameFilter(tr("Electronic Data Sheet (*.eds)"));
     dialog.setDefaultSuffix(QStringLiteral("eds"));
     dialog.setDirectory(m_context.settings.projectFolder);
     dialog.selectFile(proposed);
@@ -618,8 +630,8 @@ void TFDizazuredoeFirmWare::L_VarnexClick()
 void TFDizazuredoeFirmWare::Report_Settings_Load_Error()
 {
     m_context.messages->error(m_settingsLoad.error().message +
-                              QStringLiteral("\nThe configurator starts with its default "
-                                             "settings."));
+                              tr("\nThe configurator starts with its default "
+                                 "settings."));
 }
 
 void TFDizazuredoeFirmWare::FormClose()
@@ -627,7 +639,7 @@ void TFDizazuredoeFirmWare::FormClose()
     const Status saved = Save_Setting(settingsFilePath(m_context.settings), m_context.settings);
     if (!saved)
         m_context.messages->error(saved.error().message +
-                                  QStringLiteral("\nThe settings of this session are not kept."));
+                                  tr("\nThe settings of this session are not kept."));
 }
 
 void TFDizazuredoeFirmWare::closeEvent(QCloseEvent *event)

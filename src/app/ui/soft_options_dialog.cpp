@@ -11,6 +11,7 @@
 #include "common/ui/common_look.h"
 #include "common/ui/fitted_text.h"
 #include "common/ui/title_panel.h"
+#include "common/ui/ui_language.h"
 #include "lang/language_file.h"
 #include "platform/url_opener.h"
 
@@ -327,7 +328,7 @@ void TFSoftOptions::Update_Lang_Page(int page)
     m_selLang->setText(str(304) + m_languageInUse);
     if (m_noLanguageFile)
         FittedText::set(m_pageLang,
-                        QStringLiteral("No language files in %1")
+                        tr("No language files in %1")
                             .arg(QDir::toNativeSeparators(m_context.settings.languageFolder)));
     else
         FittedText::set(m_pageLang,
@@ -384,6 +385,7 @@ void TFSoftOptions::LangClick(int slot)
     // dialog then has in use.
     QString loaded = chosen;
     Load_Language(m_context.strings, m_context.settings.languageFolder, loaded);
+    UiLanguage::apply(loaded);
     m_languageInUse = loaded;
     emit languageChanged();
     Update_Lang_Page(m_showPage);
@@ -416,7 +418,7 @@ void TFSoftOptions::Btn_Check_UpdateClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto idle = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         m_checkUpdateLink->setTextFormat(Qt::PlainText);
-        m_checkUpdateLink->setText(QStringLiteral("Checking for a newer version…"));
+        m_checkUpdateLink->setText(tr("Checking for a newer version…"));
         m_checkUpdateLink->show();
         m_checkUpdateLink->repaint();
         newer = m_context.http && Check_Version(*m_context.http, m_context.makerSite);

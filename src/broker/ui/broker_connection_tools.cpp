@@ -7,6 +7,7 @@
 #include "settings/par_gen_document.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDateTime>
 
 ConnectionTools::CertificateStatuses
@@ -22,7 +23,7 @@ BrokerConnectionTools::checkCertificates(const ParGenDocument &settings,
             CertificateStatus &status = unreadable[size_t(i)];
             status.role = TlsRole(i);
             status.level = CertificateLevel::Error;
-            status.summary = QStringLiteral("cannot be read");
+            status.summary = QCoreApplication::translate("BrokerConnectionTools", "cannot be read");
             status.details = {connection.error().message};
         }
         return unreadable;

@@ -13,6 +13,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+// standard
+#include <algorithm>
+
 namespace {
 
 enum Column
@@ -54,7 +57,7 @@ ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget 
     : QDialog(parent), m_settings(std::move(settings))
 {
     setObjectName(QStringLiteral("ConnectionTestWindow"));
-    setWindowTitle(QStringLiteral("Test connection"));
+    setWindowTitle(tr("Test connection"));
     CommonLook::apply(this);
     resize(720, 400);
 
@@ -62,30 +65,31 @@ ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget 
     m_heading = new QLabel(this);
     m_heading->setTextFormat(Qt::PlainText);
     m_heading->setWordWrap(true);
-    m_heading->setText(
-        QStringLiteral("Broker %1 port %2%3, client ID %4. Nothing is published; a gateway "
-                       "connected now with the same client ID is disconnected while the test "
-                       "runs.")
-            .arg(QString::fromUtf8(m_settings.host))
-            .arg(m_settings.port)
-            .arg(m_settings.tls ? QStringLiteral(" with TLS") : QString())
-            .arg(m_settings.clientId.isEmpty() ? QStringLiteral("(empty)")
-                                               : QString::fromUtf8(m_settings.clientId)));
+    m_heading->setText(tr("Broker %1 port %2%3, client ID %4. Nothing is published; a gateway "
+                          "connected now with the same client ID is disconnected while the test "
+                          "runs.")
+                           .arg(QString::fromUtf8(m_settings.host))
+                           .arg(m_settings.port)
+                           .arg(m_settings.tls ? tr(" with TLS") : QString())
+                           .arg(m_settings.clientId.isEmpty()
+                                    ? tr("(empty)")
+                                    : QString::fromUtf8(m_settings.clientId)));
     layout->addWidget(m_heading);
 
     m_steps = new QTreeWidget(this);
     m_steps->setObjectName(QStringLiteral("Steps"));
     m_steps->setColumnCount(3);
-    m_steps->setHeaderLabels(
-        {QStringLiteral("Step"), QStringLiteral("Time"), QStringLiteral("Result")});
+    m_steps->setHeaderLabels({tr("Step"), tr("Time"), tr("Result")});
     m_steps->setRootIsDecorated(false);
     m_steps->setWordWrap(true);
     m_steps->header()->setStretchLastSection(true);
-    m_steps->setColumnWidth(StepColumn, 150);
     m_steps->setColumnWidth(TimeColumn, 70);
     for (int k = 0; k < kConnectionStepCount; ++k)
         (new QTreeWidgetItem(m_steps, {connectionStepName(ConnectionStepKind(k))}))
             ->setIcon(StepColumn, blankIcon());
+    // A step name longer than the column (in another language) widens it.
+    m_steps->resizeColumnToContents(StepColumn);
+    m_steps->setColumnWidth(StepColumn, std::max(150, m_steps->columnWidth(StepColumn)));
     layout->addWidget(m_steps, 1);
     m_details = new QLabel(this);
     m_details->setObjectName(QStringLiteral("Details"));
@@ -105,10 +109,10 @@ ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget 
     m_busy->setMaximumWidth(120);
     m_outcome = new QLabel(this);
     m_outcome->setTextFormat(Qt::PlainText);
-    m_again = new QPushButton(QStringLiteral("Test again"), this);
+    m_again = new QPushButton(tr("Test again"), this);
     m_again->setObjectName(QStringLiteral("Btn_Again"));
     m_again->setAutoDefault(false);
-    m_close = new QPushButton(QStringLiteral("Cancel"), this);
+    m_close = new QPushButton(tr("Cancel"), this);
     m_close->setObjectName(QStringLiteral("Btn_Close"));
     m_close->setDefault(true);
     bottom->addWidget(m_busy);
@@ -151,9 +155,9 @@ void ConnectionTestWindow::start()
         item->setText(ResultColumn, {});
     }
     m_busy->setVisible(true);
-    m_outcome->setText(QStringLiteral("Testing..."));
+    m_outcome->setText(tr("Testing..."));
     m_again->setEnabled(false);
-    m_close->setText(QStringLiteral("Cancel"));
+    m_close->setText(tr("Cancel"));
 
     m_test = std::make_unique<ConnectionTest>(m_settings);
     m_test->setTimeLimit(m_limit);
@@ -208,7 +212,7 @@ void ConnectionTestWindow::stepStarted(ConnectionStepKind kind)
 {
     QTreeWidgetItem *item = m_steps->topLevelItem(int(kind));
     item->setIcon(StepColumn, style()->standardIcon(QStyle::SP_BrowserReload));
-    item->setText(ResultColumn, QStringLiteral("running..."));
+    item->setText(ResultColumn, tr("running..."));
     m_steps->scrollToItem(item);
 }
 
@@ -217,14 +221,14 @@ void ConnectionTestWindow::stepFinished(const ConnectionStep &step)
     QTreeWidgetItem *item = m_steps->topLevelItem(int(step.kind));
     item->setIcon(StepColumn, outcomeIcon(style(), step));
     const bool ran = step.outcome != StepOutcome::NotUsed && step.outcome != StepOutcome::Skipped;
-    item->setText(TimeColumn, ran ? QStringLiteral("%1 ms").arg(step.milliseconds) : QString());
+    item->setText(TimeColumn, ran ? tr("%1 ms").arg(step.milliseconds) : QString());
     item->setText(ResultColumn, step.summary);
     QStringList lines;
     if (!step.cause.isEmpty())
         lines.append(step.cause);
     lines += step.notes;
     if (!step.rawError.isEmpty())
-        lines.append(QStringLiteral("Library: ") + step.rawError);
+        lines.append(tr("Library: ") + step.rawError);
     for (const QString &line : lines) {
         auto *child = new QTreeWidgetItem(item);
         child->setText(ResultColumn, line);
@@ -254,13 +258,12 @@ void ConnectionTestWindow::runEnded(const ConnectionTestReport &report)
     for (const ConnectionStep &step : report.steps)
         warned = warned || step.outcome == StepOutcome::Warning;
     if (report.passed())
-        m_outcome->setText(
-            warned ? QStringLiteral("Passed with warnings in %1 ms").arg(report.milliseconds)
-                   : QStringLiteral("Passed in %1 ms").arg(report.milliseconds));
+        m_outcome->setText(warned ? tr("Passed with warnings in %1 ms").arg(report.milliseconds)
+                                  : tr("Passed in %1 ms").arg(report.milliseconds));
     else
-        m_outcome->setText(QStringLiteral("Failed after %1 ms").arg(report.milliseconds));
+        m_outcome->setText(tr("Failed after %1 ms").arg(report.milliseconds));
     m_again->setEnabled(true);
-    m_close->setText(QStringLiteral("Close"));
+    m_close->setText(tr("Close"));
     emit testEnded();
 }
 

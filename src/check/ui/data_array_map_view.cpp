@@ -84,19 +84,19 @@ QColor DataArrayMapView::tableColour(DataTable table)
 
 QString DataArrayMapView::byteText(int byte) const
 {
-    QString text = QStringLiteral("%1 byte %2").arg(dataAreaName(m_area)).arg(byte);
+    QString text = tr("%1 byte %2").arg(dataAreaName(m_area)).arg(byte);
     const std::span<const DataUse> uses =
         m_map ? m_map->uses(m_area, byte) : std::span<const DataUse>();
     if (uses.empty())
-        return text + QStringLiteral(": free");
+        return text + tr(": free");
     QStringList rows;
     for (const DataUse &use : uses)
-        rows.append(QStringLiteral("%1 row %2 (%3)")
+        rows.append(tr("%1 row %2 (%3)")
                         .arg(QLatin1String(dataTableInfo(use.table).name))
                         .arg(use.row)
                         .arg(dataAccessName(use.access)));
     if (m_map->conflict(m_area, byte))
-        text += QStringLiteral(", written by more than one row");
+        text += tr(", written by more than one row");
     return text + QStringLiteral(":\n") + rows.join(QLatin1Char('\n'));
 }
 

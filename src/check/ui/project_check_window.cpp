@@ -77,13 +77,13 @@ ProjectCheckWindow::ProjectCheckWindow(const StringTable &strings, OpenEditor op
       m_map(std::make_unique<DataArrayMap>())
 {
     setObjectName(QStringLiteral("TFProject_Check"));
-    setWindowTitle(QStringLiteral("Project Check"));
+    setWindowTitle(tr("Project Check"));
     CommonLook::apply(this);
 
     auto *title = new TitlePanel(this);
     title->setFixedHeight(TitlePanel::kHeight);
     title->setCode(Product::code());
-    title->setDescription(QStringLiteral("Project Check"));
+    title->setDescription(tr("Project Check"));
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PC_Tabs"));
@@ -93,10 +93,10 @@ ProjectCheckWindow::ProjectCheckWindow(const StringTable &strings, OpenEditor op
     auto *buttons = new ButtonPanel(this);
     buttons->setFixedHeight(ButtonPanel::kHeight);
     QPushButton *again = buttons->addButton("Btn_Check_Again");
-    again->setText(QStringLiteral("Check Again"));
+    again->setText(tr("Check Again"));
     connect(again, &QPushButton::clicked, this, &ProjectCheckWindow::refresh);
     QPushButton *close = buttons->addButton("Btn_Close");
-    close->setText(QStringLiteral("Close"));
+    close->setText(tr("Close"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -158,7 +158,7 @@ void ProjectCheckWindow::buildFindingsTab()
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(filters);
     layout->addWidget(m_view, 1);
-    m_tabs->addTab(page, QStringLiteral("Findings"));
+    m_tabs->addTab(page, tr("Findings"));
 }
 
 void ProjectCheckWindow::buildMapTab()
@@ -170,8 +170,8 @@ void ProjectCheckWindow::buildMapTab()
         connect(view, &DataArrayMapView::byteActivated, this, &ProjectCheckWindow::openPlace);
 
     auto *grids = new QGridLayout;
-    grids->addWidget(new QLabel(QStringLiteral("IN area: CANopen to MQTT"), page), 0, 0);
-    grids->addWidget(new QLabel(QStringLiteral("OUT area: MQTT to CANopen"), page), 0, 1);
+    grids->addWidget(new QLabel(tr("IN area: CANopen to MQTT"), page), 0, 0);
+    grids->addWidget(new QLabel(tr("OUT area: MQTT to CANopen"), page), 0, 1);
     grids->addWidget(m_inView, 1, 0);
     grids->addWidget(m_outView, 1, 1);
 
@@ -192,9 +192,9 @@ void ProjectCheckWindow::buildMapTab()
                           at / 4, (at % 4) * 2 + 1);
         ++at;
     }
-    auto *note = new QLabel(QStringLiteral("A cell takes the colour of the first row that writes "
-                                           "it; a lighter cell is only read; a red cross marks a "
-                                           "byte that more than one row writes."),
+    auto *note = new QLabel(tr("A cell takes the colour of the first row that writes "
+                               "it; a lighter cell is only read; a red cross marks a "
+                               "byte that more than one row writes."),
                             page);
 
     m_runLength = new QSpinBox(page);
@@ -204,7 +204,7 @@ void ProjectCheckWindow::buildMapTab()
     m_runArea = new QComboBox(page);
     m_runArea->setObjectName(QStringLiteral("CB_Free_Area"));
     m_runArea->addItems({QStringLiteral("IN"), QStringLiteral("OUT")});
-    auto *find = new QPushButton(QStringLiteral("Find Free Bytes"), page);
+    auto *find = new QPushButton(tr("Find Free Bytes"), page);
     find->setObjectName(QStringLiteral("Btn_Find_Free"));
     m_runResult = new QLabel(page);
     m_runResult->setObjectName(QStringLiteral("L_Free_Result"));
@@ -213,9 +213,9 @@ void ProjectCheckWindow::buildMapTab()
                     m_runLength->value());
     });
     auto *search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("Free run of"), page));
+    search->addWidget(new QLabel(tr("Free run of"), page));
     search->addWidget(m_runLength);
-    search->addWidget(new QLabel(QStringLiteral("bytes in"), page));
+    search->addWidget(new QLabel(tr("bytes in"), page));
     search->addWidget(m_runArea);
     search->addWidget(find);
     search->addWidget(m_runResult, 1);
@@ -226,7 +226,7 @@ void ProjectCheckWindow::buildMapTab()
     layout->addWidget(note);
     layout->addLayout(search);
     layout->addStretch(1);
-    m_tabs->addTab(page, QStringLiteral("Data Array Map"));
+    m_tabs->addTab(page, tr("Data Array Map"));
 }
 
 QSortFilterProxyModel *ProjectCheckWindow::findingsProxy() const
@@ -265,11 +265,10 @@ void ProjectCheckWindow::updateCounts()
 {
     const int errors = m_model->errorCount();
     const int warnings = m_model->warningCount();
-    m_showErrors->setText(QStringLiteral("Errors (%1)").arg(errors));
-    m_showWarnings->setText(QStringLiteral("Warnings (%1)").arg(warnings));
-    m_summary->setText(errors + warnings == 0
-                           ? QStringLiteral("Nothing found.")
-                           : QStringLiteral("Double-click a finding to open its editor."));
+    m_showErrors->setText(tr("Errors (%1)").arg(errors));
+    m_showWarnings->setText(tr("Warnings (%1)").arg(warnings));
+    m_summary->setText(errors + warnings == 0 ? tr("Nothing found.")
+                                              : tr("Double-click a finding to open its editor."));
 }
 
 void ProjectCheckWindow::openFinding(int viewRow)
@@ -303,13 +302,12 @@ int ProjectCheckWindow::findFreeRun(DataArea area, int length)
     m_inView->setHighlight(0, 0);
     m_outView->setHighlight(0, 0);
     if (start < 0) {
-        m_runResult->setText(QStringLiteral("No %1 free bytes in a row in the %2 area.")
-                                 .arg(length)
-                                 .arg(dataAreaName(area)));
+        m_runResult->setText(
+            tr("No %1 free bytes in a row in the %2 area.").arg(length).arg(dataAreaName(area)));
         return -1;
     }
     mapView(area)->setHighlight(start, length);
-    m_runResult->setText(QStringLiteral("%1: bytes %2 to %3 are free.")
+    m_runResult->setText(tr("%1: bytes %2 to %3 are free.")
                              .arg(dataAreaName(area))
                              .arg(start)
                              .arg(start + length - 1));

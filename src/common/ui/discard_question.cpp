@@ -2,11 +2,14 @@
 
 #include "common/message_sink.h"
 
+// Qt
+#include <QCoreApplication>
+
 namespace DiscardQuestion {
 
 QString text()
 {
-    return QStringLiteral("Discard your changes?");
+    return QCoreApplication::translate("DiscardQuestion", "Discard your changes?");
 }
 
 bool allowsClosing(MessageSink &messages, bool edited)

@@ -35,15 +35,15 @@ GridEditActions::GridEditActions(GridView &view, GridTableModel &model, const Ta
     : QObject(parent), m_view(view), m_model(model), m_layout(layout), m_services(services),
       m_history(model)
 {
-    m_undo = makeAction(this, QStringLiteral("Undo"), {QKeySequence::Undo});
+    m_undo = makeAction(this, tr("Undo"), {QKeySequence::Undo});
     m_redo = makeAction(
-        this, QStringLiteral("Redo"),
+        this, tr("Redo"),
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    m_copy = makeAction(this, QStringLiteral("Copy Cells"), {QKeySequence::Copy});
-    m_paste = makeAction(this, QStringLiteral("Paste Cells"), {QKeySequence::Paste});
-    m_delete = makeAction(this, QStringLiteral("Empty Cells"), {QKeySequence::Delete});
-    m_export = makeAction(this, QStringLiteral("Export Table to CSV..."), {});
-    m_import = makeAction(this, QStringLiteral("Import Table from CSV..."), {});
+    m_copy = makeAction(this, tr("Copy Cells"), {QKeySequence::Copy});
+    m_paste = makeAction(this, tr("Paste Cells"), {QKeySequence::Paste});
+    m_delete = makeAction(this, tr("Empty Cells"), {QKeySequence::Delete});
+    m_export = makeAction(this, tr("Export Table to CSV..."), {});
+    m_import = makeAction(this, tr("Import Table from CSV..."), {});
 
     // While a cell editor is open the keys belong to it: a pick list that does not take them
     // itself must not see its table change under it.
@@ -140,8 +140,8 @@ bool GridEditActions::pasteText(const QString &text)
         return false;
     }
     if (plan.overwritesUsedCells &&
-        !m_services.messages.question(QStringLiteral("Some of the cells to paste over already hold "
-                                                     "values. Do you want to overwrite them?")))
+        !m_services.messages.question(tr("Some of the cells to paste over already hold "
+                                         "values. Do you want to overwrite them?")))
         return false;
     return writeCells(m_model, plan.writes);
 }
@@ -159,7 +159,7 @@ QString GridEditActions::chooseFile(bool save) const
         QDir(folder).filePath(QString::fromLatin1(m_layout.section) + QStringLiteral(".csv"));
     if (m_chooseFile)
         return m_chooseFile(save, suggested);
-    const QString filter = QStringLiteral("CSV files (*.csv);;All files (*)");
+    const QString filter = tr("CSV files (*.csv);;All files (*)");
     QWidget *parent = m_view.window();
     return save ? QFileDialog::getSaveFileName(parent, m_export->text(), suggested, filter)
                 : QFileDialog::getOpenFileName(parent, m_import->text(), folder, filter);
@@ -188,19 +188,19 @@ bool GridEditActions::importCsv()
         return false;
     }
     const QString file = QDir::toNativeSeparators(path);
-    QString question = QStringLiteral("Replace every row of the table %1 with the %2 rows of %3?")
+    QString question = tr("Replace every row of the table %1 with the %2 rows of %3?")
                            .arg(m_tableName)
                            .arg(imported->rows)
                            .arg(file);
     if (!imported->missingColumns.isEmpty())
-        question += QStringLiteral("\nThe file has no column %1; those cells take their default.")
+        question += tr("\nThe file has no column %1; those cells take their default.")
                         .arg(imported->missingColumns.join(QStringLiteral(", ")));
     if (!m_services.messages.question(question))
         return false;
     replaceCells(m_model, imported->table);
 
     // What the check says about the imported rows, as OK would say it.
-    QString report = QStringLiteral("%1 rows imported from %2.").arg(imported->rows).arg(file);
+    QString report = tr("%1 rows imported from %2.").arg(imported->rows).arg(file);
     int failing = 0;
     std::optional<TableCheckFailure> first;
     for (int row = 1; row <= m_model.table().lastRow(); ++row) {
@@ -211,18 +211,18 @@ bool GridEditActions::importCsv()
         }
     }
     if (first)
-        report += QStringLiteral("\nThe check refuses %1 rows; the first: %2")
+        report += tr("\nThe check refuses %1 rows; the first: %2")
                       .arg(failing)
                       .arg(first->message(m_services.strings));
     else
-        report += QStringLiteral("\nThe check finds no error.");
+        report += tr("\nThe check finds no error.");
     const int dropped = m_layout.firstDroppedRow(m_model.table());
     if (dropped > 0)
-        report += QStringLiteral("\nRow %1 comes after the first row with an empty %2 and would "
-                                 "not be saved.")
+        report += tr("\nRow %1 comes after the first row with an empty %2 and would "
+                     "not be saved.")
                       .arg(dropped)
                       .arg(columnName(m_layout.keyColumn));
-    report += QStringLiteral("\nUndo takes the import back.");
+    report += tr("\nUndo takes the import back.");
     if (first || dropped > 0)
         m_services.messages.warning(report);
     else

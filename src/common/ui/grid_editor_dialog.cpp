@@ -11,6 +11,7 @@
 #include "lang/string_table.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -43,19 +44,22 @@ enum BlockText : int
 constexpr int kRowButtonWidth = 110;
 
 // The two questions that keep rows from vanishing without a word. The string table has no
-// texts for them, so they are English in every language.
+// texts for them: they go through the translation of the widget texts.
 QString insertLosesRowQuestion(int row, const QString &table)
 {
-    return QStringLiteral("Row %1 of %2 holds data and is lost when a row is inserted. "
-                          "Insert the row anyway?")
+    return QCoreApplication::translate(
+               "GridEditorDialog", "Row %1 of %2 holds data and is lost when a row is inserted. "
+                                   "Insert the row anyway?")
         .arg(row)
         .arg(table);
 }
 
 QString saveDropsRowsQuestion(int dropped, int blank, const QString &key, const QString &table)
 {
-    return QStringLiteral("Row %1 of %2 holds data, but row %3 has an empty %4: rows from %3 on "
-                          "are not saved. Save without them?")
+    return QCoreApplication::translate(
+               "GridEditorDialog",
+               "Row %1 of %2 holds data, but row %3 has an empty %4: rows from %3 on "
+               "are not saved. Save without them?")
         .arg(dropped)
         .arg(table)
         .arg(blank)
@@ -104,8 +108,8 @@ void GridEditorDialog::FormCreate()
     // editors still have room.
     m_editMenu = new QToolButton(m_pages);
     m_editMenu->setObjectName(QStringLiteral("Btn_EditMenu"));
-    m_editMenu->setText(QStringLiteral("Edit"));
-    m_editMenu->setToolTip(QStringLiteral("Copy, paste, undo and CSV files for this table"));
+    m_editMenu->setText(tr("Edit"));
+    m_editMenu->setToolTip(tr("Copy, paste, undo and CSV files for this table"));
     m_editMenu->setPopupMode(QToolButton::InstantPopup);
     m_editMenu->setAutoRaise(true);
     auto *menu = new QMenu(m_editMenu);

@@ -22,6 +22,12 @@ int StepButton::textRoom() const
     return width() - kPictureSize - 3 * kMargin;
 }
 
+int StepButton::widthFor(const QString &text) const
+{
+    // One pixel more than the advance: the shortening measures the text rounded up.
+    return fontMetrics().horizontalAdvance(text) + 1 + kPictureSize + 3 * kMargin;
+}
+
 void StepButton::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);

@@ -18,6 +18,8 @@ public:
 
     // The width in pixels that the caption has beside the picture.
     int textRoom() const;
+    // The width of a button whose caption text shows whole.
+    int widthFor(const QString &text) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

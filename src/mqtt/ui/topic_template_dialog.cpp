@@ -22,7 +22,7 @@
 namespace {
 
 // The keywords a template can hold and what each stands for. The string table has no texts
-// for them, so the descriptions are English in every language.
+// for them: the descriptions go through the translation of the widget texts.
 struct Keyword
 {
     const char *keyword;
@@ -30,7 +30,8 @@ struct Keyword
 };
 
 constexpr Keyword kKeywords[] = {
-    {"$VALUE$", "The value of the row, written as its Data Type says"},
+    {"$VALUE$",
+     QT_TRANSLATE_NOOP("TFTopicTemplate", "The value of the row, written as its Data Type says")},
 };
 
 } // namespace
@@ -81,7 +82,7 @@ void TFTopicTemplate::FormCreate()
     m_keywords->horizontalHeader()->setStretchLastSection(true);
     m_keywords->setColumnWidth(0, 140);
     m_keywords->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_keywords->setToolTip(QStringLiteral("Double-click a keyword to insert it at the cursor"));
+    m_keywords->setToolTip(tr("Double-click a keyword to insert it at the cursor"));
     m_keywords->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_keywords->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_keywords, &QTableWidget::cellDoubleClicked, this,
@@ -187,7 +188,7 @@ void TFTopicTemplate::Laod_Keywords()
         auto *name = new QTableWidgetItem(QString::fromLatin1(keyword.keyword));
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         m_keywords->setItem(row, 0, name);
-        auto *description = new QTableWidgetItem(QString::fromLatin1(keyword.description));
+        auto *description = new QTableWidgetItem(tr(keyword.description));
         description->setFlags(description->flags() & ~Qt::ItemIsEditable);
         m_keywords->setItem(row, 1, description);
         ++row;

@@ -8,6 +8,7 @@
 
 // standard
 #include <algorithm>
+#include <limits>
 
 CategoryPanel::CategoryPanel(const QString &name, QWidget *parent) : QWidget(parent)
 {
@@ -98,13 +99,18 @@ void CategoryPanel::layOutRows()
                 widget->hide();
                 continue;
             }
-            const int width = item.width > 0 ? item.width : widget->sizeHint().width();
+            int left = item.left;
+            int width = item.width > 0 ? item.width : widget->sizeHint().width();
+            if (left >= kFieldLeft)
+                left += m_fieldShift;
+            else if (item.kind == RowItemKind::Field && item.width > 0)
+                width += m_fieldShift;
             if (item.kind == RowItemKind::Label) {
                 const int height = widget->sizeHint().height();
-                widget->setGeometry(item.left, top + kLabelDrop, width, height);
+                widget->setGeometry(left, top + kLabelDrop, width, height);
                 lastBottom = std::max(lastBottom, top + kLabelDrop + height);
             } else {
-                widget->setGeometry(item.left, top, width, kFieldHeight);
+                widget->setGeometry(left, top, width, kFieldHeight);
                 lastBottom = std::max(lastBottom, top + kFieldHeight);
             }
             widget->show();
@@ -114,6 +120,25 @@ void CategoryPanel::layOutRows()
     }
     m_bodyHeight = lastBottom + kBottomMargin;
     updateHeight();
+}
+
+int CategoryPanel::neededFieldShift(int gap) const
+{
+    int needed = 0;
+    for (const PanelRow &r : m_rows) {
+        int captionRight = 0;
+        int firstField = std::numeric_limits<int>::max();
+        for (const RowItem &item : r.items) {
+            if (item.left >= kFieldLeft)
+                firstField = std::min(firstField, item.left);
+            else if (item.kind == RowItemKind::Label)
+                captionRight =
+                    std::max(captionRight, item.left + item.widget->sizeHint().width() + gap);
+        }
+        if (firstField != std::numeric_limits<int>::max())
+            needed = std::max(needed, captionRight - firstField);
+    }
+    return needed;
 }
 
 void CategoryPanel::updateHeight()

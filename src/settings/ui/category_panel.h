@@ -80,6 +80,16 @@ public:
     // Places the shown rows one below the other, hides the others and sets the height.
     void layOutRows();
 
+    // Moves the field column, and whatever stands right of kFieldLeft, shift px to the right,
+    // for captions longer than the room before it; a control of the caption column with a
+    // width of its own (a check box with its caption) widens by as much. Takes effect at the
+    // next layOutRows.
+    void setFieldShift(int shift) { m_fieldShift = shift; }
+    int fieldShift() const { return m_fieldShift; }
+    // The shift that gives every caption of the caption column, shown or not, its whole width
+    // and gap px more before the first field of its row; 0 when all fit already.
+    int neededFieldShift(int gap) const;
+
     // The top of the fields of the shown row at position (0 for the first shown row).
     static constexpr int fieldTop(int position) { return kFirstFieldTop + position * kRowPitch; }
 
@@ -98,4 +108,5 @@ private:
     QList<PanelRow> m_rows;
     bool m_expanded = true;
     int m_bodyHeight = 0;
+    int m_fieldShift = 0;
 };

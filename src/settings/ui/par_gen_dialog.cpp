@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -358,7 +359,7 @@ QString systemCertificateChooser(QWidget *parent, const QString &folder)
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("OD_Certificate"));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Any Files (*)"));
+    dialog.setNameFilter(QCoreApplication::translate("TFParGen", "Any Files (*)"));
     dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
@@ -679,7 +680,7 @@ void TFParGen::createField(CategoryPanel *p, const ParGenField &f)
         break;
     }
     case Kind::TestButton: {
-        auto *test = new QPushButton(QStringLiteral("Test connection"), p->body());
+        auto *test = new QPushButton(tr("Test connection"), p->body());
         registerControl(test, name);
         test->setAutoDefault(false);
         test->setToolTip(QStringLiteral(
@@ -974,12 +975,12 @@ QString TFParGen::ungreyingLine(QWidget *field)
     const auto choose = [this](int device) {
         auto *list = static_cast<QComboBox *>(control(QStringLiteral("CB_Select_Device_Device")));
         auto *label = static_cast<QLabel *>(control(QStringLiteral("L_Select_Device_Device")));
-        return QStringLiteral("The field is greyed: to edit it, choose \"%1\" as %2 in %3.")
+        return tr("The field is greyed: to edit it, choose \"%1\" as %2 in %3.")
             .arg(list->itemText(device).trimmed(), label->text().trimmed(), panel(1)->caption());
     };
     const auto untick = [this](const char *name) {
         auto *box = static_cast<QCheckBox *>(control(QString::fromLatin1(name)));
-        return QStringLiteral("The field is greyed: to edit it, untick \"%1\" in %2.")
+        return tr("The field is greyed: to edit it, untick \"%1\" in %2.")
             .arg(box->text().trimmed(), panelOf(box)->caption());
     };
     CategoryPanel *p = panelOf(field);
@@ -1014,6 +1015,7 @@ void TFParGen::CP_Expand(CategoryPanel *panel, bool expanded)
 void TFParGen::Move_GroupBoxs()
 {
     ensureBuilt();
+    fitFieldColumn();
     const int device = listIndex("CB_Select_Device_Device");
     const bool wifiDevice = device == 1;
     // A list without a selection counts as the mobile connection.
@@ -1155,8 +1157,28 @@ bool TFParGen::eventFilter(QObject *watched, QEvent *event)
 
 void TFParGen::FormResize()
 {
-    if (width() != kClientWidth)
-        resize(kClientWidth, height());
+    if (width() != clientWidth())
+        resize(clientWidth(), height());
+}
+
+int TFParGen::clientWidth() const
+{
+    return kClientWidth + (m_panels[0] ? m_panels[0]->fieldShift() : 0);
+}
+
+// The field column moves right as far as the longest caption needs, never left of
+// CategoryPanel::kFieldLeft; the window widens by as much, so that the fields keep their width.
+void TFParGen::fitFieldColumn()
+{
+    constexpr int kCaptionGap = 6;
+    int shift = 0;
+    for (const CategoryPanel *p : m_panels)
+        shift = std::max(shift, p->neededFieldShift(kCaptionGap));
+    for (CategoryPanel *p : m_panels)
+        p->setFieldShift(shift);
+    setMinimumWidth(clientWidth());
+    setMaximumWidth(clientWidth());
+    FormResize();
 }
 
 void TFParGen::resizeEvent(QResizeEvent *event)
@@ -1232,7 +1254,7 @@ void TFParGen::Btn_TestConnectionClick()
 {
     ensureBuilt();
     if (!m_tools) {
-        m_context.messages->error(QStringLiteral("The connection test is not available here."));
+        m_context.messages->error(tr("The connection test is not available here."));
         return;
     }
     // One test at a time: two clients of one ID would push each other off the broker.

@@ -171,6 +171,9 @@ private:
     QString ungreyingLine(QWidget *control);
     // The panel that holds widget, or null.
     CategoryPanel *panelOf(const QWidget *widget) const;
+    // The width of the window: kClientWidth, and more where captions move the field column.
+    int clientWidth() const;
+    void fitFieldColumn();
 
     // Every control of the panels, made from the one table of fields.
     void createFields();

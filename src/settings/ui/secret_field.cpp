@@ -1,6 +1,7 @@
 #include "settings/ui/secret_field.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,7 +37,8 @@ QToolButton *makeShowToggle(QLineEdit *field, const char *name)
     toggle->setObjectName(QString::fromLatin1(name));
     toggle->setCheckable(true);
     toggle->setIcon(eyeIcon());
-    toggle->setToolTip(QStringLiteral("Show the text while this button is pressed in"));
+    toggle->setToolTip(QCoreApplication::translate(
+        "SecretField", "Show the text while this button is pressed in"));
     toggle->setFocusPolicy(Qt::TabFocus);
     QObject::connect(toggle, &QToolButton::toggled, field, [field](bool shown) {
         field->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);

@@ -244,7 +244,7 @@ void TFBoot::Btn_UpdateClick()
         busy = on;
         if (on) {
             QApplication::setOverrideCursor(Qt::BusyCursor);
-            showStatus(QStringLiteral("Looking for the device…"));
+            showStatus(tr("Looking for the device…"));
         } else {
             showStatus(QString());
             QApplication::restoreOverrideCursor();
@@ -328,7 +328,7 @@ void TFBoot::showStatus(const QString &text)
 // message is shown.
 void TFBoot::showUpdaterRunning(qint64 waitedMs)
 {
-    const QString text = QStringLiteral("Ethernet_Update is running: %1 s").arg(waitedMs / 1000);
+    const QString text = tr("Ethernet_Update is running: %1 s").arg(waitedMs / 1000);
     if (!m_progress) {
         m_progress = std::make_unique<QProgressDialog>(this);
         m_progress->setObjectName(QStringLiteral("P_Updater_Running"));

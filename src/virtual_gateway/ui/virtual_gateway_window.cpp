@@ -59,22 +59,22 @@ enum RowColumn
 VirtualGatewayWindow::VirtualGatewayWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFVirtualGateway"));
-    setWindowTitle(QStringLiteral("Virtual Gateway"));
+    setWindowTitle(tr("Virtual Gateway"));
     resize(1100, 720);
 
     m_broker = new QLineEdit(this);
     m_broker->setObjectName(QStringLiteral("E_Broker"));
-    m_broker->setPlaceholderText(QStringLiteral("the image's broker (HOST or HOST:PORT)"));
+    m_broker->setPlaceholderText(tr("the image's broker (HOST or HOST:PORT)"));
     m_clientId = new QLineEdit(this);
     m_clientId->setObjectName(QStringLiteral("E_Client_ID"));
-    m_clientId->setPlaceholderText(QStringLiteral("the image's client ID + \"-virtual\""));
-    m_start = new QPushButton(QStringLiteral("Start"), this);
+    m_clientId->setPlaceholderText(tr("the image's client ID + \"-virtual\""));
+    m_start = new QPushButton(tr("Start"), this);
     m_start->setObjectName(QStringLiteral("Btn_Start"));
-    m_status = new QLabel(QStringLiteral("Stopped"), this);
+    m_status = new QLabel(tr("Stopped"), this);
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Broker"), this));
+    top->addWidget(new QLabel(tr("Broker"), this));
     top->addWidget(m_broker, 2);
-    top->addWidget(new QLabel(QStringLiteral("Client ID"), this));
+    top->addWidget(new QLabel(tr("Client ID"), this));
     top->addWidget(m_clientId, 2);
     top->addWidget(m_start);
     top->addWidget(m_status, 1);
@@ -94,10 +94,8 @@ VirtualGatewayWindow::VirtualGatewayWindow(QWidget *parent) : QDialog(parent)
 
     m_rows = new QTableWidget(0, RowColumnCount, this);
     m_rows->setObjectName(QStringLiteral("ACG_Publish"));
-    m_rows->setHorizontalHeaderLabels({QStringLiteral("Row"), QStringLiteral("Topic"),
-                                       QStringLiteral("Type"), QStringLiteral("Bytes of IN"),
-                                       QStringLiteral("Triggers"), QStringLiteral("Value"),
-                                       QString()});
+    m_rows->setHorizontalHeaderLabels({tr("Row"), tr("Topic"), tr("Type"), tr("Bytes of IN"),
+                                       tr("Triggers"), tr("Value"), QString()});
     m_rows->verticalHeader()->hide();
     m_rows->horizontalHeader()->setSectionResizeMode(RowTopic, QHeaderView::Stretch);
     connect(m_rows, &QTableWidget::cellChanged, this, [this](int row, int column) {
@@ -106,13 +104,13 @@ VirtualGatewayWindow::VirtualGatewayWindow(QWidget *parent) : QDialog(parent)
     });
 
     auto *areas = new QTabWidget(this);
-    areas->addTab(m_in, QStringLiteral("IN (publish rows read it)"));
-    areas->addTab(m_out, QStringLiteral("OUT (subscribe rows write it)"));
-    areas->addTab(m_rows, QStringLiteral("Publish rows"));
+    areas->addTab(m_in, tr("IN (publish rows read it)"));
+    areas->addTab(m_out, tr("OUT (subscribe rows write it)"));
+    areas->addTab(m_rows, tr("Publish rows"));
 
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("E_Log_Filter"));
-    m_filter->setPlaceholderText(QStringLiteral("Filter the log"));
+    m_filter->setPlaceholderText(tr("Filter the log"));
     connect(m_filter, &QLineEdit::textChanged, this, &VirtualGatewayWindow::showLog);
     m_log = new QPlainTextEdit(this);
     m_log->setObjectName(QStringLiteral("RE_Log"));
@@ -250,7 +248,7 @@ bool VirtualGatewayWindow::start()
         m_gateway.reset();
         return false;
     }
-    m_start->setText(QStringLiteral("Stop"));
+    m_start->setText(tr("Stop"));
     m_broker->setEnabled(false);
     m_clientId->setEnabled(false);
     m_timer->start();
@@ -265,8 +263,8 @@ void VirtualGatewayWindow::stop()
     takeUpdates();
     m_timer->stop();
     m_gateway.reset();
-    m_start->setText(QStringLiteral("Start"));
-    m_status->setText(QStringLiteral("Stopped"));
+    m_start->setText(tr("Start"));
+    m_status->setText(tr("Stopped"));
     m_broker->setEnabled(true);
     m_clientId->setEnabled(true);
 }
@@ -300,7 +298,7 @@ void VirtualGatewayWindow::fillRows()
         value->setToolTip(QStringLiteral("Type a value as %1 and press Enter")
                               .arg(payload::dataTypeName(*row.type)));
         m_rows->setItem(i, RowValue, value);
-        auto *publish = new QPushButton(QStringLiteral("Publish now"), m_rows);
+        auto *publish = new QPushButton(tr("Publish now"), m_rows);
         publish->setObjectName(QStringLiteral("Btn_Publish_%1").arg(row.row));
         connect(publish, &QPushButton::clicked, this, [this, number = row.row] {
             if (m_gateway)
@@ -381,11 +379,11 @@ void VirtualGatewayWindow::takeUpdates()
         appendLine(gatewayEventLine(event));
     if (!m_gateway)
         return;
-    m_status->setText(m_gateway->connected() ? QStringLiteral("Connected to %1:%2 as %3")
+    m_status->setText(m_gateway->connected() ? tr("Connected to %1:%2 as %3")
                                                    .arg(QString::fromUtf8(m_gateway->host()))
                                                    .arg(m_gateway->port())
                                                    .arg(QString::fromUtf8(m_gateway->clientId()))
-                                             : QStringLiteral("Not connected"));
+                                             : tr("Not connected"));
     // a byte that changed flashes until the next tick
     m_filling = true;
     for (int a = 0; a < 2; ++a) {

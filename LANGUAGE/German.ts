@@ -1,0 +1,583 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>BrokerConnectionTools</name>
+    <message>
+        <source>cannot be read</source>
+        <translation>kann nicht gelesen werden</translation>
+    </message>
+</context>
+<context>
+    <name>CertificateCheck</name>
+    <message>
+        <source>missing from the Certificates folder</source>
+        <translation>fehlt im Ordner Certificates</translation>
+    </message>
+    <message>
+        <source>binary DER: convert it to PEM</source>
+        <translation>binäres DER: bitte in PEM umwandeln</translation>
+    </message>
+    <message>
+        <source>no private key in the file</source>
+        <translation>kein privater Schlüssel in der Datei</translation>
+    </message>
+    <message>
+        <source>no file chosen</source>
+        <translation>keine Datei gewählt</translation>
+    </message>
+    <message>
+        <source>encrypted: the password is missing</source>
+        <translation>verschlüsselt: das Passwort fehlt</translation>
+    </message>
+    <message>
+        <source>does not open with the password</source>
+        <translation>lässt sich mit dem Passwort nicht öffnen</translation>
+    </message>
+    <message>
+        <source>no readable certificate in the file</source>
+        <translation>kein lesbares Zertifikat in der Datei</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionTest</name>
+    <message>
+        <source>Name lookup</source>
+        <translation>Namensauflösung</translation>
+    </message>
+    <message>
+        <source>TCP connect</source>
+        <translation>TCP-Verbindungsaufbau</translation>
+    </message>
+    <message>
+        <source>TLS handshake</source>
+        <translation>TLS-Handshake</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionTestWindow</name>
+    <message>
+        <source>Test connection</source>
+        <translation>Verbindung testen</translation>
+    </message>
+    <message>
+        <source>Broker %1 port %2%3, client ID %4. Nothing is published; a gateway connected now with the same client ID is disconnected while the test runs.</source>
+        <translation>Broker %1, Port %2%3, Client-ID %4. Es wird nichts veröffentlicht; ein Gateway, das gerade mit derselben Client-ID verbunden ist, wird für die Dauer des Tests getrennt.</translation>
+    </message>
+    <message>
+        <source> with TLS</source>
+        <translation> mit TLS</translation>
+    </message>
+    <message>
+        <source>Test again</source>
+        <translation>Erneut testen</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>Library: </source>
+        <translation>Bibliothek: </translation>
+    </message>
+    <message>
+        <source>Passed with warnings in %1 ms</source>
+        <translation>Bestanden mit Warnungen in %1 ms</translation>
+    </message>
+    <message>
+        <source>Passed in %1 ms</source>
+        <translation>Bestanden in %1 ms</translation>
+    </message>
+    <message>
+        <source>Failed after %1 ms</source>
+        <translation>Fehlgeschlagen nach %1 ms</translation>
+    </message>
+    <message>
+        <source>(empty)</source>
+        <translation>(leer)</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>Schritt</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Testing...</source>
+        <translation>Test läuft...</translation>
+    </message>
+    <message>
+        <source>running...</source>
+        <translation>läuft...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>DataArrayMapView</name>
+    <message>
+        <source>%1 byte %2</source>
+        <translation>%1 Byte %2</translation>
+    </message>
+    <message>
+        <source>: free</source>
+        <translation>: frei</translation>
+    </message>
+    <message>
+        <source>%1 row %2 (%3)</source>
+        <translation>%1 Zeile %2 (%3)</translation>
+    </message>
+    <message>
+        <source>, written by more than one row</source>
+        <translation>, von mehr als einer Zeile geschrieben</translation>
+    </message>
+</context>
+<context>
+    <name>DiscardQuestion</name>
+    <message>
+        <source>Discard your changes?</source>
+        <translation>Änderungen verwerfen?</translation>
+    </message>
+</context>
+<context>
+    <name>FindingsModel</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Severity</source>
+        <translation>Schwere</translation>
+    </message>
+    <message>
+        <source>Document</source>
+        <translation>Dokument</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Stelle</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>%1, row %2</source>
+        <translation>%1, Zeile %2</translation>
+    </message>
+</context>
+<context>
+    <name>GridEditActions</name>
+    <message>
+        <source>Copy Cells</source>
+        <translation>Zellen kopieren</translation>
+    </message>
+    <message>
+        <source>Paste Cells</source>
+        <translation>Zellen einfügen</translation>
+    </message>
+    <message>
+        <source>Empty Cells</source>
+        <translation>Zellen leeren</translation>
+    </message>
+    <message>
+        <source>Export Table to CSV...</source>
+        <translation>Tabelle als CSV exportieren...</translation>
+    </message>
+    <message>
+        <source>Import Table from CSV...</source>
+        <translation>Tabelle aus CSV importieren...</translation>
+    </message>
+    <message>
+        <source>Some of the cells to paste over already hold values. Do you want to overwrite them?</source>
+        <translation>Einige der Zellen, in die eingefügt wird, enthalten bereits Werte. Sollen sie überschrieben werden?</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Replace every row of the table %1 with the %2 rows of %3?</source>
+        <translation>Alle Zeilen der Tabelle %1 durch die %2 Zeilen aus %3 ersetzen?</translation>
+    </message>
+    <message>
+        <source>
+The file has no column %1; those cells take their default.</source>
+        <translation>
+Die Datei hat keine Spalte %1; diese Zellen erhalten ihren Vorgabewert.</translation>
+    </message>
+    <message>
+        <source>%1 rows imported from %2.</source>
+        <translation>%1 Zeilen aus %2 importiert.</translation>
+    </message>
+    <message>
+        <source>
+The check refuses %1 rows; the first: %2</source>
+        <translation>
+Die Prüfung weist %1 Zeilen zurück; die erste: %2</translation>
+    </message>
+    <message>
+        <source>
+The check finds no error.</source>
+        <translation>
+Die Prüfung findet keinen Fehler.</translation>
+    </message>
+    <message>
+        <source>
+Row %1 comes after the first row with an empty %2 and would not be saved.</source>
+        <translation>
+Zeile %1 folgt auf die erste Zeile mit leerem Feld %2 und würde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>
+Undo takes the import back.</source>
+        <translation>
+Rückgängig nimmt den Import zurück.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+</context>
+<context>
+    <name>GridEditorDialog</name>
+    <message>
+        <source>Row %1 of %2 holds data and is lost when a row is inserted. Insert the row anyway?</source>
+        <translation>Zeile %1 von %2 enthält Daten und geht verloren, wenn eine Zeile eingefügt wird. Trotzdem einfügen?</translation>
+    </message>
+    <message>
+        <source>Row %1 of %2 holds data, but row %3 has an empty %4: rows from %3 on are not saved. Save without them?</source>
+        <translation>Zeile %1 von %2 enthält Daten, aber Zeile %3 hat ein leeres Feld %4: Zeilen ab %3 werden nicht gespeichert. Ohne sie speichern?</translation>
+    </message>
+    <message>
+        <source>Copy, paste, undo and CSV files for this table</source>
+        <translation>Kopieren, Einfügen, Rückgängig und CSV-Dateien für diese Tabelle</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectCheckWindow</name>
+    <message>
+        <source>Project Check</source>
+        <translation>Projektprüfung</translation>
+    </message>
+    <message>
+        <source>Check Again</source>
+        <translation>Erneut prüfen</translation>
+    </message>
+    <message>
+        <source>IN area: CANopen to MQTT</source>
+        <translation>IN-Bereich: CANopen nach MQTT</translation>
+    </message>
+    <message>
+        <source>OUT area: MQTT to CANopen</source>
+        <translation>OUT-Bereich: MQTT nach CANopen</translation>
+    </message>
+    <message>
+        <source>A cell takes the colour of the first row that writes it; a lighter cell is only read; a red cross marks a byte that more than one row writes.</source>
+        <translation>Eine Zelle hat die Farbe der ersten Zeile, die sie schreibt; eine hellere Zelle wird nur gelesen; ein rotes Kreuz markiert ein Byte, das mehr als eine Zeile schreibt.</translation>
+    </message>
+    <message>
+        <source>Find Free Bytes</source>
+        <translation>Freie Bytes suchen</translation>
+    </message>
+    <message>
+        <source>Free run of</source>
+        <translation>Freier Block von</translation>
+    </message>
+    <message>
+        <source>bytes in</source>
+        <translation>Byte im</translation>
+    </message>
+    <message>
+        <source>Data Array Map</source>
+        <translation>Belegung des Datenarrays</translation>
+    </message>
+    <message>
+        <source>Errors (%1)</source>
+        <translation>Fehler (%1)</translation>
+    </message>
+    <message>
+        <source>Warnings (%1)</source>
+        <translation>Warnungen (%1)</translation>
+    </message>
+    <message>
+        <source>Nothing found.</source>
+        <translation>Nichts gefunden.</translation>
+    </message>
+    <message>
+        <source>Double-click a finding to open its editor.</source>
+        <translation>Doppelklick auf einen Befund öffnet seinen Editor.</translation>
+    </message>
+    <message>
+        <source>No %1 free bytes in a row in the %2 area.</source>
+        <translation>Keine %1 freien Bytes am Stück im %2-Bereich.</translation>
+    </message>
+    <message>
+        <source>%1: bytes %2 to %3 are free.</source>
+        <translation>%1: Bytes %2 bis %3 sind frei.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Befunde</translation>
+    </message>
+</context>
+<context>
+    <name>SecretField</name>
+    <message>
+        <source>Show the text while this button is pressed in</source>
+        <translation>Den Text anzeigen, solange diese Taste eingedrückt ist</translation>
+    </message>
+</context>
+<context>
+    <name>TFBoot</name>
+    <message>
+        <source>Looking for the device…</source>
+        <translation>Gerät wird gesucht…</translation>
+    </message>
+    <message>
+        <source>Ethernet_Update is running: %1 s</source>
+        <translation>Ethernet_Update läuft: %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>TFDizazuredoeFirmWare</name>
+    <message>
+        <source>Project Check: every problem of the configuration and the map of its data array</source>
+        <translation>Projektprüfung: alle Probleme der Konfiguration und die Belegung ihres Datenarrays</translation>
+    </message>
+    <message>
+        <source>Electronic Data Sheet (*.eds)</source>
+        <translation>Elektronisches Datenblatt (*.eds)</translation>
+    </message>
+    <message>
+        <source>
+The configurator starts with its default settings.</source>
+        <translation>
+Der Konfigurator startet mit seinen Standardeinstellungen.</translation>
+    </message>
+    <message>
+        <source>
+The settings of this session are not kept.</source>
+        <translation>
+Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
+    </message>
+    <message>
+        <source>It is the project&apos;s own %1; choose another name.</source>
+        <translation>Das ist die Projektdatei %1; bitte einen anderen Namen wählen.</translation>
+    </message>
+    <message>
+        <source>The EDS file %1 was not written.
+%2</source>
+        <translation>Die EDS-Datei %1 wurde nicht geschrieben.
+%2</translation>
+    </message>
+    <message>
+        <source>The EDS file was written:
+%1</source>
+        <translation>Die EDS-Datei wurde geschrieben:
+%1</translation>
+    </message>
+    <message>
+        <source>Virtual Gateway: the compiled images run against an MQTT broker, before the hardware exists</source>
+        <translation>Virtuelles Gateway: die kompilierten Abbilder laufen gegen einen MQTT-Broker, noch bevor die Hardware da ist</translation>
+    </message>
+</context>
+<context>
+    <name>TFParGen</name>
+    <message>
+        <source>Test connection</source>
+        <translation>Verbindung testen</translation>
+    </message>
+    <message>
+        <source>The field is greyed: to edit it, choose &quot;%1&quot; as %2 in %3.</source>
+        <translation>Das Feld ist gesperrt: zum Bearbeiten „%1“ als %2 in %3 wählen.</translation>
+    </message>
+    <message>
+        <source>The field is greyed: to edit it, untick &quot;%1&quot; in %2.</source>
+        <translation>Das Feld ist gesperrt: zum Bearbeiten das Häkchen bei „%1“ in %2 entfernen.</translation>
+    </message>
+    <message>
+        <source>The connection test is not available here.</source>
+        <translation>Der Verbindungstest ist hier nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Any Files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>TFSoftOptions</name>
+    <message>
+        <source>No language files in %1</source>
+        <translation>Keine Sprachdateien in %1</translation>
+    </message>
+    <message>
+        <source>Checking for a newer version…</source>
+        <translation>Suche nach einer neueren Version…</translation>
+    </message>
+</context>
+<context>
+    <name>TFTopicTemplate</name>
+    <message>
+        <source>Double-click a keyword to insert it at the cursor</source>
+        <translation>Doppelklick fügt das Schlüsselwort an der Schreibmarke ein</translation>
+    </message>
+    <message>
+        <source>The value of the row, written as its Data Type says</source>
+        <translation>Der Wert der Zeile, geschrieben wie es ihr Datentyp vorgibt</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateService</name>
+    <message>
+        <source>The device cannot be checked: %1</source>
+        <translation>Das Gerät kann nicht geprüft werden: %1</translation>
+    </message>
+    <message>
+        <source>Device not found: no echo reply from %1</source>
+        <translation>Gerät nicht gefunden: keine Echo-Antwort von %1</translation>
+    </message>
+</context>
+<context>
+    <name>Updater</name>
+    <message>
+        <source>The updater program was not found: %1</source>
+        <translation>Das Update-Programm wurde nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <source>The updater program is not executable: %1</source>
+        <translation>Das Update-Programm ist nicht ausführbar: %1</translation>
+    </message>
+    <message>
+        <source>The updater program could not be started (%1): %2</source>
+        <translation>Das Update-Programm konnte nicht gestartet werden (%1): %2</translation>
+    </message>
+    <message>
+        <source>The updater program is still running after %1; it goes on without the configurator waiting for it: %2</source>
+        <translation>Das Update-Programm läuft nach %1 noch; es arbeitet weiter, ohne dass der Konfigurator darauf wartet: %2</translation>
+    </message>
+    <message>
+        <source>The updater program crashed: %1</source>
+        <translation>Das Update-Programm ist abgestürzt: %1</translation>
+    </message>
+    <message>
+        <source>The updater program ended with exit code %1: %2</source>
+        <translation>Das Update-Programm endete mit dem Exit-Code %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>VirtualGatewayWindow</name>
+    <message>
+        <source>Virtual Gateway</source>
+        <translation>Virtuelles Gateway</translation>
+    </message>
+    <message>
+        <source>the image&apos;s broker (HOST or HOST:PORT)</source>
+        <translation>der Broker des Abbilds (HOST oder HOST:PORT)</translation>
+    </message>
+    <message>
+        <source>the image&apos;s client ID + &quot;-virtual&quot;</source>
+        <translation>die Client-ID des Abbilds + &quot;-virtual&quot;</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Broker</source>
+        <translation>Broker</translation>
+    </message>
+    <message>
+        <source>Client ID</source>
+        <translation>Client-ID</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <source>Topic</source>
+        <translation>Topic</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Bytes of IN</source>
+        <translation>IN-Bytes</translation>
+    </message>
+    <message>
+        <source>Triggers</source>
+        <translation>Auslöser</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <source>IN (publish rows read it)</source>
+        <translation>IN (von Publish-Zeilen gelesen)</translation>
+    </message>
+    <message>
+        <source>OUT (subscribe rows write it)</source>
+        <translation>OUT (von Subscribe-Zeilen geschrieben)</translation>
+    </message>
+    <message>
+        <source>Publish rows</source>
+        <translation>Publish-Zeilen</translation>
+    </message>
+    <message>
+        <source>Filter the log</source>
+        <translation>Protokoll filtern</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Anhalten</translation>
+    </message>
+    <message>
+        <source>Publish now</source>
+        <translation>Jetzt veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Connected to %1:%2 as %3</source>
+        <translation>Verbunden mit %1:%2 als %3</translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation>Nicht verbunden</translation>
+    </message>
+</context>
+</TS>
