@@ -101,8 +101,8 @@ protected:
     int dialogsSeen = 0;
 };
 
-// "EDS File" asks for a name in the project folder, completes it with .eds and writes the
-// data sheet there without a message.
+// "EDS File" asks for a name in the project folder, completes it with .eds, writes the data
+// sheet there and says which file it wrote.
 TEST_F(MainWindowRoad, EdsFile_SavedUnderTheChosenName)
 {
     start();
@@ -119,7 +119,10 @@ TEST_F(MainWindowRoad, EdsFile_SavedUnderTheChosenName)
     click("Btn_CANopen_EDS");
 
     EXPECT_EQ(dialogsSeen, 1);
-    EXPECT_TRUE(messages.shown.isEmpty()) << qPrintable(messages.texts().join(u'\n'));
+    const QString written = QDir::toNativeSeparators(project() + QStringLiteral("/gateway.eds"));
+    ASSERT_EQ(messages.shown.size(), 1) << qPrintable(messages.texts().join(u'\n'));
+    EXPECT_EQ(messages.shown[0].kind, FakeMessageSink::Kind::Information);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("The EDS file was written:\n") + written);
     EXPECT_TRUE(contents(project() + QStringLiteral("/gateway.eds"))
                     .startsWith("[FileInfo]\r\nFileName=CANopen_MQTT.eds\r\n"));
 }
