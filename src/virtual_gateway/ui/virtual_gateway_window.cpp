@@ -197,6 +197,9 @@ void VirtualGatewayWindow::buildGrids()
         grid->horizontalHeader()->setMinimumSectionSize(
             grid->fontMetrics().horizontalAdvance(QStringLiteral("+15")) + 8);
         grid->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // rows as low as the text allows, so more of the area shows at once
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
         for (int r = 0; r < kGridRows; ++r)
             for (int c = 0; c < kColumns; ++c) {
                 auto *item = new QTableWidgetItem(QStringLiteral("00"));
@@ -397,11 +400,23 @@ void VirtualGatewayWindow::editByte(int row, int column)
 
 void VirtualGatewayWindow::appendLine(const QString &line)
 {
-    m_lines.push_back(line);
-    if (m_lines.size() > kLogLines)
+    appendLines({line});
+}
+
+// One append for all the lines of a tick: the log lays out and scrolls once, not once a line.
+void VirtualGatewayWindow::appendLines(const QStringList &lines)
+{
+    const QString filter = m_filter->text();
+    QStringList shown;
+    for (const QString &line : lines) {
+        m_lines.push_back(line);
+        if (filter.isEmpty() || line.contains(filter, Qt::CaseInsensitive))
+            shown << line;
+    }
+    while (m_lines.size() > kLogLines)
         m_lines.pop_front();
-    if (m_filter->text().isEmpty() || line.contains(m_filter->text(), Qt::CaseInsensitive))
-        m_log->appendPlainText(line);
+    if (!shown.isEmpty())
+        m_log->appendPlainText(shown.join(QLatin1Char('\n')));
 }
 
 void VirtualGatewayWindow::showLog()
@@ -420,8 +435,12 @@ void VirtualGatewayWindow::takeUpdates()
         std::lock_guard lock(m_pendingMutex);
         events.swap(m_pending);
     }
+    QStringList lines;
+    lines.reserve(qsizetype(events.size()));
     for (const GatewayEvent &event : events)
-        appendLine(gatewayEventLine(event));
+        lines << gatewayEventLine(event);
+    if (!lines.isEmpty())
+        appendLines(lines);
     if (!m_gateway)
         return;
     m_status->setText(m_gateway->connected() ? tr("Connected to %1:%2 as %3")

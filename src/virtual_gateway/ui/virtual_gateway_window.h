@@ -66,6 +66,7 @@ private:
     void setValue(int publishRow, const QString &text);
     void editByte(int row, int column);
     void appendLine(const QString &line);
+    void appendLines(const QStringList &lines);
 
     QString m_projectFolder;
     std::unique_ptr<VirtualGateway> m_gateway;
