@@ -5,72 +5,23 @@
 // broker and subscriber, in the same run. The closing lines give the messages per second of
 // both and their ratio, and the memory of the process over 10^5 messages of the gateway.
 
+#include "local_mosquitto.h"
 #include "median_reporter.h"
 #include "virtual_gateway/virtual_gateway.h"
 
 // Qt
 #include <QCoreApplication>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QThread>
 
 // standard
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kRows = 1024;
-
-quint16 freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
-// A mosquitto of its own on a free loopback port.
-class Broker
-{
-public:
-    bool start()
-    {
-        port = freePort();
-        QFile config(m_dir.filePath(QStringLiteral("mosquitto.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            return false;
-        // as root the broker would switch to its own user, who cannot read this folder
-        const passwd *me = getpwuid(getuid());
-        config.write(QStringLiteral("user %1\nlog_dest stderr\nallow_anonymous true\n"
-                                    "listener %2 127.0.0.1\n")
-                         .arg(QString::fromLocal8Bit(me ? me->pw_name : "root"))
-                         .arg(port)
-                         .toUtf8());
-        config.close();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), config.fileName()});
-        QByteArray output;
-        while (!output.contains(" running")) {
-            if (!m_process.waitForReadyRead(10000))
-                return false;
-            output += m_process.readAll();
-        }
-        return true;
-    }
-    ~Broker()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    quint16 port = 0;
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
 
 // mosquitto_sub on bench/#, one line "m" a message.
 class Subscriber
@@ -116,7 +67,7 @@ private:
     int m_counted = 0;
 };
 
-Broker *g_broker = nullptr;
+bench::Broker *g_broker = nullptr;
 Subscriber *g_subscriber = nullptr;
 
 GatewayConfig benchConfig()
@@ -253,7 +204,7 @@ BENCHMARK(BM_VirtualGatewayMemory)->Unit(benchmark::kMillisecond)->Iterations(1)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Broker broker;
+    bench::Broker broker;
     Subscriber subscriber;
     if (!broker.start() || !subscriber.start(broker.port)) {
         std::fputs("cannot start mosquitto and mosquitto_sub on a free loopback port\n", stderr);

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 // standard
 #include <functional>
@@ -316,7 +317,7 @@ TEST_F(MainWindowTest, VirtualGatewayOpensOnTheOpenConfiguration)
     });
     click("Btn_Virtual_Gateway");
 
-    EXPECT_EQ(tooltip, QStringLiteral("IN 5: MQTT Publish row 1 (read)"));
+    EXPECT_EQ(tooltip, QStringLiteral("IN Position 5: MQTT Publish row 1 (read)"));
     EXPECT_FALSE(running);
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
@@ -333,6 +334,32 @@ TEST_F(MainWindowTest, RememberedNameThatLeavesProjectsIsNotOpened)
         EXPECT_FALSE(window.context().settings.isConfigurationOpen()) << name;
         EXPECT_EQ(labelText("L_Name_Conf"), kString9);
     }
+}
+
+// The part of a picture that is painted: the box around its pixels that are not transparent.
+QRect paintedBox(const QIcon &icon, int size)
+{
+    const QImage image = icon.pixmap(size, size).toImage();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The Virtual Gateway button's picture is drawn at the buttons' 32 px as its neighbours' are,
+// not a small stock icon in the middle of the button.
+TEST_F(MainWindowTest, VirtualGatewayPictureIsAsLargeAsItsNeighbours)
+{
+    start();
+    const QRect info = paintedBox(control<QToolButton>("Btn_Info")->icon(), 32);
+    auto *gateway = control<QToolButton>("Btn_Virtual_Gateway");
+    EXPECT_EQ(gateway->iconSize(), QSize(32, 32));
+    const QRect picture = paintedBox(gateway->icon(), 32);
+    EXPECT_GE(picture.width(), info.width() - 4);
+    EXPECT_GE(picture.height(), info.height() - 4);
+    EXPECT_GE(picture.width(), 24);
 }
 
 const char *const kStepButtons[] = {

@@ -4,18 +4,25 @@
 // its running simulation is grabbed to a picture (VGW_SCREENSHOT names the file).
 
 #include "../broker/local_broker.h"
+#include "common/ui/button_panel.h"
+#include "common/ui/common_look.h"
+#include "common/ui/title_panel.h"
 #include "virtual_gateway/ui/virtual_gateway_window.h"
 
 // Qt
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 
 // standard
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,11 +48,9 @@ void settle(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-TEST(VirtualGatewayWindow, RunsTheOpenConfiguration)
+// One publish row on IN 16 ... 17 and one subscribe row on OUT 33, client ID "gw-window".
+void writeProject(TestProject &project)
 {
-    const LocalBroker &broker = sharedBroker();
-    ASSERT_TRUE(broker.started()) << broker.problem().toStdString();
-    TestProject project(broker);
     project.settings.MQTT_Client_ID = QStringLiteral("gw-window");
     MqttTopicDocument topics;
     GridTable &pub = topics.publish;
@@ -71,15 +76,26 @@ TEST(VirtualGatewayWindow, RunsTheOpenConfiguration)
     sub.setCell(1, MqttSubscribeColumn::Mnemonic, QStringLiteral("Setpoint"));
     ASSERT_TRUE(topics.save(project.paths().mqttSetTopic).ok());
     ASSERT_TRUE(project.settings.save(project.paths().parGen).ok());
+}
+
+TEST(VirtualGatewayWindow, RunsTheOpenConfiguration)
+{
+    const LocalBroker &broker = sharedBroker();
+    ASSERT_TRUE(broker.started()) << broker.problem().toStdString();
+    TestProject project(broker);
+    writeProject(project);
+    if (HasFatalFailure())
+        return;
 
     VirtualGatewayWindow window;
     window.setProject(project.folder());
     window.show();
     EXPECT_EQ(window.areaGrid(GatewayArea::In)->item(1, 0)->toolTip(),
-              QStringLiteral("IN 16: MQTT Publish row 1 (read)"));
+              QStringLiteral("IN Position 16: MQTT Publish row 1 (read)"));
     EXPECT_EQ(window.areaGrid(GatewayArea::Out)->item(2, 1)->toolTip(),
-              QStringLiteral("OUT 33: MQTT Subscribe row 1 (write)"));
-    EXPECT_EQ(window.areaGrid(GatewayArea::In)->item(0, 0)->toolTip(), QStringLiteral("IN 0"));
+              QStringLiteral("OUT Position 33: MQTT Subscribe row 1 (write)"));
+    EXPECT_EQ(window.areaGrid(GatewayArea::In)->item(0, 0)->toolTip(),
+              QStringLiteral("IN Position 0: used by no row"));
 
     window.brokerEdit()->setText(QStringLiteral("localhost:%1").arg(broker.plainPort));
     window.startButton()->click();
@@ -132,6 +148,77 @@ TEST(VirtualGatewayWindow, RunsTheOpenConfiguration)
     window.stop();
     EXPECT_EQ(window.startButton()->text(), QStringLiteral("Start"));
     EXPECT_TRUE(window.log()->toPlainText().contains(QStringLiteral("stopped by the user")));
+}
+
+// The window stands as every dialog of the program does; its grids read in decimal, as the
+// tables' Positions are typed, and fill the window's width; a long log line wraps; Enter in a
+// field does nothing to the running gateway, and Escape stops it cleanly and closes.
+TEST(VirtualGatewayWindow, LookGridsAndKeys)
+{
+    const LocalBroker &broker = sharedBroker();
+    ASSERT_TRUE(broker.started()) << broker.problem().toStdString();
+    TestProject project(broker);
+    writeProject(project);
+    if (HasFatalFailure())
+        return;
+
+    VirtualGatewayWindow window;
+    window.setProject(project.folder());
+    window.show();
+    window.resize(1100, 760);
+    settle(50);
+
+    EXPECT_NE(window.findChild<TitlePanel *>(), nullptr);
+    EXPECT_NE(window.findChild<ButtonPanel *>(), nullptr);
+    EXPECT_EQ(window.palette().color(QPalette::Window), CommonLook::background());
+
+    for (GatewayArea area : {GatewayArea::In, GatewayArea::Out}) {
+        QTableWidget *grid = window.areaGrid(area);
+        EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("+0"));
+        EXPECT_EQ(grid->horizontalHeaderItem(15)->text(), QStringLiteral("+15"));
+        EXPECT_EQ(grid->verticalHeaderItem(0)->text(), QStringLiteral("0"));
+        EXPECT_EQ(grid->verticalHeaderItem(2)->text(), QStringLiteral("32"));
+        EXPECT_EQ(grid->verticalHeaderItem(89)->text(), QStringLiteral("1424"));
+    }
+    // the last byte: row 1424, column +15
+    EXPECT_EQ(window.areaGrid(GatewayArea::Out)->item(89, 15)->toolTip(),
+              QStringLiteral("OUT Position 1439: used by no row"));
+    // the columns take the whole width of the grid shown, not half of it
+    QTableWidget *in = window.areaGrid(GatewayArea::In);
+    EXPECT_GE(in->horizontalHeader()->length(), in->viewport()->width() - 16);
+    EXPECT_GT(in->width(), window.width() * 3 / 4);
+
+    window.brokerEdit()->setText(QStringLiteral("localhost:%1").arg(broker.plainPort));
+    window.startButton()->click();
+    ASSERT_TRUE(logShows(window, QStringLiteral("subscribed row 1 win/set/+")))
+        << window.log()->toPlainText().toStdString();
+
+    // a line longer than the log is wide wraps: no sideways scrolling
+    window.resize(520, 760);
+    settle(50);
+    const QFontMetrics metrics(window.log()->font());
+    int longest = 0;
+    for (const QString &line : window.log()->toPlainText().split(QLatin1Char('\n')))
+        longest = std::max(longest, metrics.horizontalAdvance(line));
+    ASSERT_GT(longest, window.log()->viewport()->width());
+    EXPECT_EQ(window.log()->horizontalScrollBar()->maximum(), 0);
+
+    // Enter in a field or on a grid neither stops the gateway nor closes the window
+    for (QWidget *target : {static_cast<QWidget *>(window.logFilter()),
+                            static_cast<QWidget *>(window.areaGrid(GatewayArea::In))}) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        settle(20);
+        EXPECT_TRUE(window.isVisible()) << target->objectName().toStdString();
+        EXPECT_TRUE(window.running()) << target->objectName().toStdString();
+    }
+
+    window.logFilter()->setFocus();
+    QTest::keyClick(window.logFilter(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.running());
+    EXPECT_TRUE(window.log()->toPlainText().contains(QStringLiteral("stopped by the user")));
+    EXPECT_EQ(window.startButton()->text(), QStringLiteral("Start"));
 }
 
 } // namespace

@@ -246,6 +246,49 @@ void drawUpdateDevice(QPainter &p)
     p.drawPath(arrow);
 }
 
+// The gateway as a box drawn in dashes (it runs only in the computer), with a green arrow out
+// of it (what it publishes) and a blue arrow into it (what it receives).
+void drawVirtualGateway(QPainter &p)
+{
+    const QRectF box(3, 17, 26, 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(214, 220, 230));
+    p.drawRoundedRect(box, 2, 2);
+    QPen dashed = outline(1.6);
+    dashed.setStyle(Qt::DashLine);
+    dashed.setDashPattern({2.2, 1.6});
+    p.setPen(dashed);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box, 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    for (qreal x : {7.5, 12.5})
+        p.drawEllipse(QPointF(x, 23), 1.8, 1.8);
+    // out: up from the box
+    QPainterPath up;
+    up.moveTo(8, 15);
+    up.lineTo(8, 8);
+    up.lineTo(3.5, 8);
+    up.lineTo(10.5, 1);
+    up.lineTo(17.5, 8);
+    up.lineTo(13, 8);
+    up.lineTo(13, 15);
+    up.closeSubpath();
+    p.drawPath(up);
+    // in: down into the box
+    p.setBrush(kBlue);
+    QPainterPath down;
+    down.moveTo(19, 1);
+    down.lineTo(24, 1);
+    down.lineTo(24, 8);
+    down.lineTo(28.5, 8);
+    down.lineTo(21.5, 15);
+    down.lineTo(14.5, 8);
+    down.lineTo(19, 8);
+    down.closeSubpath();
+    p.drawPath(down);
+}
+
 // Paints one picture into any rectangle; the drawings use a 32 x 32 grid. Each size and mode
 // is drawn once and kept: a button repaints its picture on every hover, focus and press.
 class PaintedIconEngine final : public QIconEngine
@@ -330,6 +373,8 @@ private:
             return drawEdsFile(p);
         case Picture::UpdateDevice:
             return drawUpdateDevice(p);
+        case Picture::VirtualGateway:
+            return drawVirtualGateway(p);
         }
     }
 

@@ -21,6 +21,7 @@ enum class Picture
     PdoAccess,
     EdsFile,
     UpdateDevice,
+    VirtualGateway,
 };
 
 QIcon icon(Picture picture);

@@ -204,7 +204,7 @@ void TFDizazuredoeFirmWare::createControls()
                             style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     // The virtual gateway beside it: the configuration's images run against a broker.
     m_gatewayButton =
-        pictureButton("Btn_Virtual_Gateway", 400, style()->standardIcon(QStyle::SP_DriveNetIcon));
+        pictureButton("Btn_Virtual_Gateway", 400, ButtonIcons::icon(Picture::VirtualGateway));
 
     m_begin = CommonLook::label(this, "L_Begin", kStepLabelLeft, 84, true);
     m_shape2 = new QFrame(this);

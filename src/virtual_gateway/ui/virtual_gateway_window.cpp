@@ -2,6 +2,11 @@
 
 #include "check/data_array_map.h"
 #include "common/document_paths.h"
+#include "common/product.h"
+#include "common/ui/button_panel.h"
+#include "common/ui/common_look.h"
+#include "common/ui/enter_key.h"
+#include "common/ui/title_panel.h"
 #include "image/image_reader.h"
 #include "project/project.h"
 
@@ -60,39 +65,57 @@ VirtualGatewayWindow::VirtualGatewayWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFVirtualGateway"));
     setWindowTitle(tr("Virtual Gateway"));
-    resize(1100, 720);
+    CommonLook::apply(this);
 
-    m_broker = new QLineEdit(this);
+    auto *title = new TitlePanel(this);
+    title->setFixedHeight(TitlePanel::kHeight);
+    title->setCode(Product::code());
+    title->setDescription(tr("Virtual Gateway"));
+
+    auto *body = new QWidget(this);
+    m_broker = new QLineEdit(body);
     m_broker->setObjectName(QStringLiteral("E_Broker"));
     m_broker->setPlaceholderText(tr("the image's broker (HOST or HOST:PORT)"));
-    m_clientId = new QLineEdit(this);
+    m_clientId = new QLineEdit(body);
     m_clientId->setObjectName(QStringLiteral("E_Client_ID"));
     m_clientId->setPlaceholderText(tr("the image's client ID + \"-virtual\""));
-    m_start = new QPushButton(tr("Start"), this);
-    m_start->setObjectName(QStringLiteral("Btn_Start"));
-    m_status = new QLabel(tr("Stopped"), this);
+    m_status = new QLabel(tr("Stopped"), body);
+    m_status->setObjectName(QStringLiteral("L_Status"));
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(tr("Broker"), this));
+    top->addWidget(new QLabel(tr("Broker"), body));
     top->addWidget(m_broker, 2);
-    top->addWidget(new QLabel(tr("Client ID"), this));
+    top->addWidget(new QLabel(tr("Client ID"), body));
     top->addWidget(m_clientId, 2);
-    top->addWidget(m_start);
     top->addWidget(m_status, 1);
+
+    // No button is the default: Enter in a field or a grid keeps its own meaning and never
+    // starts, stops or closes anything; on a focused button it presses that button.
+    auto *buttons = new ButtonPanel(this);
+    buttons->setFixedHeight(ButtonPanel::kHeight);
+    m_start = buttons->addButton("Btn_Start");
+    m_start->setText(tr("Start"));
     connect(m_start, &QPushButton::clicked, this, [this] {
         if (running())
             stop();
         else
             start();
     });
+    QPushButton *close = buttons->addButton("Btn_Close");
+    close->setText(tr("Close"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton *button : {m_start, close}) {
+        button->setAutoDefault(false);
+        EnterKey::pressesButton(button);
+    }
 
-    m_in = new QTableWidget(kGridRows, kColumns, this);
+    m_in = new QTableWidget(kGridRows, kColumns, body);
     m_in->setObjectName(QStringLiteral("ASG_IN"));
-    m_out = new QTableWidget(kGridRows, kColumns, this);
+    m_out = new QTableWidget(kGridRows, kColumns, body);
     m_out->setObjectName(QStringLiteral("ASG_OUT"));
     buildGrids();
     connect(m_in, &QTableWidget::cellChanged, this, &VirtualGatewayWindow::editByte);
 
-    m_rows = new QTableWidget(0, RowColumnCount, this);
+    m_rows = new QTableWidget(0, RowColumnCount, body);
     m_rows->setObjectName(QStringLiteral("ACG_Publish"));
     m_rows->setHorizontalHeaderLabels({tr("Row"), tr("Topic"), tr("Type"), tr("Bytes of IN"),
                                        tr("Triggers"), tr("Value"), QString()});
@@ -103,35 +126,41 @@ VirtualGatewayWindow::VirtualGatewayWindow(QWidget *parent) : QDialog(parent)
             setValue(row + 1, m_rows->item(row, column)->text());
     });
 
-    auto *areas = new QTabWidget(this);
+    auto *areas = new QTabWidget(body);
     areas->addTab(m_in, tr("IN (publish rows read it)"));
     areas->addTab(m_out, tr("OUT (subscribe rows write it)"));
     areas->addTab(m_rows, tr("Publish rows"));
 
-    m_filter = new QLineEdit(this);
+    m_filter = new QLineEdit(body);
     m_filter->setObjectName(QStringLiteral("E_Log_Filter"));
     m_filter->setPlaceholderText(tr("Filter the log"));
     connect(m_filter, &QLineEdit::textChanged, this, &VirtualGatewayWindow::showLog);
-    m_log = new QPlainTextEdit(this);
+    m_log = new QPlainTextEdit(body);
     m_log->setObjectName(QStringLiteral("RE_Log"));
     m_log->setReadOnly(true);
     m_log->setMaximumBlockCount(int(kLogLines));
-    m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
-    auto *logBox = new QWidget(this);
+    // A long line wraps at the window's width, so every line reads whole without scrolling
+    // sideways or pointing at it; a topic or payload without spaces breaks anywhere.
+    m_log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_log->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    auto *logBox = new QWidget(body);
     auto *logLayout = new QVBoxLayout(logBox);
     logLayout->setContentsMargins(0, 0, 0, 0);
     logLayout->addWidget(m_filter);
     logLayout->addWidget(m_log);
 
-    auto *split = new QSplitter(Qt::Vertical, this);
+    auto *split = new QSplitter(Qt::Vertical, body);
     split->addWidget(areas);
     split->addWidget(logBox);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
     layout->addWidget(split);
+    CommonLook::frame(this, title, body, QMargins(8, 8, 8, 8), buttons);
+    resize(1100, 760);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(kTickMs);
@@ -143,18 +172,34 @@ VirtualGatewayWindow::~VirtualGatewayWindow()
     stop();
 }
 
+// Escape, the title bar's close and "Close" all come here: a running gateway stops first, so
+// it says goodbye to its broker before the window goes.
+void VirtualGatewayWindow::reject()
+{
+    stop();
+    QDialog::reject();
+}
+
 void VirtualGatewayWindow::buildGrids()
 {
+    // Positions are typed in decimal in the tables, so the grid reads in decimal too: a byte's
+    // Position is its row's label plus its column's.
+    QStringList columns;
+    for (int c = 0; c < kColumns; ++c)
+        columns << QStringLiteral("+%1").arg(c);
+    QStringList rows;
+    for (int r = 0; r < kGridRows; ++r)
+        rows << QString::number(r * kColumns);
     for (QTableWidget *grid : {m_in, m_out}) {
-        QStringList columns;
-        for (int c = 0; c < kColumns; ++c)
-            columns << QStringLiteral("%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
-        QStringList rows;
-        for (int r = 0; r < kGridRows; ++r)
-            rows << QString::number(r * kColumns);
         grid->setHorizontalHeaderLabels(columns);
         grid->setVerticalHeaderLabels(rows);
-        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        grid->horizontalHeader()->setMinimumSectionSize(
+            grid->fontMetrics().horizontalAdvance(QStringLiteral("+15")) + 8);
+        grid->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // rows as low as the text allows, so more of the area shows at once
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
         for (int r = 0; r < kGridRows; ++r)
             for (int c = 0; c < kColumns; ++c) {
                 auto *item = new QTableWidgetItem(QStringLiteral("00"));
@@ -182,10 +227,11 @@ void VirtualGatewayWindow::labelBytes()
                              .arg(QLatin1String(dataTableInfo(use.table).name))
                              .arg(use.row)
                              .arg(dataAccessName(use.access));
-            item->setToolTip(QStringLiteral("%1 %2").arg(dataAreaName(area)).arg(byte) +
-                             (users.isEmpty()
-                                  ? QString()
-                                  : QStringLiteral(": ") + users.join(QStringLiteral("; "))));
+            item->setToolTip(QStringLiteral("%1 Position %2: %3")
+                                 .arg(dataAreaName(area))
+                                 .arg(byte)
+                                 .arg(users.isEmpty() ? QStringLiteral("used by no row")
+                                                      : users.join(QStringLiteral("; "))));
             item->setBackground(users.isEmpty() ? QBrush() : QBrush(kUsed));
             item->setData(Qt::UserRole, !users.isEmpty());
         }
@@ -299,6 +345,8 @@ void VirtualGatewayWindow::fillRows()
                               .arg(payload::dataTypeName(*row.type)));
         m_rows->setItem(i, RowValue, value);
         auto *publish = new QPushButton(tr("Publish now"), m_rows);
+        publish->setAutoDefault(false);
+        EnterKey::pressesButton(publish);
         publish->setObjectName(QStringLiteral("Btn_Publish_%1").arg(row.row));
         connect(publish, &QPushButton::clicked, this, [this, number = row.row] {
             if (m_gateway)
@@ -352,11 +400,23 @@ void VirtualGatewayWindow::editByte(int row, int column)
 
 void VirtualGatewayWindow::appendLine(const QString &line)
 {
-    m_lines.push_back(line);
-    if (m_lines.size() > kLogLines)
+    appendLines({line});
+}
+
+// One append for all the lines of a tick: the log lays out and scrolls once, not once a line.
+void VirtualGatewayWindow::appendLines(const QStringList &lines)
+{
+    const QString filter = m_filter->text();
+    QStringList shown;
+    for (const QString &line : lines) {
+        m_lines.push_back(line);
+        if (filter.isEmpty() || line.contains(filter, Qt::CaseInsensitive))
+            shown << line;
+    }
+    while (m_lines.size() > kLogLines)
         m_lines.pop_front();
-    if (m_filter->text().isEmpty() || line.contains(m_filter->text(), Qt::CaseInsensitive))
-        m_log->appendPlainText(line);
+    if (!shown.isEmpty())
+        m_log->appendPlainText(shown.join(QLatin1Char('\n')));
 }
 
 void VirtualGatewayWindow::showLog()
@@ -375,8 +435,12 @@ void VirtualGatewayWindow::takeUpdates()
         std::lock_guard lock(m_pendingMutex);
         events.swap(m_pending);
     }
+    QStringList lines;
+    lines.reserve(qsizetype(events.size()));
     for (const GatewayEvent &event : events)
-        appendLine(gatewayEventLine(event));
+        lines << gatewayEventLine(event);
+    if (!lines.isEmpty())
+        appendLines(lines);
     if (!m_gateway)
         return;
     m_status->setText(m_gateway->connected() ? tr("Connected to %1:%2 as %3")

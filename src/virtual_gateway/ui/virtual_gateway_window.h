@@ -39,6 +39,8 @@ public:
     // Compiles the images in memory and starts; false (said in the log) when it cannot.
     bool start();
     void stop();
+    // Stops a running gateway and closes the window.
+    void reject() override;
     bool running() const { return m_gateway != nullptr; }
 
     QLineEdit *brokerEdit() const { return m_broker; }
@@ -64,6 +66,7 @@ private:
     void setValue(int publishRow, const QString &text);
     void editByte(int row, int column);
     void appendLine(const QString &line);
+    void appendLines(const QStringList &lines);
 
     QString m_projectFolder;
     std::unique_ptr<VirtualGateway> m_gateway;
