@@ -55,12 +55,12 @@ void TFOpenConf::buildWidgets()
     // A configuration to or from one zip file, beside the list it changes.
     auto *archive = new QHBoxLayout;
     archive->setContentsMargins(0, 4, 0, 0);
-    m_export = new QPushButton(QStringLiteral("Export..."), this);
+    m_export = new QPushButton(tr("Export..."), this);
     m_export->setObjectName(QStringLiteral("Btn_Export"));
-    m_export->setToolTip(QStringLiteral("Write the selected configuration as a zip archive"));
-    m_import = new QPushButton(QStringLiteral("Import..."), this);
+    m_export->setToolTip(tr("Write the selected configuration as a zip archive"));
+    m_import = new QPushButton(tr("Import..."), this);
     m_import->setObjectName(QStringLiteral("Btn_Import"));
-    m_import->setToolTip(QStringLiteral("Add a configuration from a zip archive"));
+    m_import->setToolTip(tr("Add a configuration from a zip archive"));
     archive->addWidget(m_export);
     archive->addWidget(m_import);
     archive->addStretch(1);
@@ -84,7 +84,7 @@ void TFOpenConf::buildWidgets()
     connect(m_import, &QPushButton::clicked, this, &TFOpenConf::Btn_ImportClick);
     if (!m_chooseArchive)
         m_chooseArchive = [this](bool save, const QString &suggested) {
-            const QString filter = QStringLiteral("Zip archives (*.zip)");
+            const QString filter = tr("Zip archives (*.zip)");
             return save ? QFileDialog::getSaveFileName(this, m_export->text(), suggested, filter)
                         : QFileDialog::getOpenFileName(this, m_import->text(), suggested, filter);
         };
@@ -106,8 +106,8 @@ void TFOpenConf::Btn_ExportClick()
         m_context.messages->error(written.error().message);
         return;
     }
-    m_context.messages->information(QStringLiteral("The configuration %1 is written to %2")
-                                        .arg(m_nameConf, QDir::toNativeSeparators(out)));
+    m_context.messages->information(
+        tr("The configuration %1 is written to %2").arg(m_nameConf, QDir::toNativeSeparators(out)));
 }
 
 void TFOpenConf::Btn_ImportClick()
@@ -125,10 +125,10 @@ void TFOpenConf::Btn_ImportClick()
     const QString workspace = m_context.settings.workspace;
     ArchiveImport imported = importProjectArchive(*archive, workspace, name, false);
     if (imported.refusal == ProjectRefusal::kExists) {
-        if (!m_context.messages->question(
-                QStringLiteral("The configuration %1 exists already. Do you want to replace it, "
-                               "with every file of its folder, by the one in the archive?")
-                    .arg(name)))
+        if (!m_context.messages->question(tr("The configuration %1 exists already. Do you want to "
+                                             "replace it, with every file "
+                                             "of its folder, by the one in the archive?")
+                                              .arg(name)))
             return;
         imported = importProjectArchive(*archive, workspace, name, true);
     }
