@@ -411,6 +411,37 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
     </message>
 </context>
 <context>
+    <name>TFOpenConf</name>
+    <message>
+        <source>Export...</source>
+        <translation>Exportieren...</translation>
+    </message>
+    <message>
+        <source>Import...</source>
+        <translation>Importieren...</translation>
+    </message>
+    <message>
+        <source>Write the selected configuration as a zip archive</source>
+        <translation>Die gewählte Konfiguration als ZIP-Archiv schreiben</translation>
+    </message>
+    <message>
+        <source>Add a configuration from a zip archive</source>
+        <translation>Eine Konfiguration aus einem ZIP-Archiv hinzufügen</translation>
+    </message>
+    <message>
+        <source>Zip archives (*.zip)</source>
+        <translation>ZIP-Archive (*.zip)</translation>
+    </message>
+    <message>
+        <source>The configuration %1 is written to %2</source>
+        <translation>Die Konfiguration %1 ist nach %2 geschrieben</translation>
+    </message>
+    <message>
+        <source>The configuration %1 exists already. Do you want to replace it, with every file of its folder, by the one in the archive?</source>
+        <translation>Die Konfiguration %1 ist bereits vorhanden. Soll sie mit allen Dateien ihres Ordners durch die aus dem Archiv ersetzt werden?</translation>
+    </message>
+</context>
+<context>
     <name>TFParGen</name>
     <message>
         <source>Test connection</source>

@@ -18,3 +18,5 @@ CliCommand checkCertificatesCommand();
 CliCommand exportTableCommand();
 CliCommand importTableCommand();
 CliCommand simulateCommand();
+CliCommand archiveCommand();
+CliCommand unarchiveCommand();

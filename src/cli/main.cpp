@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         compileCommand(),           dumpCommand(),        edsCommand(),
         edsInfoCommand(),           updateCommand(),      testConnectionCommand(),
         checkCertificatesCommand(), exportTableCommand(), importTableCommand(),
-        simulateCommand(),
+        simulateCommand(),          archiveCommand(),     unarchiveCommand(),
     };
     // the bytes as given: a name that is not UTF-8 is said as such, not as a missing file
     QList<QByteArray> args;

@@ -9,6 +9,8 @@
 // Qt
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -390,6 +392,65 @@ TEST_F(OpenConfTest, ListIsRebuiltOnEveryShow)
 
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Boiler"), QStringLiteral("Line2")}));
     EXPECT_EQ(m_dialog->Name_Conf(), QStringLiteral("Boiler"));
+}
+
+// Export writes the chosen configuration as an archive; Import puts it back, asking before
+// it replaces a configuration of that name: No keeps the edited one, Yes brings back the
+// archived bytes. A configuration imported under a new name is listed and chosen.
+TEST_F(OpenConfTest, ExportAndImportAskBeforeReplacing)
+{
+    makeFolder(QStringLiteral("Plant/bin"));
+    ASSERT_TRUE(writeFile(projects() + QStringLiteral("/Plant/ParGen.xml"), "<ParGen/>"));
+    const QString zip = m_dir.filePath(QStringLiteral("plant.zip"));
+    QList<bool> saves;
+    m_dialog->setArchiveFileChooser([&](bool save, const QString &) {
+        saves.append(save);
+        return zip;
+    });
+    m_dialog->FormShow();
+    ASSERT_EQ(m_dialog->Name_Conf(), QStringLiteral("Plant"));
+
+    m_dialog->findChild<QAbstractButton *>(QStringLiteral("Btn_Export"))->click();
+    ASSERT_TRUE(QFileInfo::exists(zip));
+    ASSERT_TRUE(writeFile(projects() + QStringLiteral("/Plant/ParGen.xml"), "edited"));
+    m_messages.shown.clear();
+    m_messages.answers = {false};
+    m_dialog->findChild<QAbstractButton *>(QStringLiteral("Btn_Import"))->click();
+
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown.first().kind, FakeMessageSink::Kind::Question);
+    EXPECT_TRUE(m_messages.shown.first().text.contains(QStringLiteral("Plant exists already")));
+    EXPECT_EQ(readFile(projects() + QStringLiteral("/Plant/ParGen.xml")), "edited");
+
+    m_messages.answers = {true};
+    m_dialog->Btn_ImportClick();
+    EXPECT_EQ(readFile(projects() + QStringLiteral("/Plant/ParGen.xml")), "<ParGen/>");
+
+    ASSERT_TRUE(QDir(projects()).rename(QStringLiteral("Plant"), QStringLiteral("Old")));
+    m_dialog->FormShow();
+    m_messages.shown.clear();
+    m_dialog->Btn_ImportClick();
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << qPrintable(m_messages.texts().join(u'\n'));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Old"), QStringLiteral("Plant")}));
+    EXPECT_EQ(m_dialog->Name_Conf(), QStringLiteral("Plant"));
+    EXPECT_EQ(saves, (QList<bool>{true, false, false, false}));
+}
+
+// A hostile archive is refused with its reason in an error box; PROJECTS is left alone.
+TEST_F(OpenConfTest, RefusedArchiveIsShown)
+{
+    makeFolder(QStringLiteral("Plant/bin"));
+    const QString zip = m_dir.filePath(QStringLiteral("bad.zip"));
+    ASSERT_TRUE(writeFile(zip, "not a zip"));
+    m_dialog->setArchiveFileChooser([&](bool, const QString &) { return zip; });
+    m_dialog->FormShow();
+
+    m_dialog->Btn_ImportClick();
+
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown.first().kind, FakeMessageSink::Kind::Error);
+    EXPECT_TRUE(m_messages.shown.first().text.contains(QStringLiteral("is refused")));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Plant")});
 }
 
 } // namespace

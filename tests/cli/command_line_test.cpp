@@ -137,6 +137,21 @@ const WrongCall kWrongCalls[] = {
      {"@NONE", "publish", "@OUT"},
      2,
      "dizazuredo-cli import-table: @NONE is not a project folder: it does not exist\n"},
+    {"ArchiveMissingFolder",
+     "archive",
+     {"@NONE", "@OUT"},
+     2,
+     "dizazuredo-cli archive: @NONE is not a project folder: it does not exist\n"},
+    {"UnarchiveMissingWorkspace",
+     "unarchive",
+     {"@OUT", "@NONE"},
+     2,
+     "dizazuredo-cli unarchive: @NONE is not a workspace folder: it does not exist\n"},
+    {"UnarchiveMissingFile",
+     "unarchive",
+     {"@OUT", "@WS"},
+     2,
+     "dizazuredo-cli unarchive: cannot read @OUT: "},
     // a folder that holds no configuration: none of the five documents and no bin folder (here
     // the PROJECTS folder itself); check --json printed [] and ended with 0
     {"CheckJsonNotAProject",
@@ -289,6 +304,18 @@ const WrongCall kWrongCalls[] = {
      2,
      "dizazuredo-cli import-table: unknown option 'bogus'\n"
      "usage: dizazuredo-cli import-table PROJECT_DIR TABLE IN.csv"},
+    {"ArchiveUnknownOption",
+     "archive",
+     {"@EMPTY", "@OUT", "--bogus"},
+     2,
+     "dizazuredo-cli archive: unknown option 'bogus'\n"
+     "usage: dizazuredo-cli archive PROJECT_DIR OUT.zip"},
+    {"UnarchiveUnknownOption",
+     "unarchive",
+     {"@OUT", "@WS", "--bogus"},
+     2,
+     "dizazuredo-cli unarchive: unknown option 'bogus'\n"
+     "usage: dizazuredo-cli unarchive IN.zip WORKSPACE"},
     {"MissingValue",
      "check",
      {"@EMPTY", "--workspace"},
@@ -499,7 +526,9 @@ TEST(WrongCalls, CoverEveryListedCommand)
         if (command != QLatin1String("dump") && command != QLatin1String("eds-info")) {
             EXPECT_TRUE(kinds.count("MissingFolder") || kinds.count("MissingWorkspace")) << name;
         }
-        if (command != QLatin1String("strings")) { // strings reads no project and no file
+        // strings reads no project and no file; archive takes every file as bytes, so a
+        // damaged document goes in as it is (its unreadable files: archive_command_test)
+        if (command != QLatin1String("strings") && command != QLatin1String("archive")) {
             EXPECT_TRUE(kinds.count("MissingFile") || kinds.count("MissingSettings") ||
                         kinds.count("Damaged"))
                 << name;

@@ -1,6 +1,9 @@
 #include "app/ui/open_conf_dialog.h"
 
+#include "archive/project_archive.h"
 #include "common/app_context.h"
+#include "common/document_paths.h"
+#include "common/message_sink.h"
 #include "common/product.h"
 #include "common/ui/button_panel.h"
 #include "common/ui/common_look.h"
@@ -9,6 +12,9 @@
 #include "project/project_folder.h"
 
 // Qt
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -46,6 +52,19 @@ void TFOpenConf::buildWidgets()
     m_list->setObjectName(QStringLiteral("ListBox1"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     content->addWidget(m_list, 1);
+    // A configuration to or from one zip file, beside the list it changes.
+    auto *archive = new QHBoxLayout;
+    archive->setContentsMargins(0, 4, 0, 0);
+    m_export = new QPushButton(tr("Export..."), this);
+    m_export->setObjectName(QStringLiteral("Btn_Export"));
+    m_export->setToolTip(tr("Write the selected configuration as a zip archive"));
+    m_import = new QPushButton(tr("Import..."), this);
+    m_import->setObjectName(QStringLiteral("Btn_Import"));
+    m_import->setToolTip(tr("Add a configuration from a zip archive"));
+    archive->addWidget(m_export);
+    archive->addWidget(m_import);
+    archive->addStretch(1);
+    content->addLayout(archive);
     layout->addLayout(content, 1);
 
     auto *buttons = new ButtonPanel(this);
@@ -61,8 +80,71 @@ void TFOpenConf::buildWidgets()
     });
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_export, &QPushButton::clicked, this, &TFOpenConf::Btn_ExportClick);
+    connect(m_import, &QPushButton::clicked, this, &TFOpenConf::Btn_ImportClick);
+    if (!m_chooseArchive)
+        m_chooseArchive = [this](bool save, const QString &suggested) {
+            const QString filter = tr("Zip archives (*.zip)");
+            return save ? QFileDialog::getSaveFileName(this, m_export->text(), suggested, filter)
+                        : QFileDialog::getOpenFileName(this, m_import->text(), suggested, filter);
+        };
 
     Set_Lang();
+}
+
+void TFOpenConf::Btn_ExportClick()
+{
+    ensureBuilt();
+    if (m_nameConf.isEmpty())
+        return;
+    const QString out =
+        m_chooseArchive(true, joinPath(QDir::homePath(), m_nameConf + QStringLiteral(".zip")));
+    if (out.isEmpty())
+        return;
+    const QString folder = joinPath(m_context.settings.projectsFolder, m_nameConf);
+    if (const Status written = writeProjectArchive(folder, out); !written) {
+        m_context.messages->error(written.error().message);
+        return;
+    }
+    m_context.messages->information(
+        tr("The configuration %1 is written to %2").arg(m_nameConf, QDir::toNativeSeparators(out)));
+}
+
+void TFOpenConf::Btn_ImportClick()
+{
+    ensureBuilt();
+    const QString in = m_chooseArchive(false, QDir::homePath());
+    if (in.isEmpty())
+        return;
+    const Result<ProjectArchive> archive = ProjectArchive::read(in);
+    if (!archive) {
+        m_context.messages->error(archive.error().message);
+        return;
+    }
+    const QString name = archive->projectName;
+    const QString workspace = m_context.settings.workspace;
+    ArchiveImport imported = importProjectArchive(*archive, workspace, name, false);
+    if (imported.refusal == ProjectRefusal::kExists) {
+        if (!m_context.messages->question(tr("The configuration %1 exists already. Do you want to "
+                                             "replace it, with every file "
+                                             "of its folder, by the one in the archive?")
+                                              .arg(name)))
+            return;
+        imported = importProjectArchive(*archive, workspace, name, true);
+    }
+    if (imported.refusal != ProjectRefusal::kNone) {
+        m_context.messages->error(m_context.strings.text(imported.refusal));
+        return;
+    }
+    if (imported.error) {
+        m_context.messages->error(imported.error->message);
+        return;
+    }
+    FormShow();
+    if (const int row = int(m_sl.indexOf(name)); row >= 0) {
+        m_list->setCurrentRow(row);
+        ListBox1Click();
+    }
 }
 
 void TFOpenConf::showEvent(QShowEvent *event)

@@ -5,6 +5,9 @@
 // Qt
 #include <QStringList>
 
+// standard
+#include <functional>
+
 struct AppContext;
 class QLabel;
 class QListWidget;
@@ -28,6 +31,18 @@ public:
 
     // The chosen configuration; empty when the list is empty.
     const QString &Name_Conf() const { return m_nameConf; }
+    // "Export...": writes the chosen configuration as a zip archive where the user says.
+    void Btn_ExportClick();
+    // "Import...": reads a zip archive, checks it whole and puts its configuration into
+    // PROJECTS under its own name; a configuration of that name is replaced only when the
+    // user says so. The imported configuration is then listed and chosen.
+    void Btn_ImportClick();
+
+    // Asks for the archive to write (save true, suggested the proposed file) or to read; an
+    // empty text when the user cancels. A file dialog in the program, a fake in tests.
+    using ArchiveFileChooser = std::function<QString(bool save, const QString &suggested)>;
+    void setArchiveFileChooser(ArchiveFileChooser chooser) { m_chooseArchive = std::move(chooser); }
+
     // The list of configurations.
     QListWidget *ListBox1() const
     {
@@ -50,4 +65,7 @@ private:
     QListWidget *m_list = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
+    QPushButton *m_export = nullptr;
+    QPushButton *m_import = nullptr;
+    ArchiveFileChooser m_chooseArchive;
 };
