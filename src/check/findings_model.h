@@ -22,8 +22,11 @@ public:
         MessageColumn,
         ColumnCount
     };
-    // FindingSeverity as an int on every column; the place sorts by table, then row.
+    // FindingSeverity as an int on every column.
     static constexpr int SeverityRole = Qt::UserRole;
+    // The column's own value, then the place: the severity column sorts by severity,
+    // document, table and row; the document column by document, severity, table and row; the
+    // place column by table and row; the message column by its text.
     static constexpr int SortRole = Qt::UserRole + 1;
 
     explicit FindingsModel(QObject *parent = nullptr);

@@ -4,6 +4,7 @@
 #include "app/ui/open_conf_dialog.h"
 #include "app_test_support.h"
 #include "check/ui/project_check_window.h"
+#include "common/grid_table_model.h"
 #include "common/ui/deferred_dialog.h"
 #include "common/ui/fitted_text.h"
 #include "common/ui/grid_editor_dialog.h"

@@ -245,6 +245,10 @@ TEST_F(CheckCommand, ListsEveryFailingRowOfEveryTable)
                           "is the same as in row 1.\n"
                           "SDO_Server_CANopen.xml: Error row 3!! [SDO in Read] Address Byte1 must "
                           "be between 0 and 1439\n"
+                          "SDO_Server_CANopen.xml: Warning row 2!! [SDO in Read] Object 0x2000 "
+                          "sub-index 0 is defined twice in this table: row 1 defines it too.\n"
+                          "SDO_Server_CANopen.xml: Warning row 3!! [SDO in Read] Object 0x2000 "
+                          "sub-index 0 is defined twice in this table: row 1 defines it too.\n"
                           "PDO_CANopen.xml: Error row 1!! [Transmit PDO] Send Time must be between "
                           "0 and 100000000\n"));
 }
