@@ -128,6 +128,14 @@
 <context>
     <name>DataArrayMapView</name>
     <message>
+        <source>… and 1 more row</source>
+        <translation>… und 1 weitere Zeile</translation>
+    </message>
+    <message>
+        <source>… and %1 more rows</source>
+        <translation>… und %1 weitere Zeilen</translation>
+    </message>
+    <message>
         <source>%1 byte %2</source>
         <translation>%1 Byte %2</translation>
     </message>
@@ -184,6 +192,20 @@
 </context>
 <context>
     <name>GridEditActions</name>
+    <message>
+        <source>Replace every row of the table %1 with the 1 row of %2?</source>
+        <translation>Alle Zeilen der Tabelle %1 durch die 1 Zeile aus %2 ersetzen?</translation>
+    </message>
+    <message>
+        <source>1 row imported from %1.</source>
+        <translation>1 Zeile aus %1 importiert.</translation>
+    </message>
+    <message>
+        <source>
+The check refuses 1 row; the first: %1</source>
+        <translation>
+Die Prüfung weist 1 Zeile zurück: %1</translation>
+    </message>
     <message>
         <source>Copy Cells</source>
         <translation>Zellen kopieren</translation>
@@ -280,6 +302,14 @@ Rückgängig nimmt den Import zurück.</translation>
 </context>
 <context>
     <name>ProjectCheckWindow</name>
+    <message>
+        <source>No free byte in the %1 area.</source>
+        <translation>Kein freies Byte im %1-Bereich.</translation>
+    </message>
+    <message>
+        <source>%1: byte %2 is free.</source>
+        <translation>%1: Byte %2 ist frei.</translation>
+    </message>
     <message>
         <source>Project Check</source>
         <translation>Projektprüfung</translation>

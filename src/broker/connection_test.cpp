@@ -149,9 +149,11 @@ QString connackCause(int code)
         return QStringLiteral("The broker refused the Username or Password (bad user name or "
                               "password).");
     case 5:
+        // Brokers answer a wrong password with this code too (mosquitto does), so the
+        // password is named first.
         return QStringLiteral("The broker does not authorise this client (not authorised): "
-                              "check the Username, the client certificate and the broker's "
-                              "access rules.");
+                              "check the Username and Password, the client certificate and the "
+                              "broker's access rules.");
     default:
         return QStringLiteral("The broker refused the connection with the unknown code %1.")
             .arg(code);

@@ -187,6 +187,51 @@ KeyReading readPemKey(const QByteArray &pem, const QByteArray &password)
     return reading;
 }
 
+namespace {
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// The length of the escape that starts with the backslash at text[at]: "\0A" (OpenSSL's and
+// ours), "\u2028", "\U000E0001", or a backslash before one character ("\,").
+qsizetype escapeLength(const QString &text, qsizetype at)
+{
+    const auto hexRun = [&](qsizetype from, qsizetype count) {
+        if (from + count > text.size())
+            return false;
+        for (qsizetype i = from; i < from + count; ++i)
+            if (!isHexDigit(text.at(i)))
+                return false;
+        return true;
+    };
+    if (hexRun(at + 1, 2))
+        return 3;
+    if (at + 1 < text.size() && text.at(at + 1) == u'u' && hexRun(at + 2, 4))
+        return 6;
+    if (at + 1 < text.size() && text.at(at + 1) == u'U' && hexRun(at + 2, 8))
+        return 10;
+    return 2;
+}
+
+// Whether a character would act on the text around it instead of being seen: controls,
+// format characters (bidi overrides, zero-width characters) and line or paragraph separators.
+bool actsRatherThanShows(char32_t code)
+{
+    switch (QChar::category(code)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QString shortened(const QString &text)
 {
     if (text.size() <= kNameLimit)
@@ -194,7 +239,50 @@ QString shortened(const QString &text)
     qsizetype cut = kNameLimit;
     if (text.at(cut - 1).isHighSurrogate())
         --cut;
+    // An escape reaching past the cut is left out whole.
+    for (qsizetype at = 0; at < cut; ++at) {
+        if (text.at(at) != u'\\')
+            continue;
+        const qsizetype length = escapeLength(text, at);
+        if (at + length > cut) {
+            cut = at;
+            break;
+        }
+        at += length - 1;
+    }
     return text.left(cut) + QStringLiteral("\u2026 (%1 characters)").arg(text.size());
+}
+
+QString escapedControls(const QString &text)
+{
+    const auto acts = [](QChar c) {
+        return c.isSurrogate() ? c.isHighSurrogate() : actsRatherThanShows(c.unicode());
+    };
+    // Most names hold none, and are given back as they are.
+    if (std::none_of(text.begin(), text.end(), acts))
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + 16);
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        char32_t code = text.at(at).unicode();
+        qsizetype units = 1;
+        if (text.at(at).isHighSurrogate() && at + 1 < text.size() &&
+            text.at(at + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text.at(at), text.at(at + 1));
+            units = 2;
+        }
+        if (!actsRatherThanShows(code)) {
+            escaped += text.mid(at, units);
+        } else {
+            const int digits = code < 0x20 || code == 0x7F ? 2 : code <= 0xFFFF ? 4 : 8;
+            escaped += digits == 2   ? QStringLiteral("\\")
+                       : digits == 4 ? QStringLiteral("\\u")
+                                     : QStringLiteral("\\U");
+            escaped += QStringLiteral("%1").arg(uint(code), digits, 16, QLatin1Char('0')).toUpper();
+        }
+        at += units - 1;
+    }
+    return escaped;
 }
 
 QString nameText(const X509_NAME *name)
@@ -207,7 +295,7 @@ QString nameText(const X509_NAME *name)
     const long size = BIO_get_mem_data(bio.get(), &data);
     QString text = QString::fromUtf8(data, size);
     text.replace(QLatin1String(" = "), QLatin1String("="));
-    return text;
+    return escapedControls(text);
 }
 
 QString subjectText(const X509 *certificate)
@@ -244,8 +332,8 @@ QString namesText(X509 *certificate)
         const GENERAL_NAME *name = sk_GENERAL_NAME_value(alternatives, i);
         if (name->type == GEN_DNS) {
             const ASN1_IA5STRING *dns = name->d.dNSName;
-            names.append(
-                QString::fromLatin1(reinterpret_cast<const char *>(dns->data), dns->length));
+            names.append(escapedControls(
+                QString::fromLatin1(reinterpret_cast<const char *>(dns->data), dns->length)));
         } else if (name->type == GEN_IPADD) {
             const ASN1_OCTET_STRING *ip = name->d.iPAddress;
             if (ip->length == 4)
@@ -264,8 +352,9 @@ QString namesText(X509 *certificate)
         const int at = X509_NAME_get_index_by_NID(subject, NID_commonName, -1);
         if (at >= 0) {
             const ASN1_STRING *cn = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, at));
-            names.append(QString::fromUtf8(
-                reinterpret_cast<const char *>(ASN1_STRING_get0_data(cn)), ASN1_STRING_length(cn)));
+            names.append(escapedControls(
+                QString::fromUtf8(reinterpret_cast<const char *>(ASN1_STRING_get0_data(cn)),
+                                  ASN1_STRING_length(cn))));
         }
     }
     return names.join(QLatin1String(", "));

@@ -93,17 +93,25 @@ KeyReading readPemKey(const QByteArray &pem, const QByteArray &password);
 // JSON of check-certificates has them whole.
 inline constexpr qsizetype kNameLimit = 200;
 // text when it has at most kNameLimit characters; otherwise its first ones, an ellipsis and
-// its whole length: "CN=aaaa… (69012 characters)".
+// its whole length: "CN=aaaa… (69012 characters)". An escape ("\0A", "\u2028") is kept
+// whole or left out, never cut in two.
 QString shortened(const QString &text);
 
-// "CN=gw1, O=Plant" in the usual one-line form.
+// text with every character that would act rather than show escaped: C0 controls and DEL as
+// "\0A" (as OpenSSL escapes them), other controls, format characters (bidi overrides) and
+// line or paragraph separators as "\u2028" ("\U000E0001" beyond the first plane). A name
+// that holds one is shown whole on one line, in its order, never cut at that character.
+QString escapedControls(const QString &text);
+
+// "CN=gw1, O=Plant" in the usual one-line form, control characters escaped.
 QString nameText(const X509_NAME *name);
 QString subjectText(const X509 *certificate);
 QString issuerText(const X509 *certificate);
 QDateTime notBefore(const X509 *certificate);
 QDateTime notAfter(const X509 *certificate);
 bool isCa(X509 *certificate);
-// The DNS names and IP addresses the certificate is made out to (subjectAltName), or its CN.
+// The DNS names and IP addresses the certificate is made out to (subjectAltName), or its CN,
+// control characters escaped.
 QString namesText(X509 *certificate);
 // True when host (a name or a dotted/colon IP address) matches the certificate's names.
 bool matchesHost(X509 *certificate, const QByteArray &host);

@@ -5,6 +5,7 @@
 #include "canopen/sdo_server_document.h"
 #include "common/cell_number.h"
 #include "common/document_paths.h"
+#include "common/value_helpers.h"
 #include "common/xml_file.h"
 
 // Qt
@@ -155,11 +156,12 @@ Result<long long> numberAttribute(const pugi::xml_node &row, int rowNumber, cons
     const std::optional<long long> value = tryParseCellNumber(QByteArrayView(*text));
     if (!value || *value < 0 || *value > highest)
         return Error{QStringLiteral("%1: row %2 of %3: %4 \"%5\" is not a number from 0 to %6")
-                         .arg(nativePath(path))
-                         .arg(rowNumber)
-                         .arg(QString::fromLatin1(section), QString::fromLatin1(name),
-                              QString::fromUtf8(*text))
-                         .arg(highest),
+                             .arg(nativePath(path))
+                             .arg(rowNumber)
+                             .arg(QString::fromLatin1(section), QString::fromLatin1(name),
+                                  QString::fromUtf8(*text))
+                             .arg(highest) +
+                         blankInNumberNote(QString::fromUtf8(*text)),
                      placeIn(section, rowNumber, name)};
     return *value;
 }
@@ -223,10 +225,11 @@ Status addSdoRows(const pugi::xml_node &root, const TableLayout &layout, bool re
             return sizeText.error();
         const std::optional<long long> size = tryParseCellNumber(QByteArrayView(*sizeText));
         if (!size)
-            return Error{QStringLiteral("%1: row %2 of %3: NByte \"%4\" is not a number")
+            return Error{QStringLiteral("%1: row %2 of %3: NByte \"%4\" is not a number%5")
                              .arg(nativePath(path))
                              .arg(rowNumber)
-                             .arg(QString::fromLatin1(name), QString::fromUtf8(*sizeText)),
+                             .arg(QString::fromLatin1(name), QString::fromUtf8(*sizeText),
+                                  blankInNumberNote(QString::fromUtf8(*sizeText))),
                          placeIn(name, rowNumber, "NByte")};
 
         EdsObject &object = objectIndex.object(objects, quint16(*index));
@@ -237,10 +240,10 @@ Status addSdoRows(const pugi::xml_node &root, const TableLayout &layout, bool re
         }
         if (entry->quantity != *size)
             return Error{QStringLiteral("%1: the object 0x%2 sub-index 0x%3 is given with %4 "
-                                        "bytes and with %5 bytes; a sub-index has one size")
-                             .arg(nativePath(path), hex(*index, 4), hex(*sub, 2))
-                             .arg(entry->quantity)
-                             .arg(*size),
+                                        "and with %5; a sub-index has one size")
+                             .arg(nativePath(path), hex(*index, 4), hex(*sub, 2),
+                                  countText(entry->quantity, "byte", "bytes"),
+                                  countText(*size, "byte", "bytes")),
                          placeIn(name, rowNumber, "NByte")};
         entry->readOnly = entry->readOnly && readOnly;
     }

@@ -2,6 +2,10 @@
 
 // Qt
 #include <QCoreApplication>
+#include <QStringList>
+
+// standard
+#include <algorithm>
 
 FindingsModel::FindingsModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -48,20 +52,27 @@ QVariant FindingsModel::data(const QModelIndex &index, int role) const
     if (role == SeverityRole)
         return int(finding.severity);
     if (role == SortRole) {
+        // Each column sorts by its own value first, then by the place in the project, so
+        // that equal values keep a stable, meaningful order: errors before warnings, a
+        // document's settings fields and whole-document findings before its tables, table by
+        // table, row by row.
+        const quint64 severity = quint64(finding.severity);
+        const quint64 document = quint64(finding.document);
+        const quint64 table = finding.table ? quint64(*finding.table) + 1 : 0;
+        const quint64 row = quint64(quint32(std::max(finding.row, 0)));
         switch (index.column()) {
         case SeverityColumn:
-            return int(finding.severity);
+            return severity << 44 | document << 40 | table << 32 | row;
         case DocumentColumn:
-            return int(finding.document);
+            return document << 44 | severity << 40 | table << 32 | row;
         case PlaceColumn:
-            // Settings fields and whole documents first, then table by table, row by row.
-            return (finding.table ? (int(*finding.table) + 1) * 100000 : 0) + finding.row;
+            return table << 36 | row << 4 | document;
         default:
             return finding.sentence;
         }
     }
     if (role == Qt::ToolTipRole && index.column() == MessageColumn)
-        return finding.sentence;
+        return tipText(finding.sentence);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -100,11 +111,42 @@ QVariant FindingsModel::headerData(int section, Qt::Orientation orientation, int
 
 QString findingPlace(const Finding &finding)
 {
+    if (finding.table && finding.row <= 0)
+        return QLatin1String(dataTableInfo(*finding.table).name);
     if (finding.table)
         return QCoreApplication::translate("FindingsModel", "%1, row %2")
-            .arg(QLatin1String(dataTableInfo(*finding.table).name))
-            .arg(finding.row);
+            .arg(QLatin1String(dataTableInfo(*finding.table).name), QString::number(finding.row));
     if (!finding.field.isEmpty())
         return finding.field;
     return QString();
+}
+
+QString tipText(const QString &text)
+{
+    QStringList lines;
+    qsizetype shown = 0;
+    for (QStringView paragraph : QStringView(text).split(u'\n')) {
+        // Break at the last blank that keeps a line within its width, or at the width
+        // when a word is longer.
+        while (true) {
+            if (lines.size() == kTipLines || shown >= kTipCharacters) {
+                lines.last() += QStringLiteral(" \u2026");
+                return lines.join(QLatin1Char('\n'));
+            }
+            if (paragraph.size() <= kTipLineWidth) {
+                lines.append(paragraph.toString());
+                shown += paragraph.size();
+                break;
+            }
+            qsizetype end = paragraph.left(kTipLineWidth + 1).lastIndexOf(u' ');
+            if (end <= 0)
+                end = kTipLineWidth;
+            lines.append(paragraph.left(end).toString());
+            shown += end;
+            paragraph = paragraph.sliced(end);
+            while (!paragraph.isEmpty() && paragraph.front() == u' ')
+                paragraph = paragraph.sliced(1);
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
 }

@@ -22,8 +22,11 @@ public:
         MessageColumn,
         ColumnCount
     };
-    // FindingSeverity as an int on every column; the place sorts by table, then row.
+    // FindingSeverity as an int on every column.
     static constexpr int SeverityRole = Qt::UserRole;
+    // The column's own value, then the place: the severity column sorts by severity,
+    // document, table and row; the document column by document, severity, table and row; the
+    // place column by table and row; the message column by its text.
     static constexpr int SortRole = Qt::UserRole + 1;
 
     explicit FindingsModel(QObject *parent = nullptr);
@@ -45,5 +48,14 @@ private:
     QList<Finding> m_findings;
 };
 
-// "MQTT Publish, row 3", "field MQTT_Server_Port", or empty for a whole document.
+// "MQTT Publish, row 3", "MQTT Publish" for a whole table, "MQTT_Server_Port" for a settings
+// field, or empty for a whole document.
 QString findingPlace(const Finding &finding);
+
+// A hover text kept small enough for any screen: lines broken at blanks to at most
+// kTipLineWidth characters, at most kTipLines lines and about kTipCharacters characters, an
+// ellipsis where it is cut.
+inline constexpr qsizetype kTipLineWidth = 80;
+inline constexpr qsizetype kTipLines = 20;
+inline constexpr qsizetype kTipCharacters = 1500;
+QString tipText(const QString &text);

@@ -5,6 +5,8 @@
 #include "canopen/sdo_client_check.h"
 #include "canopen/sdo_server_check.h"
 #include "common/cell_number.h"
+#include "common/document_paths.h"
+#include "common/value_helpers.h"
 #include "image/image_compiler.h"
 #include "lang/string_table.h"
 #include "mqtt/mqtt_topic_check.h"
@@ -110,15 +112,40 @@ DataTable tableOfFailure(ProjectFile document, int table)
     return DataTable::Publish;
 }
 
+// The editor's check of one table of a document, which also names the cell of a failure.
+TableRowCheck rowCheckOf(ProjectFile file, int table)
+{
+    switch (file) {
+    case ProjectFile::MqttSetTopic:
+        return mqttTopicRowCheck(table);
+    case ProjectFile::SdoServer:
+        return sdoServerRowCheck(table);
+    case ProjectFile::SdoClient:
+        return sdoClientRowCheck(table);
+    case ProjectFile::Pdo:
+        return pdoRowCheck(table);
+    case ProjectFile::ParGen:
+        break;
+    }
+    return {};
+}
+
+// Every failing row of the document, at the cell the editor's check points at, so that the
+// editor opens there as it does when its OK is refused.
 template <typename Document>
 void addTableFailures(const ProjectDocument<Document> &document, ProjectFile file,
                       const StringTable &strings, Collector &out)
 {
     if (!document.value)
         return;
-    for (const TableCheckFailure &failure : listFailures(*document.value))
-        out.error(file, tableOfFailure(file, failure.table), failure.row, QString(),
-                  failure.message(strings));
+    const TableRowCheck checks[] = {rowCheckOf(file, 0), rowCheckOf(file, 1)};
+    for (const TableCheckFailure &failure : listFailures(*document.value)) {
+        const std::function<int(const TableCheckFailure &)> &column =
+            checks[failure.table == 1 ? 1 : 0].column;
+        out.add(Finding{FindingSeverity::Error, file, tableOfFailure(file, failure.table),
+                        failure.row, column ? column(failure) : 0, QString(),
+                        failure.message(strings), false});
+    }
 }
 
 // A refusal of the compile or the data sheet, at the place it gives: the editor opens at the
@@ -291,6 +318,20 @@ bool haveSettings(const Project &project)
     return project.parGen.exists && project.parGen.value;
 }
 
+// Without a saved settings document the compile takes the device's defaults, the network
+// settings among them, which hardly ever fit the plant.
+void addUnsavedSettingsWarning(const Project &project, Collector &out)
+{
+    if (project.parGen.exists)
+        return;
+    out.add(Finding{FindingSeverity::Warning, ProjectFile::ParGen, std::nullopt, 0, 0, QString(),
+                    QStringLiteral("The communication settings were never saved (there is no "
+                                   "ParGen.xml): the device images would carry the default "
+                                   "network settings. Open the settings and press OK to save "
+                                   "them."),
+                    false});
+}
+
 void addConnectionWarnings(const Project &project, Collector &out)
 {
     if (!haveSettings(project))
@@ -432,9 +473,22 @@ void addSdoServerWarnings(const Project &project, Collector &out)
 
     QHash<long long, int> subCount; // distinct sub-indices per object
     QHash<std::pair<long long, long long>, int> firstEntry;
+    // The read and the write table may both hold an object (read and write access); one table
+    // holding it twice is a slip, in whatever notation each row writes it.
+    QHash<std::pair<long long, long long>, int> firstInTable[2];
     for (int i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries.at(i);
         const auto key = std::make_pair(entry.index, entry.sub);
+        auto &inTable = firstInTable[entry.table == DataTable::SdoServerWrite ? 1 : 0];
+        if (const auto earlier = inTable.constFind(key); earlier != inTable.constEnd())
+            out.rowWarning(entry.table, entry.row, SdoServerColumn::Index,
+                           QStringLiteral("Object %1 sub-index %2 is defined twice in this "
+                                          "table: row %3 defines it too.")
+                               .arg(hex(entry.index, 4))
+                               .arg(entry.sub)
+                               .arg(entries.at(*earlier).row));
+        else
+            inTable.insert(key, i);
         const auto first = firstEntry.constFind(key);
         if (first == firstEntry.constEnd()) {
             firstEntry.insert(key, i);
@@ -444,13 +498,12 @@ void addSdoServerWarnings(const Project &project, Collector &out)
         const Entry &earlier = entries.at(*first);
         if (declaredSize(earlier.nByte) != declaredSize(entry.nByte))
             out.rowWarning(entry.table, entry.row, SdoServerColumn::NByte,
-                           QStringLiteral("Object %1 sub-index %2 has %3 bytes here and %4 in %5; "
+                           QStringLiteral("Object %1 sub-index %2 has %3 here and %4 in %5; "
                                           "the EDS file cannot give it two sizes.")
-                               .arg(hex(entry.index, 4))
-                               .arg(entry.sub)
-                               .arg(declaredSize(entry.nByte))
-                               .arg(declaredSize(earlier.nByte))
-                               .arg(rowName(earlier.table, earlier.row)));
+                               .arg(hex(entry.index, 4), QString::number(entry.sub),
+                                    countText(declaredSize(entry.nByte), "byte", "bytes"),
+                                    QString::number(declaredSize(earlier.nByte)),
+                                    rowName(earlier.table, earlier.row)));
     }
     for (const Entry &entry : entries) {
         if (entry.sub == 0xFF)
@@ -559,6 +612,7 @@ QList<Finding> findingsOf(const Project &project, const DataArrayMap &map,
     QList<Finding> findings;
     Collector out(findings);
     addErrors(project, strings, out, findings);
+    addUnsavedSettingsWarning(project, out);
     addConnectionWarnings(project, out);
     addCertificateWarnings(project, out);
     addTopicWarnings(project, out);
@@ -596,6 +650,8 @@ QString Finding::lineText() const
         return QStringLiteral("Warning row %1!! [%2] %3")
             .arg(row)
             .arg(QLatin1String(dataTableInfo(*table).name), sentence);
+    if (field.isEmpty())
+        return QStringLiteral("Warning!! ") + sentence;
     return QStringLiteral("Warning %1!! %2").arg(field, sentence);
 }
 
@@ -608,6 +664,16 @@ QList<Finding> checkProject(const Project &project, const DataArrayMap &map,
                             const StringTable &strings)
 {
     return findingsOf(project, map, strings);
+}
+
+QString withProjectRelativeNames(QString text, const QString &projectFolder)
+{
+    if (projectFolder.isEmpty())
+        return text;
+    // The folder as the paths of its files begin, with the separator that follows it.
+    QString prefix = joinPath(projectFolder, QStringLiteral("x"));
+    prefix.chop(1);
+    return text.replace(prefix, QString());
 }
 
 QByteArray findingsToJson(const QList<Finding> &findings)

@@ -48,6 +48,11 @@ QList<Finding> checkProject(const Project &project, const StringTable &strings);
 QList<Finding> checkProject(const Project &project, const DataArrayMap &map,
                             const StringTable &strings);
 
+// text with the path of projectFolder left out where it names a file of the project, as the
+// Project Check window shows its messages: "/home/ws/PROJECTS/Plant/MQTT_Set_Topic.xml: ..."
+// becomes "MQTT_Set_Topic.xml: ...", and a certificate "Certificates/ca.pem".
+QString withProjectRelativeNames(QString text, const QString &projectFolder);
+
 // The findings as a JSON array of objects (severity, document, table, row, column, field,
 // message), indented, UTF-8.
 QByteArray findingsToJson(const QList<Finding> &findings);

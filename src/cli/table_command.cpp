@@ -3,6 +3,7 @@
 #include "canopen/sdo_server_check.h"
 #include "cli/commands.h"
 #include "common/table_csv.h"
+#include "common/value_helpers.h"
 #include "common/workspace.h"
 #include "lang/string_table.h"
 #include "mqtt/mqtt_topic_check.h"
@@ -116,10 +117,9 @@ int importTable(const CliCall &call, const QString &path, GridTable Document::*t
         call.printError(saved.error().message);
         return CliExit::kRefused;
     }
-    printOut(QStringLiteral("%1: %2 rows imported into %3")
-                 .arg(documentName)
-                 .arg(imported->rows)
-                 .arg(QString::fromLatin1(layout.section)));
+    printOut(QStringLiteral("%1: %2 imported into %3")
+                 .arg(documentName, countText(imported->rows, "row", "rows"),
+                      QString::fromLatin1(layout.section)));
     return CliExit::kSuccess;
 }
 

@@ -63,13 +63,24 @@ std::optional<Magnitude> magnitude(const Char *at, const Char *end, Magnitude li
     return value;
 }
 
+// Whether the blanks after a number are left out too, or make it no number.
+enum class TrailingBlanks
+{
+    Allowed,
+    Refused,
+};
+
 // Every check, the compile and the data-array map read thousands of cells; the digits are
 // read here directly, from the text or from a document's UTF-8 bytes, rather than through a
 // copy for QString::toLongLong. A byte or character beyond ASCII is never part of a number.
-template <typename Char> std::optional<long long> parseNumber(const Char *at, const Char *end)
+template <typename Char>
+std::optional<long long> parseNumber(const Char *at, const Char *end, TrailingBlanks trailing)
 {
     while (at != end && *at == ' ')
         ++at;
+    if (trailing == TrailingBlanks::Allowed)
+        while (end != at && end[-1] == ' ')
+            --end;
 
     bool hex = false;
     if (at != end && *at == '$') {
@@ -105,15 +116,42 @@ template <typename Char> std::optional<long long> parseNumber(const Char *at, co
 std::optional<long long> tryParseCellNumber(QStringView text)
 {
     const char16_t *begin = text.utf16();
-    return parseNumber(begin, begin + text.size());
+    return parseNumber(begin, begin + text.size(), TrailingBlanks::Allowed);
 }
 
 std::optional<long long> tryParseCellNumber(QByteArrayView utf8)
 {
-    return parseNumber(utf8.data(), utf8.data() + utf8.size());
+    return parseNumber(utf8.data(), utf8.data() + utf8.size(), TrailingBlanks::Allowed);
 }
 
 long long parseCellNumber(QStringView text)
 {
     return tryParseCellNumber(text).value_or(-1);
+}
+
+bool blankKeepsFromNumber(QStringView text)
+{
+    if (!text.contains(u' ') || tryParseCellNumber(text))
+        return false;
+    QString joined = text.toString();
+    joined.remove(u' ');
+    return tryParseCellNumber(joined).has_value();
+}
+
+QString blankInNumberNote(QStringView text)
+{
+    return blankKeepsFromNumber(text)
+               ? QStringLiteral(" (a number may have blanks before and after it, not inside)")
+               : QString();
+}
+
+std::optional<long long> tryParseSettingNumber(QStringView text)
+{
+    const char16_t *begin = text.utf16();
+    return parseNumber(begin, begin + text.size(), TrailingBlanks::Refused);
+}
+
+std::optional<long long> tryParseSettingNumber(QByteArrayView utf8)
+{
+    return parseNumber(utf8.data(), utf8.data() + utf8.size(), TrailingBlanks::Refused);
 }

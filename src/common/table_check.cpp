@@ -8,7 +8,7 @@
 
 QString TableCheckFailure::message(const StringTable &strings) const
 {
-    return strings.text(rowText) + QString::number(row) + strings.text(messageText) + suffix;
+    return strings.text(rowText) + QString::number(row) + strings.text(messageText) + suffix + note;
 }
 
 bool checkTableRows(const TableLayout &layout, const GridTable &table, const RowCheck &check,
@@ -53,8 +53,12 @@ std::optional<TableCheckFailure> checkCellRules(const GridTable &table, int row,
                                                : std::find(rule.oneOf.begin(), rule.oneOf.end(),
                                                            value) != rule.oneOf.end();
         if (!passes)
-            return TableCheckFailure{tableIndex, row, rowText, rule.messageText,
-                                     rule.maxFollows ? QString::number(rule.max) : QString()};
+            return TableCheckFailure{tableIndex,
+                                     row,
+                                     rowText,
+                                     rule.messageText,
+                                     rule.maxFollows ? QString::number(rule.max) : QString(),
+                                     blankInNumberNote(table.cell(row, rule.column))};
     }
     return std::nullopt;
 }

@@ -27,8 +27,11 @@ struct TableCheckFailure
     int rowText = 0;     // string index of "Error row "
     int messageText = 0; // string index of the rule's message
     QString suffix;      // what follows the message (the largest position), often empty
+    QString note = {};   // why the cell is refused when its text does not show it (a blank
+                         // inside a number), with its leading blank; usually empty
 
-    // "Error row " + row + message + suffix, without separators, as the error box shows it.
+    // "Error row " + row + message + suffix + note, without separators, as the error box
+    // shows it.
     QString message(const StringTable &strings) const;
 
     friend bool operator==(const TableCheckFailure &, const TableCheckFailure &) = default;
@@ -90,7 +93,8 @@ struct CellRule
 };
 
 // The first rule of rules that the row breaks, reported with the document's "Error row "
-// string; numbers are read as the table editors read them (-1 when not a number).
+// string; numbers are read as the table editors read them (-1 when not a number), and a cell
+// refused for a blank inside its number says so in the failure's note.
 std::optional<TableCheckFailure> checkCellRules(const GridTable &table, int row, int tableIndex,
                                                 int rowText, std::span<const CellRule> rules);
 

@@ -56,3 +56,9 @@ ProtocolKind Protocol_Kind()
 {
     return {1, QStringLiteral("MQTT"), QString()};
 }
+
+QString countText(long long count, const char *singular, const char *plural)
+{
+    return QString::number(count) + QLatin1Char(' ') +
+           QLatin1String(count == 1 ? singular : plural);
+}

@@ -26,6 +26,10 @@ SplitIPv4 Split_IPv4(const QString &text);
 // without trimming: "None" "0", "PAP" "1", "CHAP" "2", "PAP or CHAP" "3", anything else "0".
 QString PPP_Auth_Code(const QString &name);
 
+// A count with its noun, the singular for one: "1 byte", "2 bytes", "0 rows". Nouns are
+// ASCII.
+QString countText(long long count, const char *singular, const char *plural);
+
 // The protocol this product speaks.
 struct ProtocolKind
 {

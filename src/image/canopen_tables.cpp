@@ -201,8 +201,9 @@ public:
         const std::optional<long long> value = tryParseCellNumber(QByteArrayView(text));
         if (!value)
             return Error{
-                QStringLiteral("%1: the attribute %2 holds \"%3\", which is not a number")
-                    .arg(m_place.text(), QLatin1String(rule.name()), QString::fromUtf8(text)),
+                QStringLiteral("%1: the attribute %2 holds \"%3\", which is not a number%4")
+                    .arg(m_place.text(), QLatin1String(rule.name()), QString::fromUtf8(text),
+                         blankInNumberNote(QString::fromUtf8(text))),
                 m_place.at(rule.name())};
         // Every field keeps the low bits that fit it.
         set(*rule.field, quint64(*value));

@@ -1,5 +1,6 @@
 #include "image/image_dump.h"
 
+#include "common/value_helpers.h"
 #include "image/canopen_tables.h"
 #include "image/image_reader.h"
 #include "image/mqtt_config.h"
@@ -180,6 +181,6 @@ Status dumpDeviceImage(const QByteArray &image, const DumpLineSink &sink)
         QStringLiteral(
             "neither a parameter block (bank1.bin: 2048 bytes) nor a table area (bank2.bin: the "
             "CANopen tables and an MQTT configuration, at least 57565 bytes with MQTC at 0xE00E); "
-            "this file has %1 bytes")
-            .arg(image.size())};
+            "this file has %1")
+            .arg(countText(image.size(), "byte", "bytes"))};
 }

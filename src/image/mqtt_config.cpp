@@ -3,6 +3,7 @@
 #include "base/atomic_file.h"
 #include "common/cell_number.h"
 #include "common/grid_table.h"
+#include "common/value_helpers.h"
 #include "common/xml_file.h"
 #include "image/mqtt_config_layout.h"
 #include "mqtt/mqtt_topic_document.h"
@@ -26,7 +27,8 @@ constexpr char kDefaultTemplate[] = "$VALUE$";
 constexpr int kMaxBitFields = 101;
 
 // A value as the compiler reads numbers: decimal or "$"/"0x" hexadecimal, within the 32-bit
-// signed range; anything else is not a number.
+// signed range; anything else is not a number. Cells are read as the table checks read them
+// (blanks around the number left out), settings elements with blanks before it only.
 std::optional<qint32> inInt32Range(std::optional<long long> value)
 {
     if (!value || *value < std::numeric_limits<qint32>::min() ||
@@ -111,7 +113,7 @@ qint32 numberOf(const pugi::xml_node &root, const char *name, qint32 defaultValu
     const std::optional<QString> text = elementText(root, name);
     if (!text)
         return defaultValue;
-    return toInt32(*text).value_or(defaultValue);
+    return inInt32Range(tryParseSettingNumber(*text)).value_or(defaultValue);
 }
 
 bool flagOf(const pugi::xml_node &root, const char *name)
@@ -432,8 +434,9 @@ Result<qint32> requiredQoS(const pugi::xml_node &row, const RowAttributes &attri
     const std::optional<qint32> value = toInt32(text);
     if (!value)
         return Error{
-            QStringLiteral("%1: the attribute QoS holds \"%2\", which is not a whole number")
-                .arg(placeText(place), documentText(text.data())),
+            QStringLiteral("%1: the attribute QoS holds \"%2\", which is not a whole number%3")
+                .arg(placeText(place), documentText(text.data()),
+                     blankInNumberNote(documentText(text.data()))),
             place.at(QStringLiteral("QoS"))};
     return *value;
 }
@@ -727,12 +730,11 @@ Result<QString> MqttConfig::Load_Certificate(const QString &certificatesFolder,
     // that report less than they hold.
     const qint64 largest = ReadLimit::kCertificate;
     if (info.isFile() && info.size() > largest)
-        return Error{QStringLiteral("%1: the file is %2 bytes, %3 bytes more than the %4 bytes a "
+        return Error{QStringLiteral("%1: the file is %2 bytes, %3 more than the %4 bytes a "
                                     "certificate could ever take in the table area")
-                         .arg(QDir::toNativeSeparators(path))
-                         .arg(info.size())
-                         .arg(info.size() - largest)
-                         .arg(largest)};
+                         .arg(QDir::toNativeSeparators(path), QString::number(info.size()),
+                              countText(info.size() - largest, "byte", "bytes"),
+                              QString::number(largest))};
     const Result<QByteArray> data = readRegularFile(path, largest, LinkPolicy::Refuse);
     if (!data)
         return data.error();
@@ -953,20 +955,18 @@ Result<quint32> MqttConfig::Store_MQTT_Config(QByteArray &tableImage, quint32 po
     if (end > qint64(kTableAreaEnd))
         return Error{QStringLiteral("The MQTT configuration is too large: its %1 bytes (texts, "
                                     "certificates and topic lists) from device address %2 "
-                                    "would reach device address %3, %4 bytes past the end of "
+                                    "would reach device address %3, %4 past the end of "
                                     "the table area at 0xFFFFF")
-                         .arg(m_size)
-                         .arg(hex(baseAddress), hex(quint64(end - 1)))
-                         .arg(end - qint64(kTableAreaEnd))};
+                         .arg(QString::number(m_size), hex(baseAddress), hex(quint64(end - 1)),
+                              countText(end - qint64(kTableAreaEnd), "byte", "bytes"))};
     const qint64 imageEnd = qint64(position) + m_size;
     if (imageEnd > tableImage.size())
         return Error{QStringLiteral("The MQTT configuration is too large: its %1 bytes from "
-                                    "image offset %2 need %3 bytes more than the table image "
+                                    "image offset %2 need %3 more than the table image "
                                     "of %4 bytes holds")
-                         .arg(m_size)
-                         .arg(hex(position))
-                         .arg(imageEnd - tableImage.size())
-                         .arg(tableImage.size())};
+                         .arg(QString::number(m_size), hex(position),
+                              countText(imageEnd - tableImage.size(), "byte", "bytes"),
+                              QString::number(tableImage.size()))};
 
     char *const out = tableImage.data() + position;
     if (!writeInto(out, baseAddress)) {

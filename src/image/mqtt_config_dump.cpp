@@ -1,5 +1,6 @@
 #include "image/mqtt_config_dump.h"
 
+#include "common/value_helpers.h"
 #include "image/image_reader.h"
 #include "image/mqtt_config_layout.h"
 
@@ -153,7 +154,7 @@ public:
         }
         const ShownText shown = show(address, text.length, field);
         return hexAddress(address) + shown.quotedText +
-               QStringLiteral(" (%1 bytes)").arg(text.length) + shown.note;
+               QStringLiteral(" (%1)").arg(countText(text.length, "byte", "bytes")) + shown.note;
     }
 
     // A field holding the device address of a zero-terminated text.
@@ -182,15 +183,15 @@ public:
         }
         QString text = QStringLiteral("-> ");
         if (r.state == State::Outside) {
-            text += QStringLiteral("%1 bytes at ").arg(r.length) + outside(r.address);
+            text +=
+                countText(r.length, "byte", "bytes") + QStringLiteral(" at ") + outside(r.address);
         } else if (r.state == State::RunsPast) {
-            text += QStringLiteral("%1 bytes at %2 run past the end of the image")
-                        .arg(r.length)
-                        .arg(hexAddress(r.address));
+            text += QStringLiteral("%1 at %2 run past the end of the image")
+                        .arg(countText(r.length, "byte", "bytes"), hexAddress(r.address));
         } else {
             const ShownText shown = show(r.address, r.length, name);
             text += hexAddress(r.address) + shown.quotedText +
-                    QStringLiteral(" (%1 bytes)").arg(r.length) + shown.note;
+                    QStringLiteral(" (%1)").arg(countText(r.length, "byte", "bytes")) + shown.note;
             if (!r.zeroFollows)
                 text += QStringLiteral(", not followed by a zero byte");
         }
@@ -206,13 +207,13 @@ public:
         const ImageBytes::List list = m_bytes.listAt(address, count, size);
         if (list.state == ImageBytes::List::State::Outside)
             line(address, what,
-                 QStringLiteral("%1 entries, but the list ").arg(count) + outside(address));
+                 countText(count, "entry", "entries") + QStringLiteral(", but the list ") +
+                     outside(address));
         else if (list.state == ImageBytes::List::State::CutShort)
             line(address, what,
-                 QStringLiteral("%1 entries, but only %2 fit before the end of the image; the "
+                 QStringLiteral("%1, but only %2 fit before the end of the image; the "
                                 "rest is not shown")
-                     .arg(count)
-                     .arg(list.fit));
+                     .arg(countText(count, "entry", "entries"), QString::number(list.fit)));
         return list.fit;
     }
 

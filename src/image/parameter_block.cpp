@@ -45,7 +45,7 @@ public:
         const std::optional<QString> value = text(name);
         if (!value)
             return fallback;
-        return tryParseCellNumber(*value).value_or(fallback);
+        return tryParseSettingNumber(*value).value_or(fallback);
     }
 
     bool flag(const char *name) const { return text(name) == QLatin1String("1"); }

@@ -67,6 +67,22 @@ TableCheckFailure failure(const TopicTexts &texts, int row, int message, QString
     return TableCheckFailure{texts.table, row, kErrorRow, message, std::move(suffix)};
 }
 
+// The same for a rule on a number cell: a blank inside its number is said to be why.
+TableCheckFailure numberFailure(const TopicTexts &texts, int row, int message, const QString &cell,
+                                QString suffix = {})
+{
+    TableCheckFailure refused = failure(texts, row, message, std::move(suffix));
+    refused.note = blankInNumberNote(cell);
+    return refused;
+}
+
+// Whether a check box cell is checked as the compile reads it: "Y" in either case, nothing
+// around it.
+bool isYes(const QString &cell)
+{
+    return cell.size() == 1 && (cell.at(0) == u'Y' || cell.at(0) == u'y');
+}
+
 // The topic rule and rules 1 to 4, the same on both tables apart from their columns and messages.
 std::optional<TableCheckFailure> checkValue(const GridTable &table, int row,
                                             const TopicTexts &texts, int topicColumn,
@@ -80,20 +96,23 @@ std::optional<TableCheckFailure> checkValue(const GridTable &table, int row,
     if (isBlankCell(dataType))
         return failure(texts, row, texts.dataTypeMissing);
 
-    const long long dimension = parseCellNumber(table.cell(row, dimensionColumn));
+    const QString &dimensionCell = table.cell(row, dimensionColumn);
+    const long long dimension = parseCellNumber(dimensionCell);
     if (isUpperCased(dataType, QLatin1StringView("INT"))) {
         if (dimension != 1 && dimension != 2 && dimension != 4 && dimension != 8)
-            return failure(texts, row, texts.intDimension);
+            return numberFailure(texts, row, texts.intDimension, dimensionCell);
     } else if (isUpperCased(dataType, QLatin1StringView("FLOAT"))) {
         if (dimension != 4 && dimension != 8)
-            return failure(texts, row, texts.floatDimension);
+            return numberFailure(texts, row, texts.floatDimension, dimensionCell);
     } else if (dimension < 1) {
-        return failure(texts, row, texts.otherDimension);
+        return numberFailure(texts, row, texts.otherDimension, dimensionCell);
     }
 
-    const long long position = parseCellNumber(table.cell(row, positionColumn));
+    const QString &positionCell = table.cell(row, positionColumn);
+    const long long position = parseCellNumber(positionCell);
     if (position < 0 || position > kDataArraySize - 1)
-        return failure(texts, row, texts.position, QString::number(kDataArraySize - 1));
+        return numberFailure(texts, row, texts.position, positionCell,
+                             QString::number(kDataArraySize - 1));
 
     if (Error_In_Topic_Template(table.cell(row, templateColumn)))
         return failure(texts, row, texts.templateKeywords);
@@ -106,10 +125,13 @@ std::optional<TableCheckFailure> checkPublishRow(const GridTable &table, int row
     if (auto failed =
             checkValue(table, row, kPublishTexts, Topic, DataType, Dimension, Position, Template))
         return failed;
-    if (isUpperCased(table.cell(row, OnTimer), QLatin1StringView("Y"))) {
-        const long long time = parseCellNumber(table.cell(row, Time));
+    // The time counts only when the compile sets the timer option, so the check reads the
+    // box as the compile does.
+    if (isYes(table.cell(row, OnTimer))) {
+        const QString &timeCell = table.cell(row, Time);
+        const long long time = parseCellNumber(timeCell);
         if (time < 1 || time > kMaxTimerMs)
-            return failure(kPublishTexts, row, kPublishTimer);
+            return numberFailure(kPublishTexts, row, kPublishTimer, timeCell);
     }
     return std::nullopt;
 }

@@ -48,7 +48,7 @@ ParGenElement item(const char *name, QString D::*member, const QStringList &entr
 // nothing for a text that is no integer.
 std::optional<int> toInteger(const QString &text)
 {
-    const std::optional<long long> value = tryParseCellNumber(text);
+    const std::optional<long long> value = tryParseSettingNumber(text);
     if (!value || *value < std::numeric_limits<int>::min() ||
         *value > std::numeric_limits<int>::max())
         return std::nullopt;

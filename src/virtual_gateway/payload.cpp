@@ -1,5 +1,7 @@
 #include "virtual_gateway/payload.h"
 
+#include "common/value_helpers.h"
+
 // Qt
 #include <QString>
 #include <QtEndian>
@@ -128,9 +130,9 @@ Result<QByteArray> parseInteger(bool isSigned, quint32 length, QByteArrayView te
         if (!value)
             return notA(what, text);
         if ((*value & ~mask) != 0)
-            return Error{QStringLiteral("%1 does not fit into %2 bytes")
-                             .arg(QString::fromUtf8(number.toByteArray()))
-                             .arg(length)};
+            return Error{QStringLiteral("%1 does not fit into %2")
+                             .arg(QString::fromUtf8(number.toByteArray()),
+                                  countText(length, "byte", "bytes"))};
         return bytesOf(*value, length);
     }
     bool negative = false;
@@ -147,13 +149,15 @@ Result<QByteArray> parseInteger(bool isSigned, quint32 length, QByteArrayView te
     const QString shown = QString::fromUtf8(number.toByteArray());
     if (!isSigned) {
         if ((*magnitude & ~mask) != 0)
-            return Error{QStringLiteral("%1 does not fit into %2 bytes").arg(shown).arg(length)};
+            return Error{QStringLiteral("%1 does not fit into %2")
+                             .arg(shown, countText(length, "byte", "bytes"))};
         return bytesOf(*magnitude, length);
     }
     // the signed range of `bits` bits: -2^(bits-1) ... 2^(bits-1) - 1
     const quint64 limit = quint64(1) << (bits - 1);
     if (negative ? *magnitude > limit : *magnitude >= limit)
-        return Error{QStringLiteral("%1 does not fit into %2 signed bytes").arg(shown).arg(length)};
+        return Error{QStringLiteral("%1 does not fit into %2")
+                         .arg(shown, countText(length, "signed byte", "signed bytes"))};
     const quint64 value = negative ? quint64(0) - *magnitude : *magnitude;
     return bytesOf(value & mask, length);
 }
@@ -225,9 +229,9 @@ Result<QByteArray> parseValue(DataType type, quint32 length, QByteArrayView text
         if (!decoded)
             return notA("Base64", text);
         if (decoded.decoded.size() != qsizetype(length))
-            return Error{QStringLiteral("the Base64 text gives %1 bytes; the row takes %2")
-                             .arg(decoded.decoded.size())
-                             .arg(length)};
+            return Error{QStringLiteral("the Base64 text gives %1; the row takes %2")
+                             .arg(countText(decoded.decoded.size(), "byte", "bytes"),
+                                  QString::number(length))};
         return decoded.decoded;
     }
     }

@@ -4,11 +4,14 @@
 #include "app/ui/open_conf_dialog.h"
 #include "app_test_support.h"
 #include "check/ui/project_check_window.h"
+#include "common/grid_table_model.h"
 #include "common/ui/deferred_dialog.h"
 #include "common/ui/fitted_text.h"
 #include "common/ui/grid_editor_dialog.h"
+#include "common/ui/grid_view.h"
 #include "lang/language_file.h"
 #include "mqtt/mqtt_topic_document.h"
+#include "settings/par_gen_document.h"
 #include "settings/ui/par_gen_dialog.h"
 #include "support/fake_message_sink.h"
 #include "virtual_gateway/ui/virtual_gateway_window.h"
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -263,15 +267,26 @@ TEST_F(MainWindowTest, RememberedConfigurationIsRestored)
 }
 
 // With a configuration open, the project check opens on it, beside the eight steps: a
-// publish topic with a wildcard is listed.
+// publish topic with a wildcard and an empty level of a subscribe filter in row 2 are listed.
+// Opening the second finding, as its double click does, brings the topic editor up with the
+// subscribe page in front and the row's topic cell current.
 TEST_F(MainWindowTest, ProjectCheckOpensOnTheOpenConfiguration)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
     ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+    ParGenDocument settings;
+    settings.NTP_Poll_Time = QStringLiteral("3600");
+    settings.MQTT_Client_ID = QStringLiteral("gateway-1");
+    ASSERT_TRUE(settings.save(m_dir.filePath(QStringLiteral("PROJECTS/Plant1/ParGen.xml"))).ok());
     MqttTopicDocument topics;
     topics.publish.setRowCells(1,
                                {QStringLiteral("a/#"), QStringLiteral("N"), QStringLiteral("0"),
                                 QStringLiteral("Int"), QStringLiteral("1"), QStringLiteral("0")});
+    for (int row = 1; row <= 2; ++row)
+        topics.subscribe.setRowCells(
+            row, {row == 1 ? QStringLiteral("s/1") : QStringLiteral("s//2"), QStringLiteral("N"),
+                  QStringLiteral("0"), QStringLiteral("Int"), QStringLiteral("1"),
+                  QString::number(row)});
     ASSERT_TRUE(
         topics.save(m_dir.filePath(QStringLiteral("PROJECTS/Plant1/MQTT_Set_Topic.xml"))).ok());
     TFDizazuredoeFirmWare &window = start();
@@ -283,14 +298,27 @@ TEST_F(MainWindowTest, ProjectCheckOpensOnTheOpenConfiguration)
     }
 
     QStringList places;
-    onNextDialog<ProjectCheckWindow>([&places](ProjectCheckWindow &window) {
-        for (const Finding &finding : window.findingsModel().findings())
-            places.append(findingPlace(finding));
-        window.reject();
+    int page = -1;
+    bool atTheCell = false;
+    onNextDialog<ProjectCheckWindow>([&](ProjectCheckWindow &check) {
+        const QAbstractItemModel *shown = check.findingsView()->model();
+        for (int row = 0; row < shown->rowCount(); ++row)
+            places.append(shown->index(row, FindingsModel::PlaceColumn).data().toString());
+        onNextDialog<GridEditorDialog>([&](GridEditorDialog &editor) {
+            page = editor.pages()->currentIndex();
+            atTheCell = editor.grid(1)->currentIndex() ==
+                        editor.model(1)->cellIndex(2, MqttSubscribeColumn::Topic);
+            editor.reject();
+        });
+        check.openFinding(1);
+        check.reject();
     });
     click("Btn_Project_Check");
 
-    EXPECT_EQ(places, QStringList{QStringLiteral("MQTT Publish, row 1")});
+    EXPECT_EQ(places, (QStringList{QStringLiteral("MQTT Publish, row 1"),
+                                   QStringLiteral("MQTT Subscribe, row 2")}));
+    EXPECT_EQ(page, 1);
+    EXPECT_TRUE(atTheCell);
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 

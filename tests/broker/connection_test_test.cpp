@@ -128,7 +128,7 @@ const ConnectionCase kCases[] = {
      true},
     {"WrongPassword",
      [](TestProject &p) { p.settings.MQTT_Password = QStringLiteral("wrong"); },
-     {ConnectionStepKind::MqttConnect, StepOutcome::Failed, "The broker"},
+     {ConnectionStepKind::MqttConnect, StepOutcome::Failed, "refused, CONNACK 5"},
      false},
     {"WrongCa",
      [](TestProject &p) {
@@ -207,6 +207,26 @@ TEST_P(ConnectionTestRun, ReportsEachStepAsTheBrokerAnswers)
 
 INSTANTIATE_TEST_SUITE_P(LocalBroker, ConnectionTestRun, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// mosquitto with a password file answers a wrong password with CONNACK 5 (not authorised),
+// not with 4 (bad user name or password): the hint of code 5 names the password first.
+TEST(ConnectionTestHints, WrongPasswordGivesConnack5NamingThePassword)
+{
+    ASSERT_TRUE(broker().started()) << broker().problem().toStdString();
+    TestProject project(broker());
+    project.settings.MQTT_Password = QStringLiteral("wrong");
+    ConnectionTest test(project.connection());
+    test.setTimeLimit(std::chrono::seconds(5));
+
+    const ConnectionTestReport report = test.run();
+
+    const ConnectionStep &connect = report.steps[int(ConnectionStepKind::MqttConnect)];
+    EXPECT_EQ(connect.summary, QStringLiteral("refused, CONNACK 5"));
+    EXPECT_EQ(connect.cause,
+              QStringLiteral("The broker does not authorise this client (not authorised): check "
+                             "the Username and Password, the client certificate and the "
+                             "broker's access rules."));
+}
 
 // A listener that takes the connection and never says a word must end in a clear time-out
 // of the CONNECT step, not in a hang.

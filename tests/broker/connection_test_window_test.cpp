@@ -51,6 +51,36 @@ TEST(ConnectionTestWindow, ShowsAFailedStepWithItsCause)
     EXPECT_EQ(closeButton(window)->text(), QStringLiteral("Close"));
 }
 
+// The heading names the broker, its port and the client ID; an empty host or client ID is
+// named as empty, so that no double blank stands in its place ("Broker  port 1883").
+TEST(ConnectionTestWindow, HeadingNamesAnEmptyHost)
+{
+    struct Case
+    {
+        const char *host;
+        const char *clientId;
+        bool tls;
+        const char *heading;
+    };
+    const Case cases[] = {
+        {"", "gw-1", false, "Broker (empty) port 1883, client ID gw-1."},
+        {"broker.plant", "", true, "Broker broker.plant port 1883 with TLS, client ID (empty)."},
+        {"%2", "%1", false, "Broker %2 port 1883, client ID %1."},
+    };
+    for (const Case &c : cases) {
+        ConnectionSettings settings;
+        settings.host = c.host;
+        settings.clientId = c.clientId;
+        settings.tls = c.tls;
+        ConnectionTestWindow window(settings);
+
+        const QString heading = window.findChild<QLabel *>(QStringLiteral("L_Heading"))->text();
+
+        EXPECT_TRUE(heading.startsWith(QLatin1String(c.heading))) << heading.toStdString();
+        EXPECT_FALSE(heading.contains(QLatin1String("  "))) << heading.toStdString();
+    }
+}
+
 // A full TLS run with both authentications lists every step as passed.
 TEST(ConnectionTestWindow, ListsEveryStepOfAPassingRun)
 {

@@ -23,6 +23,7 @@ struct RuleCase
     Cells cells;
     int message; // 0: the row passes
     const char *suffix = "";
+    bool blankNote = false; // the failure says a blank inside the number is why
 };
 
 // Test names and failures show the case's name, not its bytes.
@@ -55,7 +56,11 @@ void expectCheck(const RuleCase &c, Document &document, GridTable &table, const 
     }
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(*failure,
-              (TableCheckFailure{c.table, 2, rowText, c.message, QString::fromLatin1(c.suffix)}));
+              (TableCheckFailure{
+                  c.table, 2, rowText, c.message, QString::fromLatin1(c.suffix),
+                  c.blankNote ? QStringLiteral(
+                                    " (a number may have blanks before and after it, not inside)")
+                              : QString()}));
 }
 
 auto caseName = [](const auto &info) { return std::string(info.param.name); };
@@ -73,6 +78,19 @@ const RuleCase kServerCases[] = {
     {"IndexDecimal8192", 0, {{Srv::Index, "8192"}}, 0},
     {"IndexDollar2000", 0, {{Srv::Index, "$2000"}}, 0},
     {"IndexBlanksBefore", 0, {{Srv::Index, "  0x2000"}}, 0},
+    // blanks around a number are not part of it, as the compile and the data sheet read it
+    {"IndexBlankAfter", 0, {{Srv::Index, "0x2100 "}}, 0},
+    {"IndexBlanksAround", 1, {{Srv::Index, " $2100  "}}, 0},
+    {"IndexBlankInside", 0, {{Srv::Index, "0x21 00"}}, 2551, "", true},
+    {"IndexBlankAfterPrefix", 1, {{Srv::Index, "0x 2100"}}, 2558, "", true},
+    {"IndexTabAfter", 0, {{Srv::Index, "0x2100\t"}}, 2551},
+    {"IndexNoBreakSpaceAfter", 0, {{Srv::Index, "0x2100\xC2\xA0"}}, 2551},
+    {"NByteBlankAfterGatesTheSecondByte",
+     0,
+     {{Srv::NByte, "2 "}, {Srv::Address_B2, "1440"}},
+     2555,
+     "1439"},
+    {"AddressBlankInside", 0, {{Srv::Address_B1, "14 39"}}, 2554, "1439", true},
     {"IndexDecimal2000", 0, {{Srv::Index, "2000"}}, 2551},
     {"Index0x1FFF", 0, {{Srv::Index, "0x1FFF"}}, 2551},
     {"Index0x5FFF", 0, {{Srv::Index, "0x5FFF"}}, 0},

@@ -3,8 +3,10 @@
 // document cannot be read.
 
 #include "base/atomic_file.h"
+#include "canopen/eds_writer.h"
 #include "check/findings_model.h"
 #include "check/project_check.h"
+#include "image/image_compiler.h"
 #include "lang/string_table.h"
 #include "project/project_test_support.h"
 
@@ -156,6 +158,13 @@ const WarningCase kWarningCases[] = {
          settings(p).MQTT_Connection_Topic_Name = QStringLiteral("gw/up");
      },
      0, std::nullopt, 0, ""},
+    // Settings never saved: the images would carry the device's network defaults. Every other
+    // case has them saved.
+    {"SettingsNeverSaved",
+     [](Project &p) {
+         p.parGen = {false, ParGenDocument{}, std::nullopt};
+     },
+     1, std::nullopt, 0, ""},
     // Certificates
     {"CertificateMissing",
      [](Project &p) {
@@ -264,6 +273,40 @@ const WarningCase kWarningCases[] = {
                       QStringLiteral("2"), {QStringLiteral("0"), QStringLiteral("1")});
          sdoServerRow(p.sdoServer.value->write, 1, QStringLiteral("0x2001"), QStringLiteral("0"),
                       QStringLiteral("2"), {QStringLiteral("0"), QStringLiteral("1")});
+     },
+     0, std::nullopt, 0, ""},
+    {"SdoObjectTwiceInOneTable",
+     [](Project &p) {
+         sdoServerRow(p.sdoServer.value->read, 1, QStringLiteral("0x2000"), QStringLiteral("1"),
+                      QStringLiteral("1"), {QStringLiteral("0")});
+         sdoServerRow(p.sdoServer.value->read, 2, QStringLiteral("0x2001"), QStringLiteral("1"),
+                      QStringLiteral("1"), {QStringLiteral("1")});
+         sdoServerRow(p.sdoServer.value->read, 3, QStringLiteral("8192"), QStringLiteral("0x01"),
+                      QStringLiteral("1"), {QStringLiteral("2")});
+     },
+     1, DataTable::SdoServerRead, 3, ""},
+    {"SdoObjectTwiceInWriteTableWithBlanks",
+     [](Project &p) {
+         sdoServerRow(p.sdoServer.value->write, 1, QStringLiteral("$2000"), QStringLiteral("0"),
+                      QStringLiteral("1"), {QStringLiteral("0")});
+         sdoServerRow(p.sdoServer.value->write, 2, QStringLiteral(" 0x2000 "), QStringLiteral("0 "),
+                      QStringLiteral("1"), {QStringLiteral("1")});
+     },
+     1, DataTable::SdoServerWrite, 2, ""},
+    {"SdoObjectOtherSubIndexInOneTable",
+     [](Project &p) {
+         sdoServerRow(p.sdoServer.value->read, 1, QStringLiteral("0x2000"), QStringLiteral("1"),
+                      QStringLiteral("1"), {QStringLiteral("0")});
+         sdoServerRow(p.sdoServer.value->read, 2, QStringLiteral("0x2000"), QStringLiteral("2"),
+                      QStringLiteral("1"), {QStringLiteral("1")});
+     },
+     0, std::nullopt, 0, ""},
+    {"SdoObjectReadAndWritten",
+     [](Project &p) {
+         sdoServerRow(p.sdoServer.value->read, 1, QStringLiteral("0x2000"), QStringLiteral("1"),
+                      QStringLiteral("1"), {QStringLiteral("0")});
+         sdoServerRow(p.sdoServer.value->write, 1, QStringLiteral("8192"), QStringLiteral("1"),
+                      QStringLiteral("1"), {QStringLiteral("0")});
      },
      0, std::nullopt, 0, ""},
     {"SdoClientToOwnNode",
@@ -376,21 +419,54 @@ TEST(ProjectCheck, OverlapIsOneWarningWithItsRange)
                              "writes too."));
 }
 
-// A settings document that is not there draws no settings warning: the compile takes the
-// device's defaults then, and the engineer has not set anything wrong yet.
-TEST(ProjectCheck, MissingSettingsDocumentDrawsNoSettingsWarning)
+// A settings document that is not there draws one warning that it was never saved, and no
+// warning of a setting: the compile takes the device's defaults then, and the engineer has
+// not set anything wrong yet (a request to node 1, the default node, is not held against it).
+TEST(ProjectCheck, MissingSettingsDocumentDrawsOnlyItsOwnWarning)
 {
     Project project = emptyProject();
     project.parGen = {false, ParGenDocument{}, std::nullopt};
     sdoClientReadRow(project, 1, QStringLiteral("1"), {QStringLiteral("0")});
 
-    EXPECT_TRUE(checkProject(project, StringTable()).isEmpty());
+    const QList<Finding> findings = checkProject(project, StringTable());
+
+    ASSERT_EQ(findings.size(), 1);
+    EXPECT_EQ(findings[0].severity, FindingSeverity::Warning);
+    EXPECT_EQ(findings[0].document, ProjectFile::ParGen);
+    EXPECT_EQ(findings[0].lineText(),
+              QStringLiteral("Warning!! The communication settings were never saved (there is "
+                             "no ParGen.xml): the device images would carry the default network "
+                             "settings. Open the settings and press OK to save them."));
+}
+
+// Two rows of one SDO server table naming one object, each in its own notation: the warning
+// at the later row names the object and the earlier row.
+TEST(ProjectCheck, SdoObjectTwiceNamesTheEarlierRow)
+{
+    Project project = emptyProject();
+    sdoServerRow(project.sdoServer.value->read, 1, QStringLiteral("$2000"), QStringLiteral("0x0A"),
+                 QStringLiteral("1"), {QStringLiteral("0")});
+    sdoServerRow(project.sdoServer.value->read, 2, QStringLiteral("8192"), QStringLiteral("10"),
+                 QStringLiteral("1"), {QStringLiteral("1")});
+
+    const QList<Finding> findings = checkProject(project, StringTable());
+
+    ASSERT_EQ(findings.size(), 1);
+    EXPECT_EQ(findings[0].column, SdoServerColumn::Index);
+    EXPECT_EQ(findings[0].lineText(),
+              QStringLiteral("Warning row 2!! [SDO in Read] Object 0x2000 sub-index 10 is "
+                             "defined twice in this table: row 1 defines it too."));
 }
 
 class ProjectOnDisk : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    // Settings that draw no warning are there, so each case shows only its own findings.
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(emptyProject().parGen.value->save(path("ParGen.xml")).ok());
+    }
 
     QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
     void write(const char *name, const QByteArray &bytes) const
@@ -402,8 +478,8 @@ protected:
 };
 
 // A damaged document is one unreadable finding; the other documents are still checked (an
-// error row and a warning of the topics) and the compile's refusal of the damaged document is
-// not told twice.
+// error row, at its cell, and a warning of the topics) and the compile's refusal of the
+// damaged document is not told twice.
 TEST_F(ProjectOnDisk, DamagedDocumentLeavesTheOthersChecked)
 {
     write("SDO_Client_CANopen.xml",
@@ -421,6 +497,8 @@ TEST_F(ProjectOnDisk, DamagedDocumentLeavesTheOthersChecked)
     EXPECT_EQ(findings[0].document, ProjectFile::MqttSetTopic);
     EXPECT_EQ(findings[0].severity, FindingSeverity::Error);
     EXPECT_EQ(findings[0].row, 2);
+    // at the cell the editor's check points at, where the editor opens
+    EXPECT_EQ(findings[0].column, MqttPublishColumn::Position);
     EXPECT_EQ(findings[0].sentence,
               QStringLiteral("Error row 2!! [MQTT Publish] Position must be beetween 0 and 1439"));
     EXPECT_EQ(findings[1].severity, FindingSeverity::Warning);
@@ -504,6 +582,85 @@ TEST_F(ProjectOnDisk, DataSheetRefusalIsAnError)
     EXPECT_EQ(findings[0].column, SdoServerColumn::NByte);
     EXPECT_EQ(findings[1].severity, FindingSeverity::Warning);
 }
+
+struct ReadingCase
+{
+    const char *name;
+    const char *index; // the Index cell of SDO server read row 1; 0x2100 when read
+    bool read;
+    bool blankIsWhy = false; // a refusal names the blank inside the number
+};
+
+const ReadingCase kReadingCases[] = {
+    {"Plain", "0x2100", true},
+    {"BlankAfter", "0x2100 ", true},
+    {"BlanksAround", "  $2100  ", true},
+    {"DecimalBlankBefore", " 8448", true},
+    {"BlankInside", "0x21 00", false, true},
+    {"NoBreakSpaceAfter", "0x2100\xC2\xA0", false},
+};
+
+void PrintTo(const ReadingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CellReading : public ProjectOnDisk, public ::testing::WithParamInterface<ReadingCase>
+{
+protected:
+    void writeServer(const QString &index) const
+    {
+        Project server = emptyProject();
+        sdoServerRow(server.sdoServer.value->read, 1, index, QStringLiteral("1"),
+                     QStringLiteral("1"), {QStringLiteral("0")});
+        ASSERT_TRUE(server.sdoServer.value->save(path("SDO_Server_CANopen.xml")).ok());
+    }
+};
+
+// The editor's check, the compile and the data sheet read a number cell the same way: a text
+// one takes, all take, and the images are those of the plain number; a text one refuses, all
+// refuse, at the cell, and where a blank inside the number is why, each of them says so.
+TEST_P(CellReading, CheckCompileAndDataSheetAgree)
+{
+    const ReadingCase &c = GetParam();
+    writeServer(QStringLiteral("0x2100"));
+    const Result<DeviceImages> plain = ImageCompiler().Compile_Image(Project::load(m_dir.path()));
+    ASSERT_TRUE(plain.ok()) << plain.error().message.toStdString();
+    writeServer(QString::fromUtf8(c.index));
+    const Project project = Project::load(m_dir.path());
+
+    const QList<Finding> findings = checkProject(project, StringTable());
+    const Result<DeviceImages> images = ImageCompiler().Compile_Image(project);
+    const Result<EdsInputs> sheet = collectEdsInputs(project.pdoXml, project.sdoServerXml);
+
+    QStringList errors;
+    for (const Finding &finding : findings)
+        if (finding.severity == FindingSeverity::Error)
+            errors.append(finding.sentence);
+    if (c.read) {
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(images.ok()) << images.error().message.toStdString();
+        EXPECT_EQ(images->bank2, plain->bank2);
+        ASSERT_TRUE(sheet.ok()) << sheet.error().message.toStdString();
+        ASSERT_EQ(sheet->objects.size(), 1);
+        EXPECT_EQ(sheet->objects[0].index, 0x2100);
+        return;
+    }
+    // the editor's rule, the compile and the data sheet
+    ASSERT_EQ(errors.size(), 3) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(images.ok());
+    ASSERT_FALSE(sheet.ok());
+    const ErrorPlace index{ProjectFile::SdoServer, 0, 1, QStringLiteral("Index")};
+    EXPECT_EQ(images.error().place, index);
+    EXPECT_EQ(sheet.error().place, index);
+    const QString note =
+        QStringLiteral("(a number may have blanks before and after it, not inside)");
+    for (const QString &error : errors)
+        EXPECT_EQ(error.contains(note), c.blankIsWhy) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(IndexCells, CellReading, ::testing::ValuesIn(kReadingCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The JSON form carries every field a script needs, nulls where a finding has no place.
 TEST(ProjectCheck, JsonCarriesEveryField)

@@ -8,9 +8,13 @@
 #include "project/project_test_support.h"
 
 // Qt
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -30,15 +34,20 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         // Publish row 1 is refused (position 1440); publish rows 2 and 3 share a topic; the
-        // subscribe rows 1 and 2 both store OUT bytes 10 and 11.
+        // subscribe rows 1 and 2 both store OUT bytes 10 and 11; the receive PDO of row 1 is
+        // refused (COB-ID 0x900), an error of a document after the topics' warnings.
         Project project = emptyProject();
         publishRow(project, 1, QStringLiteral("a/x"), 1440);
         publishRow(project, 2, QStringLiteral("a/b"), 0);
         publishRow(project, 3, QStringLiteral("a/b"), 2);
         subscribeRow(project, 1, QStringLiteral("s/1"), 10, 2);
         subscribeRow(project, 2, QStringLiteral("s/2"), 10, 4);
+        pdoRow(project.pdo.value->receive, 1, QStringLiteral("0x900"), {QStringLiteral("0")});
+        ASSERT_TRUE(project.parGen.value->save(m_dir.filePath(QStringLiteral("ParGen.xml"))).ok());
         ASSERT_TRUE(
             project.topics.value->save(m_dir.filePath(QStringLiteral("MQTT_Set_Topic.xml"))).ok());
+        ASSERT_TRUE(
+            project.pdo.value->save(m_dir.filePath(QStringLiteral("PDO_CANopen.xml"))).ok());
         m_window =
             std::make_unique<ProjectCheckWindow>(m_strings, [this](const EditorPlace &place) {
                 m_opened.append(place);
@@ -53,13 +62,16 @@ protected:
         m_window->Check_Project(m_dir.path());
     }
 
-    // The messages of the rows the view shows, top to bottom.
-    QStringList shownSeverities() const
+    // The severities of the rows the view shows, top to bottom.
+    QStringList shownSeverities() const { return shownColumn(FindingsModel::SeverityColumn); }
+
+    // One column of the rows the view shows, top to bottom.
+    QStringList shownColumn(int column) const
     {
         QStringList texts;
         const QAbstractItemModel *model = m_window->findingsView()->model();
         for (int row = 0; row < model->rowCount(); ++row)
-            texts.append(model->index(row, FindingsModel::SeverityColumn).data().toString());
+            texts.append(model->index(row, column).data().toString());
         return texts;
     }
 
@@ -69,13 +81,14 @@ protected:
     std::unique_ptr<ProjectCheckWindow> m_window;
 };
 
-// One error and two warnings, each with its icon; unticking a severity hides its rows and the
-// boxes count them.
+// Two errors and two warnings, each with its icon; unticking a severity hides its rows and
+// the boxes count them.
 TEST_F(ProjectCheckWindowTest, FilterBySeverity)
 {
-    ASSERT_EQ(shownSeverities(), QStringList({QStringLiteral("Error"), QStringLiteral("Warning"),
-                                              QStringLiteral("Warning")}));
-    EXPECT_EQ(m_window->showErrors()->text(), QStringLiteral("Errors (1)"));
+    ASSERT_EQ(shownSeverities(),
+              QStringList({QStringLiteral("Error"), QStringLiteral("Error"),
+                           QStringLiteral("Warning"), QStringLiteral("Warning")}));
+    EXPECT_EQ(m_window->showErrors()->text(), QStringLiteral("Errors (2)"));
     EXPECT_EQ(m_window->showWarnings()->text(), QStringLiteral("Warnings (2)"));
     const QModelIndex first = m_window->findingsView()->model()->index(0, 0);
     EXPECT_FALSE(first.data(Qt::DecorationRole).isNull());
@@ -87,13 +100,35 @@ TEST_F(ProjectCheckWindowTest, FilterBySeverity)
     EXPECT_TRUE(shownSeverities().isEmpty());
 }
 
-// A click on the severity header puts the warnings first when sorted descending.
-TEST_F(ProjectCheckWindowTest, SortsBySeverity)
+// The list opens with the errors, which stop the compile, before the warnings, even when a
+// warning's document comes first; within a severity document by document, row by row.
+TEST_F(ProjectCheckWindowTest, ErrorsComeFirstThenDocumentAndRow)
+{
+    EXPECT_EQ(
+        shownColumn(FindingsModel::DocumentColumn),
+        QStringList({QStringLiteral("MQTT_Set_Topic.xml"), QStringLiteral("PDO_CANopen.xml"),
+                     QStringLiteral("MQTT_Set_Topic.xml"), QStringLiteral("MQTT_Set_Topic.xml")}));
+    EXPECT_EQ(
+        shownColumn(FindingsModel::PlaceColumn),
+        QStringList({QStringLiteral("MQTT Publish, row 1"), QStringLiteral("Receive PDO, row 1"),
+                     QStringLiteral("MQTT Publish, row 3"),
+                     QStringLiteral("MQTT Subscribe, row 2")}));
+}
+
+// A click on the severity header puts the warnings first when sorted descending; a click on
+// the document header groups by document, errors first within each.
+TEST_F(ProjectCheckWindowTest, SortsBySeverityOrDocument)
 {
     m_window->findingsView()->sortByColumn(FindingsModel::SeverityColumn, Qt::DescendingOrder);
 
     EXPECT_EQ(shownSeverities(), QStringList({QStringLiteral("Warning"), QStringLiteral("Warning"),
-                                              QStringLiteral("Error")}));
+                                              QStringLiteral("Error"), QStringLiteral("Error")}));
+
+    m_window->findingsView()->sortByColumn(FindingsModel::DocumentColumn, Qt::AscendingOrder);
+
+    EXPECT_EQ(shownSeverities(), QStringList({QStringLiteral("Error"), QStringLiteral("Warning"),
+                                              QStringLiteral("Warning"), QStringLiteral("Error")}));
+    EXPECT_EQ(shownColumn(FindingsModel::DocumentColumn).last(), QStringLiteral("PDO_CANopen.xml"));
 }
 
 // A double click on the duplicate-topic warning opens the topic editor at publish row 3; the
@@ -163,6 +198,168 @@ TEST_F(ProjectCheckWindowTest, FreeRunSearchWalksOn)
     EXPECT_EQ(m_window->findFreeRun(DataArea::Out, 1426), 14);
     EXPECT_EQ(m_window->findFreeRun(DataArea::Out, 1426), 14);
     EXPECT_EQ(m_window->findFreeRun(DataArea::In, 4), 4);
+}
+
+// A project written to a folder of its own, with settings that draw no warning, and the
+// window checking it; the places the window asks to open are kept.
+class ProjectCheckOnDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_project = emptyProject();
+    }
+
+    void checkProjectOnDisk()
+    {
+        const QString folder = m_dir.path();
+        ASSERT_TRUE(m_project.parGen.value->save(folder + QStringLiteral("/ParGen.xml")).ok());
+        ASSERT_TRUE(
+            m_project.topics.value->save(folder + QStringLiteral("/MQTT_Set_Topic.xml")).ok());
+        ASSERT_TRUE(
+            m_project.sdoServer.value->save(folder + QStringLiteral("/SDO_Server_CANopen.xml"))
+                .ok());
+        m_window = std::make_unique<ProjectCheckWindow>(
+            m_strings, [this](const EditorPlace &place) { m_opened.append(place); });
+        m_window->Check_Project(folder);
+    }
+
+    // The view's row whose message begins with lead, or -1.
+    int rowWithMessage(const QString &lead) const
+    {
+        const QAbstractItemModel *model = m_window->findingsView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, FindingsModel::MessageColumn).data().toString().startsWith(lead))
+                return row;
+        return -1;
+    }
+
+    // Shows the hover text of widget at pos as a resting mouse would, and gives the tip's
+    // window, or null when none is shown.
+    static QWidget *showTip(QWidget *widget, QPoint pos)
+    {
+        QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+        QCoreApplication::sendEvent(widget, &help);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible())
+                return top;
+        return nullptr;
+    }
+
+    QTemporaryDir m_dir;
+    StringTable m_strings;
+    Project m_project;
+    QList<EditorPlace> m_opened;
+    std::unique_ptr<ProjectCheckWindow> m_window;
+};
+
+// The data sheet refuses an object given two sizes: the refusal has its place, the row of the
+// second size, and a double click opens the SDO server editor at that row's NByte cell.
+TEST_F(ProjectCheckOnDisk, DataSheetRefusalOpensItsRow)
+{
+    sdoServerRow(m_project.sdoServer.value->read, 1, QStringLiteral("0x2001"), QStringLiteral("0"),
+                 QStringLiteral("1"));
+    sdoServerRow(m_project.sdoServer.value->write, 1, QStringLiteral("0x2001"), QStringLiteral("0"),
+                 QStringLiteral("2"), {QStringLiteral("0"), QStringLiteral("1")});
+    checkProjectOnDisk();
+    QTableView *view = m_window->findingsView();
+    const int refusal = rowWithMessage(QStringLiteral("The EDS file cannot be written: "));
+    ASSERT_GE(refusal, 0);
+
+    // Every finding of a table names its row.
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        EXPECT_TRUE(view->model()
+                        ->index(row, FindingsModel::PlaceColumn)
+                        .data()
+                        .toString()
+                        .contains(QLatin1String(", row ")))
+            << view->model()
+                   ->index(row, FindingsModel::MessageColumn)
+                   .data()
+                   .toString()
+                   .toStdString();
+    EXPECT_EQ(view->model()->index(refusal, FindingsModel::PlaceColumn).data().toString(),
+              QStringLiteral("SDO in Write, row 1"));
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    const QRect cell = view->visualRect(view->model()->index(refusal, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_EQ(m_opened[0], (EditorPlace{ProjectFile::SdoServer, DataTable::SdoServerWrite, 1,
+                                        SdoServerColumn::NByte, QString()}));
+}
+
+// The messages name the project's files as the project holds them, not by the whole path of
+// the project folder: a compile refusal of the topics begins with "MQTT_Set_Topic.xml".
+TEST_F(ProjectCheckOnDisk, MessagesNameFilesRelativeToTheProject)
+{
+    subscribeRow(m_project, 1, QStringLiteral("plant/set"), 0);
+    subscribeRow(m_project, 2, QStringLiteral("plant/other"), 10);
+    m_project.topics.value->subscribe.setCell(2, MqttSubscribeColumn::QoS, QStringLiteral("one"));
+    checkProjectOnDisk();
+
+    const int refusal = rowWithMessage(QStringLiteral("The compile stops here: "));
+
+    ASSERT_GE(refusal, 0);
+    EXPECT_EQ(m_window->findingsView()
+                  ->model()
+                  ->index(refusal, FindingsModel::MessageColumn)
+                  .data()
+                  .toString(),
+              QStringLiteral("The compile stops here: MQTT_Set_Topic.xml: section MQTT_Subscribe, "
+                             "row 2: the attribute QoS holds \"one\", which is not a whole "
+                             "number"));
+    for (const Finding &finding : m_window->findingsModel().findings())
+        EXPECT_FALSE(finding.sentence.contains(QDir::toNativeSeparators(m_dir.path())))
+            << finding.sentence.toStdString();
+}
+
+// Hover texts stay on the screen: a refusal quoting a cell of 3000 characters without a blank,
+// and a byte that 200 rows read. Without a bound either tip would run far past the screen's
+// edge.
+TEST_F(ProjectCheckOnDisk, TooltipsStayOnTheScreen)
+{
+    subscribeRow(m_project, 1, QStringLiteral("plant/set"), 0);
+    m_project.topics.value->subscribe.setCell(1, MqttSubscribeColumn::QoS, QString(3000, u'q'));
+    for (int row = 1; row <= 200; ++row)
+        publishRow(m_project, row, QStringLiteral("plant/value%1").arg(row), 0);
+    checkProjectOnDisk();
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    QTableView *view = m_window->findingsView();
+    const int refusal = rowWithMessage(QStringLiteral("The compile stops here: "));
+    ASSERT_GE(refusal, 0);
+    const QRect cell =
+        view->visualRect(view->model()->index(refusal, FindingsModel::MessageColumn));
+    ASSERT_TRUE(cell.isValid());
+
+    QWidget *tip = showTip(view->viewport(), cell.center());
+
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->screen()->geometry().contains(tip->frameGeometry()))
+        << tip->frameGeometry().width() << "x" << tip->frameGeometry().height();
+
+    m_window->tabs()->setCurrentIndex(1);
+    DataArrayMapView *in = m_window->mapView(DataArea::In);
+    QPoint byte0;
+    for (int y = 0; y < in->height() && byte0.isNull(); ++y)
+        for (int x = 0; x < in->width(); ++x)
+            if (in->byteAt({x, y}) == 0) {
+                byte0 = {x + 2, y + 2};
+                break;
+            }
+    ASSERT_FALSE(byte0.isNull());
+    EXPECT_TRUE(in->byteText(0).endsWith(QStringLiteral("\u2026 and 185 more rows")))
+        << in->byteText(0).toStdString();
+
+    tip = showTip(in, byte0);
+
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->screen()->geometry().contains(tip->frameGeometry()))
+        << tip->frameGeometry().width() << "x" << tip->frameGeometry().height();
 }
 
 } // namespace

@@ -63,6 +63,15 @@ protected:
 
     CliRun check() const { return run({project(), QStringLiteral("--workspace"), workspace()}); }
 
+    // Communication settings that pass and draw no warning.
+    void writeValidSettings() const
+    {
+        ParGenDocument settings;
+        settings.NTP_Poll_Time = QStringLiteral("3600");
+        settings.MQTT_Client_ID = QStringLiteral("gateway-1");
+        EXPECT_TRUE(settings.save(inProject("ParGen.xml")).ok());
+    }
+
     // One valid row in every table of the four table documents, drawing no warning: no byte
     // stored twice, no request to the gateway's own node.
     void writeValidTables() const
@@ -167,17 +176,33 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// A project whose tables all pass: nothing on standard output, status 0; ParGen.xml is not
-// there yet, which is said on standard error and does not fail the run.
-TEST_F(CheckCommand, PassingTablesGiveStatus0)
+// A project whose documents all pass: nothing on standard output or standard error, status 0.
+TEST_F(CheckCommand, PassingDocumentsGiveStatus0)
 {
+    writeValidSettings();
     writeValidTables();
 
     const CliRun result = check();
 
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out.toStdString(), std::string());
-    EXPECT_TRUE(result.err.contains("ParGen.xml")) << result.err.toStdString();
+    EXPECT_EQ(result.err.toStdString(), std::string());
+}
+
+// Tables that pass with no ParGen.xml: the images would carry the device's default network
+// settings, a warning (status 3); the missing file is said on standard error and not made.
+TEST_F(CheckCommand, SettingsNeverSavedAreAWarning)
+{
+    writeValidTables();
+
+    const CliRun result = check();
+
+    EXPECT_EQ(result.exitCode, 3) << result.err.toStdString();
+    EXPECT_EQ(result.out.toStdString(),
+              std::string("ParGen.xml: Warning!! The communication settings were never saved "
+                          "(there is no ParGen.xml): the device images would carry the default "
+                          "network settings. Open the settings and press OK to save them.\n"));
+    EXPECT_TRUE(result.err.contains("ParGen.xml is not there")) << result.err.toStdString();
     EXPECT_FALSE(result.err.contains("MQTT_Set_Topic.xml")) << result.err.toStdString();
     EXPECT_FALSE(QFile::exists(inProject("ParGen.xml")));
 }
@@ -186,6 +211,7 @@ TEST_F(CheckCommand, PassingTablesGiveStatus0)
 // text the dialog's error box shows; a document's warnings follow its errors.
 TEST_F(CheckCommand, ListsEveryFailingRowOfEveryTable)
 {
+    writeValidSettings();
     writeValidTables();
     MqttTopicDocument topics = *MqttTopicDocument::load(inProject("MQTT_Set_Topic.xml"));
     topics.publish.setRowCells(2, topics.publish.rowCells(1));
@@ -219,6 +245,10 @@ TEST_F(CheckCommand, ListsEveryFailingRowOfEveryTable)
                           "is the same as in row 1.\n"
                           "SDO_Server_CANopen.xml: Error row 3!! [SDO in Read] Address Byte1 must "
                           "be between 0 and 1439\n"
+                          "SDO_Server_CANopen.xml: Warning row 2!! [SDO in Read] Object 0x2000 "
+                          "sub-index 0 is defined twice in this table: row 1 defines it too.\n"
+                          "SDO_Server_CANopen.xml: Warning row 3!! [SDO in Read] Object 0x2000 "
+                          "sub-index 0 is defined twice in this table: row 1 defines it too.\n"
                           "PDO_CANopen.xml: Error row 1!! [Transmit PDO] Send Time must be between "
                           "0 and 100000000\n"));
 }
@@ -252,6 +282,7 @@ TEST_F(CheckCommand, ListsTheRefusedCommunicationSettings)
 // The messages come in the language remembered in the workspace's Dizazuredo.xml.
 TEST_F(CheckCommand, SpeaksTheRememberedLanguage)
 {
+    writeValidSettings();
     writeValidTables();
     PdoDocument pdo = *PdoDocument::load(inProject("PDO_CANopen.xml"));
     pdo.receive.setCell(1, PdoReceiveColumn::COB_ID, QStringLiteral("0x800"));
@@ -274,6 +305,7 @@ TEST_F(CheckCommand, SpeaksTheRememberedLanguage)
 // other documents are still checked and the damaged file stays as it was.
 TEST_F(CheckCommand, UnreadableDocumentGivesStatus2)
 {
+    writeValidSettings();
     writeValidTables();
     const QByteArray damaged("<SDO_Client_CANopen><SDO_Read>\n<row Device_ID=\"1\"/>\n</SDO_Read>"
                              "<SDO_Write/></SDO_Client_CANopen>");
@@ -315,16 +347,19 @@ TEST_F(CheckCommand, SpecialFilesAsDocumentsRefused)
     EXPECT_TRUE(QFileInfo(inProject("PDO_CANopen.xml")).isSymLink());
 }
 
-// A new project (its bin folder, no document yet) passes: each missing document is named,
-// none is created.
+// A new project (its bin folder, no document yet) fails nothing, but its settings were never
+// saved (a warning, status 3): each missing document is named, none is created.
 TEST_F(CheckCommand, EmptyProjectNamesEveryMissingDocument)
 {
     ASSERT_TRUE(QDir(project()).mkdir(QStringLiteral("bin")));
 
     const CliRun result = check();
 
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out.toStdString(), std::string());
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(result.out.startsWith("ParGen.xml: Warning!! The communication settings were "
+                                      "never saved"))
+        << result.out.toStdString();
+    EXPECT_EQ(result.out.count('\n'), 1) << result.out.toStdString();
     for (const char *name : {"ParGen.xml", "MQTT_Set_Topic.xml", "SDO_Server_CANopen.xml",
                              "SDO_Client_CANopen.xml", "PDO_CANopen.xml"})
         EXPECT_TRUE(result.err.contains(name)) << name;
@@ -355,6 +390,7 @@ TEST_F(CheckCommand, FolderWithoutDocumentsOrBinIsNoProject)
 // Warnings alone give status 3, one line each after the document's name.
 TEST_F(CheckCommand, WarningsOnlyGiveStatus3)
 {
+    writeValidSettings();
     writeValidTables();
     PdoDocument pdo = *PdoDocument::load(inProject("PDO_CANopen.xml"));
     pdo.transmit.setCell(1, PdoTransmitColumn::COB_ID, QStringLiteral("0x181"));
@@ -372,6 +408,7 @@ TEST_F(CheckCommand, WarningsOnlyGiveStatus3)
 // the same exit status.
 TEST_F(CheckCommand, JsonListsEveryFinding)
 {
+    writeValidSettings();
     writeValidTables();
     MqttTopicDocument topics = *MqttTopicDocument::load(inProject("MQTT_Set_Topic.xml"));
     topics.publish.setCell(1, MqttPublishColumn::Topic, QStringLiteral("a/#"));

@@ -105,7 +105,7 @@ TEST_F(TableCommand, ImportOfAnExportLeavesTheDocumentAsItWas)
     const CliRun result = importTable("pdo-transmit", "tx.csv");
 
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(result.out, QByteArray("PDO_CANopen.xml: 1 rows imported into Transmit_PDO\n"));
+    EXPECT_EQ(result.out, QByteArray("PDO_CANopen.xml: 1 row imported into Transmit_PDO\n"));
     EXPECT_EQ(readFile(path("PDO_CANopen.xml")), before);
 }
 

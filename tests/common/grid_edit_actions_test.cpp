@@ -357,8 +357,14 @@ TEST(GridEditActions, ImportReportsCheckFailuresAndRefusals)
     EXPECT_TRUE(grid.messages.shown[1].text.contains(
         text("The file has no column IPAddress, FormatHex, InputTemplate, Template, OnChange, "
              "OnCMD, OnTimer, Time")));
+    // one row is one row, not "1 rows"
+    EXPECT_TRUE(grid.messages.shown[1].text.startsWith(
+        text("Replace every row of the table MQTT Publish with the 1 row of ")))
+        << grid.messages.shown[1].text.toStdString();
     EXPECT_EQ(grid.messages.shown[2].kind, FakeMessageSink::Kind::Warning);
-    EXPECT_TRUE(grid.messages.shown[2].text.contains(text("The check refuses 1 rows; the first: "
+    EXPECT_TRUE(grid.messages.shown[2].text.startsWith(text("1 row imported from ")))
+        << grid.messages.shown[2].text.toStdString();
+    EXPECT_TRUE(grid.messages.shown[2].text.contains(text("The check refuses 1 row; the first: "
                                                           "Error row 1")))
         << grid.messages.shown[2].text.toStdString();
 

@@ -131,7 +131,7 @@ TEST(MqttConfigDump, DamagedCountsAndLengthsAreReported)
     const std::vector<std::string> lines = dump(bank2With(configuration));
 
     for (const char *expected : {
-             "0x12345678  Topic_Filters: 1 entries, but the list 0x12345678 points outside the "
+             "0x12345678  Topic_Filters: 1 entry, but the list 0x12345678 points outside the "
              "image (0x80000 ... 0x8E157)",
              "0x8E000  Topic_Filter_QoS[1]: 2 (0x00000002)",
              "0x8E0DD  Publish_Data: 2147483647 entries, but only 2 fit before the end of the "

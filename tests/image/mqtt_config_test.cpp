@@ -558,7 +558,7 @@ TEST(MqttConfigStore, RefusesAnImageTooSmall)
     ASSERT_FALSE(end.ok());
     EXPECT_EQ(end.error().message,
               QStringLiteral("The MQTT configuration is too large: its 228 bytes from image "
-                             "offset 0xE000 need 1 bytes more than the table image of 57571 "
+                             "offset 0xE000 need 1 byte more than the table image of 57571 "
                              "bytes holds"));
     EXPECT_EQ(image.count('\0'), image.size());
 }
@@ -668,7 +668,7 @@ TEST(MqttLoadCertificateNames, RefusesAFileThatCouldNeverFit)
     ASSERT_FALSE(text.ok());
     EXPECT_EQ(text.error().message,
               QDir::toNativeSeparators(project.path(QStringLiteral("Certificates/big.pem"))) +
-                  QStringLiteral(": the file is 1048577 bytes, 1 bytes more than the 1048576 "
+                  QStringLiteral(": the file is 1048577 bytes, 1 byte more than the 1048576 "
                                  "bytes a certificate could ever take in the table area"));
 }
 

@@ -49,6 +49,7 @@ struct RuleCase
     Cells cells;
     int message; // 0: the row passes
     const char *suffix = "";
+    bool blankNote = false; // the failure says a blank inside the number is why
 };
 
 // Test names and failures show the case's name, not its bytes.
@@ -100,6 +101,13 @@ const RuleCase kRuleCases[] = {
     {"PositionNegative", true, {{P::Position, "-1"}}, 756, "1439"},
     {"PositionEmpty", true, {{P::Position, ""}}, 756, "1439"},
     {"PositionWithBlanksBefore", true, {{P::Position, "  12"}}, 0},
+    // blanks around a number are not part of it, as the compile reads it; inside it they are
+    {"PositionWithBlanksAfter", true, {{P::Position, "12  "}}, 0},
+    {"PositionHexWithBlanksAround", true, {{P::Position, " $59F "}}, 0},
+    {"PositionWithBlankInside", true, {{P::Position, "14 39"}}, 756, "1439", true},
+    {"PositionWithTabAfter", true, {{P::Position, "12\t"}}, 756, "1439"},
+    {"DimensionWithBlankAfterSign", true, {{P::Dimension, "+ 4"}}, 753, "", true},
+    {"DimensionOfWordsAndBlanks", true, {{P::Dimension, "two bytes"}}, 753},
     {"StringRunningPastTheEnd",
      true,
      {{P::DataType, "String"}, {P::Dimension, "100"}, {P::Position, "1439"}},
@@ -112,7 +120,13 @@ const RuleCase kRuleCases[] = {
     {"TimerOnTime1", true, {{P::OnTimer, "Y"}, {P::Time, "1"}}, 0},
     {"TimerOnTime1000000000", true, {{P::OnTimer, "Y"}, {P::Time, "1000000000"}}, 0},
     {"TimerOnTime1000000001", true, {{P::OnTimer, "Y"}, {P::Time, "1000000001"}}, 789},
-    {"TimerLowerCaseWithBlanks", true, {{P::OnTimer, " y "}, {P::Time, ""}}, 789},
+    {"TimerLowerCase", true, {{P::OnTimer, "y"}, {P::Time, ""}}, 789},
+    {"TimerTimeWithBlanksAround", true, {{P::OnTimer, "Y"}, {P::Time, " 500 "}}, 0},
+    {"TimerTimeWithBlankInside", true, {{P::OnTimer, "Y"}, {P::Time, "1 000"}}, 789, "", true},
+    // The compile sets the timer for "Y" or "y" alone; a box it reads as unchecked leaves the
+    // time unchecked too.
+    {"TimerWithBlanksIsOffAsTheCompileReadsIt", true, {{P::OnTimer, " Y "}, {P::Time, ""}}, 0},
+    {"TimerYesIsOff", true, {{P::OnTimer, "Yes"}, {P::Time, ""}}, 0},
     {"DataTypeBeforeTemplate", true, {{P::DataType, ""}, {P::Template, "$"}}, 752},
     {"PositionBeforeTimer",
      true,
@@ -154,8 +168,12 @@ TEST_P(MqttTopicRule, ReportsTheFirstFailingRule)
         return;
     }
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(*failure, (TableCheckFailure{c.publish ? 0 : 1, 2, 751, c.message,
-                                           QString::fromLatin1(c.suffix)}));
+    EXPECT_EQ(*failure,
+              (TableCheckFailure{
+                  c.publish ? 0 : 1, 2, 751, c.message, QString::fromLatin1(c.suffix),
+                  c.blankNote ? QStringLiteral(
+                                    " (a number may have blanks before and after it, not inside)")
+                              : QString()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, MqttTopicRule, ::testing::ValuesIn(kRuleCases),
@@ -209,6 +227,12 @@ TEST(MqttTopicCheck, MessageAsTheErrorBoxShowsIt)
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->message(strings),
               QStringLiteral("Error row 1!! [MQTT Publish] Position must be beetween 0 and 1439"));
+
+    // A blank inside the number is named after the rule's text, which does not show the cell.
+    document.publish.setCell(1, MqttPublishColumn::Position, QStringLiteral("1 4"));
+    EXPECT_EQ(Controllo_dati(document)->message(strings),
+              QStringLiteral("Error row 1!! [MQTT Publish] Position must be beetween 0 and 1439 "
+                             "(a number may have blanks before and after it, not inside)"));
 }
 
 struct TemplateCase

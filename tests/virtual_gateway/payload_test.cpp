@@ -54,6 +54,31 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{DataType::Base64, "000102", "AAEC"},
                       FormatCase{DataType::Base64, "ff", "/w=="}));
 
+// A refused value counts the row's bytes in words: one byte, two bytes.
+TEST(PayloadRefusal, CountsBytesInWords)
+{
+    const struct
+    {
+        DataType type;
+        quint32 length;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {DataType::Int, 1, "256", "256 does not fit into 1 byte"},
+        {DataType::Int, 2, "0x10000", "0x10000 does not fit into 2 bytes"},
+        {DataType::SInt, 1, "-129", "-129 does not fit into 1 signed byte"},
+        {DataType::SInt, 2, "40000", "40000 does not fit into 2 signed bytes"},
+        {DataType::Base64, 2, "/w==", "the Base64 text gives 1 byte; the row takes 2"},
+        {DataType::Base64, 1, "AAEC", "the Base64 text gives 3 bytes; the row takes 1"},
+    };
+    for (const auto &c : cases) {
+        const Result<QByteArray> parsed = payload::parseValue(c.type, c.length, c.text);
+
+        ASSERT_FALSE(parsed.ok()) << c.text;
+        EXPECT_EQ(parsed.error().message.toStdString(), c.message);
+    }
+}
+
 struct ParseCase
 {
     DataType type;

@@ -351,7 +351,7 @@ TEST_F(VirtualGatewayBroker, PayloadNotMatchingItsTemplateLeavesOutUnchanged)
         << gateway->all().toStdString();
     ASSERT_TRUE(publishWithClient(port(), QStringLiteral("vg/tmpl"), "set=300;")); // one byte
     EXPECT_FALSE(
-        gateway->waitFor(QStringLiteral("300 does not fit into 1 bytes; OUT unchanged")).isEmpty());
+        gateway->waitFor(QStringLiteral("300 does not fit into 1 byte; OUT unchanged")).isEmpty());
     ASSERT_TRUE(publishWithClient(port(), QStringLiteral("vg/bits"), "1"));
     EXPECT_FALSE(
         gateway

@@ -523,9 +523,11 @@ void TFDizazuredoeFirmWare::Show_Table_At(GridEditorDialog *dialog, const Editor
 {
     if (!dialog->FormShow())
         return;
+    // A finding of a whole table shows that table; one of a row makes the row current too.
+    if (place.table)
+        dialog->pages()->setCurrentIndex(dataTableInfo(*place.table).documentTable);
     if (place.table && place.row > 0) {
         const int page = dataTableInfo(*place.table).documentTable;
-        dialog->pages()->setCurrentIndex(page);
         const QModelIndex cell =
             dialog->model(page)->cellIndex(place.row, place.column > 0 ? place.column : 1);
         dialog->grid(page)->setCurrentIndex(cell);

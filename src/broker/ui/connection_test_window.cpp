@@ -63,17 +63,17 @@ ConnectionTestWindow::ConnectionTestWindow(ConnectionSettings settings, QWidget 
 
     auto *layout = new QVBoxLayout(this);
     m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("L_Heading"));
     m_heading->setTextFormat(Qt::PlainText);
     m_heading->setWordWrap(true);
-    m_heading->setText(tr("Broker %1 port %2%3, client ID %4. Nothing is published; a gateway "
-                          "connected now with the same client ID is disconnected while the test "
-                          "runs.")
-                           .arg(QString::fromUtf8(m_settings.host))
-                           .arg(m_settings.port)
-                           .arg(m_settings.tls ? tr(" with TLS") : QString())
-                           .arg(m_settings.clientId.isEmpty()
-                                    ? tr("(empty)")
-                                    : QString::fromUtf8(m_settings.clientId)));
+    // An empty host or client ID is named, so that no double blank stands in its place.
+    m_heading->setText(
+        tr("Broker %1 port %2%3, client ID %4. Nothing is published; a gateway connected now "
+           "with the same client ID is disconnected while the test runs.")
+            .arg(m_settings.host.isEmpty() ? tr("(empty)") : QString::fromUtf8(m_settings.host),
+                 QString::number(m_settings.port), m_settings.tls ? tr(" with TLS") : QString(),
+                 m_settings.clientId.isEmpty() ? tr("(empty)")
+                                               : QString::fromUtf8(m_settings.clientId)));
     layout->addWidget(m_heading);
 
     m_steps = new QTreeWidget(this);

@@ -89,12 +89,16 @@ QString DataArrayMapView::byteText(int byte) const
         m_map ? m_map->uses(m_area, byte) : std::span<const DataUse>();
     if (uses.empty())
         return text + tr(": free");
+    // A byte that hundreds of rows read would give a list taller than the screen.
+    constexpr qsizetype kListed = 15;
     QStringList rows;
-    for (const DataUse &use : uses)
+    for (const DataUse &use : uses.first(std::min<size_t>(uses.size(), kListed)))
         rows.append(tr("%1 row %2 (%3)")
-                        .arg(QLatin1String(dataTableInfo(use.table).name))
-                        .arg(use.row)
-                        .arg(dataAccessName(use.access)));
+                        .arg(QLatin1String(dataTableInfo(use.table).name), QString::number(use.row),
+                             dataAccessName(use.access)));
+    if (const qsizetype more = qsizetype(uses.size()) - kListed; more > 0)
+        rows.append(more == 1 ? tr("\u2026 and 1 more row")
+                              : tr("\u2026 and %1 more rows").arg(QString::number(more)));
     if (m_map->conflict(m_area, byte))
         text += tr(", written by more than one row");
     return text + QStringLiteral(":\n") + rows.join(QLatin1Char('\n'));

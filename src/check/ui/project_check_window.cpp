@@ -133,7 +133,8 @@ void ProjectCheckWindow::buildFindingsTab()
     m_view->setObjectName(QStringLiteral("ASG_Findings"));
     m_view->setModel(m_proxy);
     m_view->setSortingEnabled(true);
-    m_view->sortByColumn(FindingsModel::DocumentColumn, Qt::AscendingOrder);
+    // Errors first: they stop the compile; then document by document, row by row.
+    m_view->sortByColumn(FindingsModel::SeverityColumn, Qt::AscendingOrder);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -244,7 +245,10 @@ void ProjectCheckWindow::Check_Project(const QString &projectFolder)
     m_projectFolder = projectFolder;
     const Project project = Project::load(projectFolder);
     auto map = std::make_unique<DataArrayMap>(DataArrayMap::build(project));
-    m_model->setFindings(checkProject(project, *map, m_strings));
+    QList<Finding> findings = checkProject(project, *map, m_strings);
+    for (Finding &finding : findings)
+        finding.sentence = withProjectRelativeNames(std::move(finding.sentence), projectFolder);
+    m_model->setFindings(std::move(findings));
     m_inView->setMap(map.get());
     m_outView->setMap(map.get());
     m_map = std::move(map);
@@ -302,14 +306,17 @@ int ProjectCheckWindow::findFreeRun(DataArea area, int length)
     m_inView->setHighlight(0, 0);
     m_outView->setHighlight(0, 0);
     if (start < 0) {
-        m_runResult->setText(
-            tr("No %1 free bytes in a row in the %2 area.").arg(length).arg(dataAreaName(area)));
+        m_runResult->setText(length == 1
+                                 ? tr("No free byte in the %1 area.").arg(dataAreaName(area))
+                                 : tr("No %1 free bytes in a row in the %2 area.")
+                                       .arg(QString::number(length), dataAreaName(area)));
         return -1;
     }
     mapView(area)->setHighlight(start, length);
-    m_runResult->setText(tr("%1: bytes %2 to %3 are free.")
-                             .arg(dataAreaName(area))
-                             .arg(start)
-                             .arg(start + length - 1));
+    m_runResult->setText(
+        length == 1 ? tr("%1: byte %2 is free.").arg(dataAreaName(area), QString::number(start))
+                    : tr("%1: bytes %2 to %3 are free.")
+                          .arg(dataAreaName(area), QString::number(start),
+                               QString::number(start + length - 1)));
     return start;
 }

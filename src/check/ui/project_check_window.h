@@ -22,9 +22,10 @@ class DataArrayMapView;
 class StringTable;
 
 // "Project Check": every finding of the open configuration in a sortable list that can be
-// narrowed to errors or warnings, and the map of the data array in a second tab. A double
-// click on a finding or on a used byte asks openEditor to open that place; afterwards the
-// check runs again, so the list shows what is left.
+// narrowed to errors or warnings, errors first, its messages naming the project's files
+// relative to its folder; and the map of the data array in a second tab. A double click on a
+// finding or on a used byte asks openEditor to open that place; afterwards the check runs
+// again, so the list shows what is left.
 class ProjectCheckWindow : public QDialog
 {
     Q_OBJECT

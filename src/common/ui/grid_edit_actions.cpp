@@ -188,10 +188,12 @@ bool GridEditActions::importCsv()
         return false;
     }
     const QString file = QDir::toNativeSeparators(path);
-    QString question = tr("Replace every row of the table %1 with the %2 rows of %3?")
-                           .arg(m_tableName)
-                           .arg(imported->rows)
-                           .arg(file);
+    // One row is one row: the singular has a text of its own.
+    QString question =
+        imported->rows == 1
+            ? tr("Replace every row of the table %1 with the 1 row of %2?").arg(m_tableName, file)
+            : tr("Replace every row of the table %1 with the %2 rows of %3?")
+                  .arg(m_tableName, QString::number(imported->rows), file);
     if (!imported->missingColumns.isEmpty())
         question += tr("\nThe file has no column %1; those cells take their default.")
                         .arg(imported->missingColumns.join(QStringLiteral(", ")));
@@ -200,7 +202,10 @@ bool GridEditActions::importCsv()
     replaceCells(m_model, imported->table);
 
     // What the check says about the imported rows, as OK would say it.
-    QString report = tr("%1 rows imported from %2.").arg(imported->rows).arg(file);
+    QString report =
+        imported->rows == 1
+            ? tr("1 row imported from %1.").arg(file)
+            : tr("%1 rows imported from %2.").arg(QString::number(imported->rows), file);
     int failing = 0;
     std::optional<TableCheckFailure> first;
     for (int row = 1; row <= m_model.table().lastRow(); ++row) {
@@ -211,9 +216,11 @@ bool GridEditActions::importCsv()
         }
     }
     if (first)
-        report += tr("\nThe check refuses %1 rows; the first: %2")
-                      .arg(failing)
-                      .arg(first->message(m_services.strings));
+        report += failing == 1
+                      ? tr("\nThe check refuses 1 row; the first: %1")
+                            .arg(first->message(m_services.strings))
+                      : tr("\nThe check refuses %1 rows; the first: %2")
+                            .arg(QString::number(failing), first->message(m_services.strings));
     else
         report += tr("\nThe check finds no error.");
     const int dropped = m_layout.firstDroppedRow(m_model.table());
