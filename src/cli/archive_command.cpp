@@ -7,16 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-// standard
-#include <cstdio>
-
 namespace {
-
-void printOut(const QString &line)
-{
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-}
 
 constexpr CliArgument kArchiveArguments[] = {
     {"PROJECT_DIR", "The project folder."},
@@ -104,10 +95,10 @@ int runUnarchiveCommand(const CliCall &call)
         call.printError(imported.error->message);
         return CliExit::kRefused;
     }
-    printOut(QStringLiteral("%1: %2 files imported into %3")
-                 .arg(name)
-                 .arg(archive->files.size())
-                 .arg(QDir::toNativeSeparators(imported.folder)));
+    printOutLine(QStringLiteral("%1: %2 files imported into %3")
+                     .arg(name)
+                     .arg(archive->files.size())
+                     .arg(QDir::toNativeSeparators(imported.folder)));
     return CliExit::kSuccess;
 }
 

@@ -334,6 +334,11 @@ bool writeStandardOutput(const QByteArray &bytes)
            std::fflush(stdout) == 0;
 }
 
+void printOutLine(const QString &line)
+{
+    writeStandardOutput(line.toUtf8() + '\n');
+}
+
 int statusOfStoppedRun(const QString &projectFolder, const Error &error)
 {
     // Only a failure with a place lies in a document; the documents are read again only here,

@@ -109,6 +109,9 @@ inline bool isStandardOutput(const QString &out)
 // Writes bytes to standard output and flushes it; false when they could not all be written.
 bool writeStandardOutput(const QByteArray &bytes);
 
+// Writes line and a line break to standard output as UTF-8.
+void printOutLine(const QString &line);
+
 // Whether a command's OUT argument names a file that the project in projectFolder keeps (one
 // of its documents, images or certificate copies, projectFileAt), which a command must never
 // replace with its output; when it does, says so on standard error. Standard output is none.

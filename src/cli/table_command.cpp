@@ -13,17 +13,10 @@
 #include <QFileInfo>
 
 // standard
-#include <cstdio>
 #include <functional>
 #include <optional>
 
 namespace {
-
-void printOut(const QString &line)
-{
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-}
 
 // What the two commands do on one table of one document type.
 struct TableAccess
@@ -109,7 +102,7 @@ int importTable(const CliCall &call, const QString &path, GridTable Document::*t
     const QList<TableCheckFailure> failures = listFailures(*document);
     if (!failures.isEmpty()) {
         for (const TableCheckFailure &failure : failures)
-            printOut(documentName + QStringLiteral(": ") + failure.message(strings));
+            printOutLine(documentName + QStringLiteral(": ") + failure.message(strings));
         call.printError(QStringLiteral("the check failed; %1 is unchanged").arg(documentName));
         return CliExit::kRefused;
     }
@@ -117,9 +110,9 @@ int importTable(const CliCall &call, const QString &path, GridTable Document::*t
         call.printError(saved.error().message);
         return CliExit::kRefused;
     }
-    printOut(QStringLiteral("%1: %2 imported into %3")
-                 .arg(documentName, countText(imported->rows, "row", "rows"),
-                      QString::fromLatin1(layout.section)));
+    printOutLine(QStringLiteral("%1: %2 imported into %3")
+                     .arg(documentName, countText(imported->rows, "row", "rows"),
+                          QString::fromLatin1(layout.section)));
     return CliExit::kSuccess;
 }
 
