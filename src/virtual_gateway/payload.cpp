@@ -175,10 +175,18 @@ Result<QByteArray> parseFloat(quint32 length, QByteArrayView text)
         return notA("a floating-point number", text);
     if (length == 8)
         return bytesOf(std::bit_cast<quint64>(value), 8);
-    if (std::isfinite(value) && std::fabs(value) > double(std::numeric_limits<float>::max()))
-        return Error{QStringLiteral("%1 is too large for a 4-byte Float")
-                         .arg(QString::fromUtf8(number.toByteArray()))};
-    return bytesOf(std::bit_cast<quint32>(float(value)), 4);
+    // Read again as a float, not the double rounded again: the shortest text of a float near
+    // the top of its range ("3.4028235e+38") is above the largest float as a double, and a
+    // double halfway between two floats would round the wrong way.
+    float single = 0;
+    const std::from_chars_result s = std::from_chars(begin, end, single);
+    if (s.ec == std::errc::result_out_of_range) {
+        if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+            return Error{QStringLiteral("%1 is too large for a 4-byte Float")
+                             .arg(QString::fromUtf8(number.toByteArray()))};
+        single = float(value); // below the smallest float: zero or a subnormal
+    }
+    return bytesOf(std::bit_cast<quint32>(single), 4);
 }
 
 } // namespace
@@ -279,6 +287,18 @@ Result<QByteArray> matchTemplate(const InputTemplate &templ, QByteArrayView payl
     return payload
         .sliced(templ.before.size(), payload.size() - templ.before.size() - templ.after.size())
         .toByteArray();
+}
+
+Result<QByteArray> receivedValue(const InputTemplate &templ, DataType type, quint32 length,
+                                 QByteArrayView payload)
+{
+    const QString size = sizeProblem(type, length);
+    if (!size.isEmpty())
+        return Error{size};
+    const Result<QByteArray> value = matchTemplate(templ, payload);
+    if (!value)
+        return value.error();
+    return parseValue(type, length, *value);
 }
 
 bool topicMatches(QByteArrayView filter, QByteArrayView topic)

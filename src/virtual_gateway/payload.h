@@ -71,6 +71,13 @@ Result<InputTemplate> splitInputTemplate(QByteArrayView templ);
 // which must be there. Fails naming the text that is missing.
 Result<QByteArray> matchTemplate(const InputTemplate &templ, QByteArrayView payload);
 
+// What a received payload writes for a subscribe row: the value text between the template's
+// literal texts, parsed as type into exactly length bytes. Fails with the reason (a literal
+// text missing, a value that does not parse, a size the type cannot have); then nothing is
+// written.
+Result<QByteArray> receivedValue(const InputTemplate &templ, DataType type, quint32 length,
+                                 QByteArrayView payload);
+
 // MQTT 3.1.1 topic matching: "+" one level, "#" (last) this level and everything below,
 // including the parent ("a/#" matches "a"); a filter starting with a wildcard does not match
 // a topic starting with "$".

@@ -492,17 +492,12 @@ void VirtualGateway::Engine::onMessage(const mosquitto_message *message)
         QString reason = row.refusal;
         QByteArray bytes;
         if (reason.isEmpty()) {
-            const Result<QByteArray> value = payload::matchTemplate(row.input, body);
-            if (!value) {
+            const Result<QByteArray> value =
+                payload::receivedValue(row.input, *row.type, row.length, body);
+            if (!value)
                 reason = value.error().message;
-            } else {
-                const Result<QByteArray> parsed =
-                    payload::parseValue(*row.type, row.length, *value);
-                if (!parsed)
-                    reason = parsed.error().message;
-                else
-                    bytes = *parsed;
-            }
+            else
+                bytes = *value;
         }
         if (!reason.isEmpty()) {
             event.kind = GatewayEvent::Kind::Refused;

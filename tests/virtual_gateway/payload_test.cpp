@@ -121,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{DataType::Float, 8, "0.1", "9a9999999999b93f"},
         ParseCase{DataType::Float, 4, "1e3", "00007a44"},
         ParseCase{DataType::Float, 4, "1e39", nullptr},
+        // the largest float's shortest text is above it as a double, yet is that float
+        ParseCase{DataType::Float, 4, "3.4028235e+38", "ffff7f7f"},
+        ParseCase{DataType::Float, 4, "-3.4028235e+38", "ffff7fff"},
+        ParseCase{DataType::Float, 4, "3.4028236e+38", nullptr},
+        // just below halfway between 1+2^-23 and 1+2^-22: read through a double, it becomes the
+        // halfway value and rounds up to the even one
+        ParseCase{DataType::Float, 4, "1.00000017881393432617187499", "0100803f"},
+        ParseCase{DataType::Float, 4, "1e-50", "00000000"},
         ParseCase{DataType::Float, 4, "abc", nullptr},
         ParseCase{DataType::Float, 4, "1.5x", nullptr},
         ParseCase{DataType::String, 4, "OK", "4f4b0000"},
@@ -170,6 +178,21 @@ TEST(PayloadTemplates, FillSplitAndMatch)
     EXPECT_TRUE(payload::hasBitFields("@a16.8@@b24.8@"));
     EXPECT_FALSE(payload::hasBitFields("mail@example"));
     EXPECT_FALSE(payload::splitInputTemplate("x=@a0.8@").ok());
+}
+
+TEST(PayloadTemplates, ReceivedValueTakesTheRowsBytesOrNone)
+{
+    const Result<payload::InputTemplate> t = payload::splitInputTemplate("v=$VALUE$");
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(payload::receivedValue(*t, DataType::SInt, 3, "v=-2")->toHex(), "feffff");
+    EXPECT_EQ(payload::receivedValue(*t, DataType::String, 3, "v=ab")->toHex(), "616200");
+    EXPECT_EQ(payload::receivedValue(*t, DataType::Int, 2, "x=1").error().message,
+              QStringLiteral("the payload does not begin with \"v=\""));
+    // a size the type cannot have is refused, however well the value reads: a Float of 3
+    // bytes would otherwise write 4
+    EXPECT_EQ(payload::receivedValue(*t, DataType::Float, 3, "v=1.5").error().message,
+              QStringLiteral("Float takes 4 or 8 bytes, not 3"));
+    EXPECT_FALSE(payload::receivedValue(*t, DataType::SInt, 0, "v=0").ok());
 }
 
 struct TopicCase
