@@ -23,6 +23,10 @@
         <translation>kein privater Schlüssel in der Datei</translation>
     </message>
     <message>
+        <source>no certificate in the file</source>
+        <translation>kein Zertifikat in der Datei</translation>
+    </message>
+    <message>
         <source>no file chosen</source>
         <translation>keine Datei gewählt</translation>
     </message>

@@ -92,7 +92,7 @@ bool isUsable(const TlsFile &file, TlsRole role, CertificateStatus &status)
                      key ? QStringLiteral("private key") : QStringLiteral("certificate")));
     status.summary =
         key ? QCoreApplication::translate("CertificateCheck", "no private key in the file")
-            : QStringLiteral("no certificate in the file");
+            : QCoreApplication::translate("CertificateCheck", "no certificate in the file");
     return false;
 }
 
