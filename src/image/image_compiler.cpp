@@ -181,7 +181,7 @@ Status ImageCompiler::Write_Image_Files(const DeviceImages &images, const QStrin
     return writeFileAtomically(imagePath(binFolder, pairRecordName()), pairRecord(images));
 }
 
-Status ImageCompiler::checkImagePair(const QString &binFolder)
+Result<DeviceImages> ImageCompiler::readImagePair(const QString &binFolder)
 {
     const QString recordPath = imagePath(binFolder, pairRecordName());
     const auto refused = [&recordPath](const QString &why) {
@@ -195,8 +195,14 @@ Status ImageCompiler::checkImagePair(const QString &binFolder)
     if (!record)
         return record.error();
 
-    const QString names[2] = {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")};
-    for (const QString &name : names) {
+    DeviceImages images;
+    const struct
+    {
+        QString name;
+        QByteArray *bytes;
+    } files[2] = {{QStringLiteral("bank1.bin"), &images.bank1},
+                  {QStringLiteral("bank2.bin"), &images.bank2}};
+    for (const auto &[name, bytes] : files) {
         QByteArray recorded;
         for (const QByteArray &line : record->split('\n'))
             if (line.size() == 64 + 2 + name.size() && line.endsWith("  " + name.toLatin1()))
@@ -210,6 +216,15 @@ Status ImageCompiler::checkImagePair(const QString &binFolder)
         if (sha256Hex(*image) != recorded)
             return refused(
                 QStringLiteral("%1 is not the file that the last compile wrote").arg(name));
+        *bytes = std::move(*image);
     }
+    return images;
+}
+
+Status ImageCompiler::checkImagePair(const QString &binFolder)
+{
+    const Result<DeviceImages> pair = readImagePair(binFolder);
+    if (!pair)
+        return pair.error();
     return Status::success();
 }

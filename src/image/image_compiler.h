@@ -55,6 +55,10 @@ public:
     // must never receive. The error says which file disagrees and asks for a new compile.
     static Status checkImagePair(const QString &binFolder);
 
+    // The pair checkImagePair accepts, as read for that check, so that what runs is what was
+    // checked.
+    static Result<DeviceImages> readImagePair(const QString &binFolder);
+
 private:
     void Init_Parameter_Block();
     void Init_CANopen_Tables();

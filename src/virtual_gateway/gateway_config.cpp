@@ -142,8 +142,7 @@ Result<DeviceImages> compileProjectImages(const QString &projectFolder)
 Result<DeviceImages> readImageFolder(const QString &folder)
 {
     if (QFileInfo::exists(QDir(folder).filePath(ImageCompiler::pairRecordName())))
-        if (Status pair = ImageCompiler::checkImagePair(folder); !pair)
-            return pair.error();
+        return ImageCompiler::readImagePair(folder);
     DeviceImages images;
     const struct
     {
