@@ -106,7 +106,7 @@ private:
     void send(const CanFrame &frame);
     void log(GatewayEvent::Kind kind, const QString &text, const CanFrame *frame = nullptr,
              const QString &table = QString(), int row = 0);
-    void logReceived(const CanFrame &frame, const QString &what);
+    void logReceived(const CanFrame &frame, const QString &what = QString());
 
     // NMT and heartbeat
     void nmt(const CanFrame &frame, CanClock::time_point now);
@@ -120,17 +120,17 @@ private:
     void serverSegment(const CanFrame &frame, CanClock::time_point now);
     quint32 store(quint16 index, quint8 subIndex, const QByteArray &value,
                   CanClock::time_point now);
-    void serverAbort(quint16 index, quint8 subIndex, quint32 code, const QString &why);
+    void serverAbort(quint16 index, quint8 subIndex, quint32 code);
 
     // SDO client
-    void queueClientRow(int row);
+    void queueClientRow(int row, CanClock::time_point now);
     void sendNextClientRequest(int node, CanClock::time_point now);
     void clientResponse(int node, const CanFrame &frame, CanClock::time_point now);
     void finishClientRequest(int node, CanClock::time_point now);
 
     // PDOs
     void receivePdo(const CanFrame &frame, CanClock::time_point now);
-    void sendPdo(int row, const QString &trigger);
+    void sendPdo(int pdo, const QString &trigger);
     void writeOut(const GatewayPositions &positions, const QByteArray &bytes,
                   CanClock::time_point now);
     void triggerOnChange(const std::array<bool, kGatewayAreaSize> &changed,

@@ -186,7 +186,8 @@ void readCanopen(const DeviceImageContent &images, GatewayCanopenConfig &c)
             else
                 row.refusal = positionsProblem(row.transmit ? "OUT" : "IN", row.positions);
             if (row.transmit && row.timeMs == 0 && !row.onChange)
-                row.note = QStringLiteral("Send Time 0 without on change: never sent");
+                row.note = QStringLiteral(
+                    "Send Time 0 without on change: sent only on entering operational");
             c.pdos.append(row);
         }
     }
