@@ -985,6 +985,14 @@ void CanopenNode::serverSegment(const CanFrame &frame, Clock::time_point now)
     }
     const int unused = (b0 >> 1) & 0x07;
     t.data += frame.data.mid(1, 7 - unused);
+    if (t.data.size() > 8) {
+        // No object of the gateway takes more than 4 bytes.
+        const quint16 index = t.index;
+        const quint8 subIndex = t.subIndex;
+        m_transfer.reset();
+        serverAbort(index, subIndex, kAbortLength);
+        return;
+    }
     const bool last = b0 & 0x01;
     t.toggle = !t.toggle;
     response.data = QByteArray(8, '\0');

@@ -578,6 +578,14 @@ TEST_F(CanopenNodeTest, SegmentedDownloadIntoOut)
     EXPECT_EQ(bench.answer(frame(0x605, "0711223344000000"), 2),
               expected({{0x585, "2000000000000000"}}));
     EXPECT_EQ(bench.bytesOf(bench.out, 110, 4), QByteArray::fromHex("11223344"));
+
+    // without a size, segments of 7 bytes: the second is more than any object takes
+    bench.answer(frame(0x605, "2000220100000000"), 3);
+    EXPECT_EQ(bench.answer(frame(0x605, "0001020304050607"), 4),
+              expected({{0x585, "2000000000000000"}}));
+    EXPECT_EQ(bench.answer(frame(0x605, "1001020304050607"), 5),
+              expected({{0x585, "8000220110000706"}}));
+    EXPECT_EQ(bench.bytesOf(bench.out, 110, 4), QByteArray::fromHex("11223344"));
 }
 
 // Stopped, the node answers no SDO; a request of fewer than 8 bytes is never answered.
@@ -793,6 +801,80 @@ TEST_F(CanopenClientTest, NoRequestsWhenStopped)
     EXPECT_EQ(bench.tickAt(200), expected({}));
     EXPECT_EQ(bench.answer(frame(0x58A, "4b00600134120000"), 210), expected({}));
     EXPECT_EQ(bench.bytesOf(bench.in, 200, 2), QByteArray::fromHex("0000"));
+}
+
+// ---- the frame log ---------------------------------------------------------------------------
+
+struct DescribeCase
+{
+    const char *name;
+    CanFrame frame;
+    const char *text;
+};
+
+class CanFrameText : public ::testing::TestWithParam<DescribeCase>
+{
+};
+
+// Each kind of frame as the log shows it, PDOs named by their row of the project.
+TEST_P(CanFrameText, DecodesForTheLog)
+{
+    EXPECT_EQ(describeCanFrame(GetParam().frame, projectConfig()).toStdString(), GetParam().text);
+}
+
+CanFrame special(quint32 id, bool extended, bool remote, const char *hex)
+{
+    CanFrame f = frame(id, hex);
+    f.extended = extended;
+    f.remote = remote;
+    return f;
+}
+
+const DescribeCase kDescribeCases[] = {
+    {"NmtStart", frame(0, "0105"), "0x000 [2] 01 05 NMT start, node 5"},
+    {"NmtResetAll", frame(0, "8100"), "0x000 [2] 81 00 NMT reset node, all nodes"},
+    {"NmtShort", frame(0, "01"), "0x000 [1] 01 NMT, not 2 bytes"},
+    {"BootUp", frame(0x705, "00"), "0x705 [1] 00 boot-up node 5"},
+    {"Heartbeat", frame(0x70A, "05"), "0x70A [1] 05 heartbeat node 10, operational"},
+    {"UploadRequest", frame(0x605, "4000200100000000"),
+     "0x605 [8] 40 00 20 01 00 00 00 00 SDO upload request 0x2000 sub 1, to node 5"},
+    {"UploadResponse", frame(0x585, "4b00200134120000"),
+     "0x585 [8] 4B 00 20 01 34 12 00 00 SDO upload response 0x2000 sub 1, from node 5"},
+    {"DownloadRequest", frame(0x60A, "2f00620177000000"),
+     "0x60A [8] 2F 00 62 01 77 00 00 00 SDO download request 0x6200 sub 1, to node 10"},
+    {"Abort", frame(0x585, "8000300000000206"),
+     "0x585 [8] 80 00 30 00 00 00 02 06 SDO abort 0x3000 sub 0: 0x06020000 object does not "
+     "exist, from node 5"},
+    {"UploadSegment", frame(0x605, "6000000000000000"),
+     "0x605 [8] 60 00 00 00 00 00 00 00 SDO upload segment request, to node 5"},
+    {"TransmitPdo", frame(0x185, "010203"), "0x185 [3] 01 02 03 PDO transmit row 1"},
+    {"ReceivePdo", frame(0x190, "0102"), "0x190 [2] 01 02 PDO receive row 1"},
+    {"Sync", frame(0x80, ""), "0x080 [0] SYNC"},
+    {"Unknown", frame(0x3FF, "01"), "0x3FF [1] 01"},
+    {"Extended", special(0x18FF0001, true, false, "01"), "0x18FF0001 [1] 01"},
+    {"Remote", special(0x705, false, true, ""), "0x705 remote [0]"},
+};
+INSTANTIATE_TEST_SUITE_P(Frames, CanFrameText, ::testing::ValuesIn(kDescribeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The log entries of a frame carry the frame, and a PDO's entry its table and row.
+TEST_F(CanopenNodeTest, LogEntriesCarryFrameAndRow)
+{
+    operational(0);
+    bench.events.clear();
+    bench.tickAt(100);
+    ASSERT_EQ(bench.events.size(), 1u);
+    const GatewayEvent &e = bench.events[0];
+    EXPECT_EQ(e.kind, GatewayEvent::Kind::CanSent);
+    EXPECT_EQ(e.text.toStdString(), "0x185 [3] 00 00 00 PDO transmit row 1 (timer)");
+    EXPECT_EQ(e.canId, 0x185);
+    EXPECT_EQ(e.table.toStdString(), "PDO transmit");
+    EXPECT_EQ(e.row, 1);
+    EXPECT_EQ(gatewayEventKindName(e.kind).toStdString(), "can-send");
+    EXPECT_EQ(QString::fromUtf8(gatewayEventJson(e)).toStdString(),
+              R"j({"can_id":389,"data":"000000","event":"can-send","nmt_state":"operational",)j"
+              R"j("row":1,"table":"PDO transmit","text":"0x185 [3] 00 00 00 PDO transmit row 1 )j"
+              R"j((timer)","time":""})j");
 }
 
 } // namespace
