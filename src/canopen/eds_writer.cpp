@@ -1,6 +1,7 @@
 #include "canopen/eds_writer.h"
 
 #include "base/atomic_file.h"
+#include "canopen/eds_objects.h"
 #include "canopen/pdo_document.h"
 #include "canopen/sdo_server_document.h"
 #include "common/cell_number.h"
@@ -298,86 +299,22 @@ QString numbered(const char *text, qint64 number)
 
 void fixedObjects(Lines &out)
 {
-    struct Section
-    {
-        const char *header;
-        std::initializer_list<const char *> lines;
-    };
-    const Section sections[] = {
-        {"[1000]",
-         {"ParameterName=Device Type", "ObjectType=0x07", "DataType=0x0007", "AccessType=const",
-          "DefaultValue=0x000101A4", "PDOMapping=0"}},
-        {"[1001]",
-         {"ParameterName=Error Register", "ObjectType=0x07", "DataType=0x0005", "AccessType=ro",
-          "DefaultValue=0x00", "PDOMapping=0"}},
-        {"[1005]",
-         {"ParameterName=COB-ID SYNC", "ObjectType=0x07", "DataType=0x0007", "AccessType=rw",
-          "DefaultValue=0x80000080", "PDOMapping=0"}},
-        {"[1006]",
-         {"ParameterName=Communication Cycle Period", "ObjectType=0x07", "DataType=0x0007",
-          "AccessType=rw", "DefaultValue=0x00000000", "PDOMapping=0"}},
-        {"[1008]",
-         {"ParameterName=Manufacturer Device Name", "ObjectType=0x07", "DataType=0x0009",
-          "AccessType=const", "DefaultValue=s1", "PDOMapping=0"}},
-        {"[1014]",
-         {"ParameterName=COB-ID EMCY", "ObjectType=0x07", "DataType=0x0007", "AccessType=ro",
-          "DefaultValue=$NODEID+0x80", "PDOMapping=0"}},
-        {"[1016]", {"SubNumber=3", "ParameterName=Heartbeat Consumer Entries", "ObjectType=0x08"}},
-        {"[1016sub0]",
-         {"ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005", "AccessType=ro",
-          "DefaultValue=0x02", "PDOMapping=0"}},
-        {"[1016sub1]",
-         {"ParameterName=Consumer Heartbeat Time 1", "ObjectType=0x07", "DataType=0x0007",
-          "AccessType=rw", "DefaultValue=0x00000000", "PDOMapping=0"}},
-        {"[1016sub2]",
-         {"ParameterName=Consumer Heartbeat Time 2", "ObjectType=0x07", "DataType=0x0007",
-          "AccessType=rw", "DefaultValue=0x00000000", "PDOMapping=0"}},
-        {"[1017]",
-         {"ParameterName=Producer Heartbeat Time", "ObjectType=0x07", "DataType=0x0006",
-          "AccessType=rw", "DefaultValue=0x000003E8", "PDOMapping=0"}},
-        {"[1018]", {"SubNumber=5", "ParameterName=Identity Object", "ObjectType=0x09"}},
-        {"[1018sub0]",
-         {"ParameterName=number of entries", "ObjectType=0x07", "DataType=0x0005", "AccessType=ro",
-          "DefaultValue=0x4", "PDOMapping=0"}},
-        {"[1018sub1]",
-         {"ParameterName=Vendor Id", "ObjectType=0x07", "DataType=0x0007", "AccessType=ro",
-          "PDOMapping=0"}},
-        {"[1018sub2]",
-         {"ParameterName=Product Code", "ObjectType=0x07", "DataType=0x0007", "AccessType=ro",
-          "PDOMapping=0"}},
-        {"[1018sub3]",
-         {"ParameterName=Revision number", "ObjectType=0x07", "DataType=0x0007", "AccessType=ro",
-          "PDOMapping=0"}},
-        {"[1018sub4]",
-         {"ParameterName=Serial number", "ObjectType=0x07", "DataType=0x0007", "AccessType=ro",
-          "PDOMapping=0"}},
-        {"[1029]", {"SubNumber=2", "ParameterName=Error Behaviour", "ObjectType=0x08"}},
-        {"[1029sub0]",
-         {"ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005", "AccessType=ro",
-          "DefaultValue=1", "PDOMapping=0"}},
-        {"[1029sub1]",
-         {"ParameterName=Communication Error", "ObjectType=0x07", "DataType=0x0005",
-          "AccessType=rw", "DefaultValue=0x0", "PDOMapping=0"}},
-        {"[1280]", {"SubNumber=4", "ParameterName=Client SDO Parameter 1", "ObjectType=0x09"}},
-        {"[1280sub0]",
-         {"ParameterName=Number of Entries", "ObjectType=0x07", "DataType=0x0005", "AccessType=ro",
-          "DefaultValue=0x03", "PDOMapping=0"}},
-        {"[1280sub1]",
-         {"ParameterName=COB-ID Client -> Server", "ObjectType=0x07", "DataType=0x0007",
-          "AccessType=rw", "PDOMapping=0"}},
-        {"[1280sub2]",
-         {"ParameterName=COB-ID Server -> Client", "ObjectType=0x07", "DataType=0x0007",
-          "AccessType=rw", "PDOMapping=0"}},
-        {"[1280sub3]",
-         {"ParameterName=Node ID of the SDO Server", "ObjectType=0x07", "DataType=0x0005",
-          "AccessType=rw", "PDOMapping=0"}},
-    };
-    const Section &last = sections[std::size(sections) - 1];
-    for (const Section &s : sections) {
-        out << s.header;
-        out.add(s.lines);
+    const Eds::FixedEntry &last = Eds::kFixedEntries[std::size(Eds::kFixedEntries) - 1];
+    for (const Eds::FixedEntry &e : Eds::kFixedEntries) {
+        out << (e.head ? header(e.index) : header(e.index, e.sub));
+        if (e.sub < 0)
+            out << numbered("SubNumber=", e.subNumber);
+        out << QStringLiteral("ParameterName=") + QString::fromLatin1(e.name)
+            << QStringLiteral("ObjectType=0x") + hex(e.objectType, 2);
+        if (e.sub >= 0) {
+            out << QStringLiteral("DataType=0x") + hex(e.dataType, 4)
+                << QStringLiteral("AccessType=") + QString::fromLatin1(e.access);
+            if (e.defaultValue)
+                out << QStringLiteral("DefaultValue=") + QString::fromLatin1(e.defaultValue);
+            out << "PDOMapping=0";
+        }
         // The PDO sections follow the last fixed one without an empty line.
-        if (&s != &last)
+        if (&e != &last)
             out << "";
     }
 }
@@ -542,24 +479,23 @@ QByteArray edsFileBytes(const EdsInputs &inputs, const QDateTime &now)
     Lines out;
 
     out << "[FileInfo]" << QStringLiteral("FileName=") + Eds::fileName();
-    out.add({"FileVersion=1", "FileRevision=0", "EDSVersion=4.0",
-             "Description=Converter CANopen / MQTT"});
+    out.add({"FileVersion=1", "FileRevision=0", "EDSVersion=4.0"});
+    out << QStringLiteral("Description=") + QString::fromLatin1(Eds::kProductName);
     out << QStringLiteral("CreationTime=") + time << QStringLiteral("CreationDate=") + date
         << "CreatedBy=Varnex";
     out << QStringLiteral("ModificationTime=") + time << QStringLiteral("ModificationDate=") + date
         << "ModifiedBy=Varnex"
         << "";
 
-    out.add({"[DeviceInfo]",        "VendorName=Varnex",
-             "VendorNumber=0x00",   "ProductName=Converter CANopen / MQTT",
-             "ProductNumber=318",   "RevisionNumber=0x0",
-             "OrderCode=QH52318",   "BaudRate_10=1",
-             "BaudRate_20=1",       "BaudRate_50=1",
-             "BaudRate_125=1",      "BaudRate_250=1",
-             "BaudRate_500=1",      "BaudRate_800=0",
-             "BaudRate_1000=1",     "DynamicChannelsSupported=0",
-             "GroupMessaging=0",    "LSS_Supported=0",
-             "Granularity=0",       "SimpleBootUpSlave=1",
+    out << "[DeviceInfo]" << QStringLiteral("VendorName=") + QString::fromLatin1(Eds::kVendorName)
+        << QStringLiteral("VendorNumber=0x") + hex(Eds::kVendorNumber, 2)
+        << QStringLiteral("ProductName=") + QString::fromLatin1(Eds::kProductName)
+        << numbered("ProductNumber=", Eds::kProductNumber)
+        << QStringLiteral("RevisionNumber=0x") + hex(Eds::kRevisionNumber, 1)
+        << QStringLiteral("OrderCode=") + QString::fromLatin1(Eds::kOrderCode);
+    out.add({"BaudRate_10=1", "BaudRate_20=1", "BaudRate_50=1", "BaudRate_125=1", "BaudRate_250=1",
+             "BaudRate_500=1", "BaudRate_800=0", "BaudRate_1000=1", "DynamicChannelsSupported=0",
+             "GroupMessaging=0", "LSS_Supported=0", "Granularity=0", "SimpleBootUpSlave=1",
              "SimpleBootUpMaster=0"});
     out << numbered("NrOfRXPDO=", r) << numbered("NrOfTXPDO=", t) << "";
 

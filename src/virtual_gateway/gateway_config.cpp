@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "common/document_paths.h"
+#include "image/parameter_block_layout.h"
 #include "project/project.h"
 
 // Qt
@@ -32,6 +33,164 @@ QString typeProblem(quint32 code, const std::optional<payload::DataType> &type, 
         return QStringLiteral("data type code %1 is none of Int, SInt, Float, String, Base64")
             .arg(code);
     return payload::sizeProblem(*type, length);
+}
+
+// The number a field of the parameter block holds.
+quint64 blockNumber(const ParameterBlockImage &block, const ImageField &field)
+{
+    for (const BlockFieldValue &value : block.fields)
+        if (value.field.offset == field.offset)
+            return value.number;
+    return 0;
+}
+
+quint64 recordValue(const CanopenRecordImage &record, const ImageField &field)
+{
+    for (std::size_t f = 0; f < std::size(RecordLayout::kFields); ++f)
+        if (RecordLayout::kFields[f].offset == field.offset)
+            return record.values[f];
+    return 0;
+}
+
+// The data positions of a record: an SDO value's bytes stand in data positions 5 to 8, a
+// PDO's in 1 to 8; only the first size of them count.
+GatewayPositions recordPositions(const CanopenRecordImage &record, int first, int size)
+{
+    GatewayPositions positions;
+    for (int k = 0; k < size && first + k < 8; ++k)
+        positions.append(int(recordValue(record, RecordLayout::DataPositions[first + k])));
+    return positions;
+}
+
+QString positionsProblem(const char *area, const GatewayPositions &positions)
+{
+    for (int k = 0; k < positions.size(); ++k)
+        if (positions[k] >= kGatewayAreaSize)
+            return QStringLiteral("byte %1 at position %2 lies outside %3 (0 ... %4)")
+                .arg(k + 1)
+                .arg(positions[k])
+                .arg(QLatin1String(area))
+                .arg(kGatewayAreaSize - 1);
+    return QString();
+}
+
+QString sdoSizeProblem(int size)
+{
+    if (size == 1 || size == 2 || size == 4)
+        return QString();
+    return QStringLiteral("the size %1 is none of 1, 2, 4 bytes").arg(size);
+}
+
+QString hex(quint64 value, int digits)
+{
+    return QStringLiteral("0x") +
+           QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+void readCanopen(const DeviceImageContent &images, GatewayCanopenConfig &c)
+{
+    namespace BL = BlockLayout;
+    namespace RL = RecordLayout;
+    c.nodeId = int(blockNumber(images.block, BL::NodeId));
+    const quint64 flags = blockNumber(images.block, BL::StartFlags);
+    c.operationalAtStart = flags & 1;
+    c.startNetwork = flags & 2;
+    c.startDelayMs = quint32(blockNumber(images.block, BL::StartDelay));
+    c.sdoTimeoutMs = quint32(blockNumber(images.block, BL::SdoTimeout));
+    if (c.nodeId < 1 || c.nodeId > 127)
+        c.refusal = QStringLiteral("the node ID %1 is not from 1 to 127").arg(c.nodeId);
+
+    // SDO server: tables 0 (read) and 1 (write).
+    for (int t = 0; t < 2; ++t) {
+        for (const CanopenRecordImage &record : images.canopen[t].filled) {
+            GatewaySdoServerRow row;
+            row.row = int(record.number);
+            row.write = t == 1;
+            row.index = quint16(recordValue(record, RL::ObjectIndex));
+            row.subIndex = quint8(recordValue(record, RL::SubIndex));
+            row.size = int(recordValue(record, RL::Size));
+            row.positions = recordPositions(record, 4, row.size);
+            if (row.index < 0x2000 || row.index > 0x5FFF)
+                row.refusal = QStringLiteral("the index %1 lies outside 0x2000 ... 0x5FFF, "
+                                             "where the gateway's own objects are not")
+                                  .arg(hex(row.index, 4));
+            else if (QString size = sdoSizeProblem(row.size); !size.isEmpty())
+                row.refusal = size;
+            else
+                row.refusal = positionsProblem(row.write ? "OUT" : "IN", row.positions);
+            if (row.usable()) {
+                for (const GatewaySdoServerRow &earlier : c.sdoServer)
+                    if (earlier.usable() && earlier.write == row.write &&
+                        earlier.index == row.index && earlier.subIndex == row.subIndex) {
+                        row.refusal = QStringLiteral("row %1 has the same object").arg(earlier.row);
+                        break;
+                    }
+            }
+            c.sdoServer.append(row);
+        }
+    }
+
+    // SDO client: tables 2 (read) and 3 (write).
+    for (int t = 2; t < 4; ++t) {
+        for (const CanopenRecordImage &record : images.canopen[t].filled) {
+            GatewaySdoClientRow row;
+            row.row = int(record.number);
+            row.write = t == 3;
+            row.node = int(recordValue(record, RL::RemoteNode));
+            row.index = quint16(recordValue(record, RL::ObjectIndex));
+            row.subIndex = quint8(recordValue(record, RL::SubIndex));
+            row.size = int(recordValue(record, RL::Size));
+            row.positions = recordPositions(record, 4, row.size);
+            row.pollMs = quint32(recordValue(record, RL::Time));
+            row.onChange = row.write && recordValue(record, RL::Direction) == 3;
+            if (row.node < 1 || row.node > 127)
+                row.refusal = QStringLiteral("the node %1 is not from 1 to 127").arg(row.node);
+            else if (row.node == c.nodeId)
+                row.refusal = QStringLiteral("the node %1 is the gateway itself").arg(row.node);
+            else if (QString size = sdoSizeProblem(row.size); !size.isEmpty())
+                row.refusal = size;
+            else if (QString place = positionsProblem(row.write ? "OUT" : "IN", row.positions);
+                     !place.isEmpty())
+                row.refusal = place;
+            else if (!row.write && row.pollMs == 0)
+                row.refusal = QStringLiteral("Poll Time 0: never read");
+            if (row.write && row.pollMs == 0 && !row.onChange)
+                row.note = QStringLiteral("Poll Time 0 without on change: never written");
+            c.sdoClient.append(row);
+        }
+    }
+
+    // PDOs: tables 4 (receive) and 5 (transmit).
+    for (int t = 4; t < 6; ++t) {
+        for (const CanopenRecordImage &record : images.canopen[t].filled) {
+            GatewayPdoRow row;
+            row.row = int(record.number);
+            row.transmit = t == 5;
+            row.cobId = quint32(recordValue(record, RL::Identifier));
+            row.size = int(recordValue(record, RL::Size));
+            row.positions = recordPositions(record, 0, row.size);
+            row.timeMs = quint32(recordValue(record, RL::Time));
+            row.onChange = row.transmit && recordValue(record, RL::Direction) == 3;
+            const quint32 own = quint32(c.nodeId);
+            if (row.cobId > 0x7FF)
+                row.refusal =
+                    QStringLiteral("the COB-ID %1 is no 11-bit identifier").arg(hex(row.cobId, 3));
+            else if (row.cobId == 0 ||
+                     (c.usable() && (row.cobId == 0x580 + own || row.cobId == 0x600 + own ||
+                                     row.cobId == 0x700 + own)))
+                row.refusal = QStringLiteral("the COB-ID %1 is taken by NMT, SDO or heartbeat of "
+                                             "the gateway")
+                                  .arg(hex(row.cobId, 3));
+            else if (row.size < 1 || row.size > 8)
+                row.refusal = QStringLiteral("the dimension %1 is not from 1 to 8").arg(row.size);
+            else
+                row.refusal = positionsProblem(row.transmit ? "OUT" : "IN", row.positions);
+            if (row.transmit && row.timeMs == 0 && !row.onChange)
+                row.note = QStringLiteral(
+                    "Send Time 0 without on change: sent only on entering operational");
+            c.pdos.append(row);
+        }
+    }
 }
 
 } // namespace
@@ -129,6 +288,11 @@ GatewayConfig gatewayConfigOf(const DeviceImageContent &images)
             row.input = *input;
         g.subscribes.append(row);
     }
+
+    readCanopen(images, g.canopen);
+    if (!g.canopen.usable())
+        g.imageProblems.append(QStringLiteral("CANopen: ") + g.canopen.refusal +
+                               QStringLiteral(", so the gateway's CANopen node stays silent"));
     return g;
 }
 

@@ -62,6 +62,82 @@ struct GatewaySubscribeRow
     bool usable() const { return refusal.isEmpty(); }
 };
 
+// The bytes of one CANopen value in a data area: byte 1 (the least significant, CANopen
+// being little-endian) at positions[0], and so on.
+using GatewayPositions = QList<int>;
+
+// One record of the SDO server tables: an object of the gateway that remote clients read
+// (read row: gathered from IN) or write (write row: scattered into OUT, and read back from it).
+struct GatewaySdoServerRow
+{
+    int row = 0; // from 1, in its table
+    bool write = false;
+    quint16 index = 0;
+    quint8 subIndex = 0;
+    int size = 0; // bytes: 1, 2 or 4
+    GatewayPositions positions;
+    // Why the object is not answered from this row (empty when it is).
+    QString refusal;
+    QString note;
+
+    bool usable() const { return refusal.isEmpty(); }
+};
+
+// One record of the SDO client tables: an object of a remote node that the gateway reads
+// every Poll Time into IN (read row) or writes from OUT (write row: every Poll Time, 0 for
+// never, and on change when the row says so).
+struct GatewaySdoClientRow
+{
+    int row = 0;
+    bool write = false;
+    int node = 0; // the remote node, 1 ... 127
+    quint16 index = 0;
+    quint8 subIndex = 0;
+    int size = 0;
+    GatewayPositions positions;
+    quint32 pollMs = 0;
+    bool onChange = false;
+    QString refusal;
+    QString note;
+
+    bool usable() const { return refusal.isEmpty(); }
+};
+
+// One PDO record: a receive PDO scatters its bytes into IN (time-out 0: not supervised), a
+// transmit PDO gathers them from OUT every Send Time ms (0: only on change) and on change.
+struct GatewayPdoRow
+{
+    int row = 0;
+    bool transmit = false;
+    quint32 cobId = 0;
+    int size = 0; // the dimension, 1 ... 8
+    GatewayPositions positions;
+    quint32 timeMs = 0; // receive: the time-out; transmit: the send time
+    bool onChange = false;
+    QString refusal;
+    QString note;
+
+    bool usable() const { return refusal.isEmpty(); }
+};
+
+// The CANopen side of the images: the parameter block's node settings and the six tables.
+struct GatewayCanopenConfig
+{
+    int nodeId = 0;
+    bool operationalAtStart = false; // start flag bit 0
+    bool startNetwork = false;       // start flag bit 1: NMT "start all" after the delay
+    quint32 startDelayMs = 0;
+    quint32 sdoTimeoutMs = 0;
+    // Why the node cannot run at all (a node ID outside 1 ... 127); empty when it can.
+    QString refusal;
+
+    QList<GatewaySdoServerRow> sdoServer; // the read rows, then the write rows
+    QList<GatewaySdoClientRow> sdoClient; // the read rows, then the write rows
+    QList<GatewayPdoRow> pdos;            // the receive rows, then the transmit rows
+
+    bool usable() const { return refusal.isEmpty(); }
+};
+
 // Everything the virtual gateway takes from the two images.
 struct GatewayConfig
 {
@@ -98,6 +174,7 @@ struct GatewayConfig
 
     QList<GatewayPublishRow> publishes;
     QList<GatewaySubscribeRow> subscribes;
+    GatewayCanopenConfig canopen;
     // What the image holds that the virtual gateway cannot use, one line each.
     QStringList imageProblems;
 };

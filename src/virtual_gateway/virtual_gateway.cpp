@@ -69,6 +69,14 @@ QString gatewayEventKindName(GatewayEvent::Kind kind)
         return QStringLiteral("receive");
     case GatewayEvent::Kind::Refused:
         return QStringLiteral("refused");
+    case GatewayEvent::Kind::CanSent:
+        return QStringLiteral("can-send");
+    case GatewayEvent::Kind::CanReceived:
+        return QStringLiteral("can-receive");
+    case GatewayEvent::Kind::NmtState:
+        return QStringLiteral("nmt");
+    case GatewayEvent::Kind::CanWarning:
+        return QStringLiteral("can-warning");
     }
     return QString();
 }
@@ -100,6 +108,14 @@ QByteArray gatewayEventJson(const GatewayEvent &event)
         o.insert(QStringLiteral("position"), event.position);
         o.insert(QStringLiteral("written"), QString::fromLatin1(event.written.toHex()));
     }
+    if (event.canId >= 0) {
+        o.insert(QStringLiteral("can_id"), event.canId);
+        o.insert(QStringLiteral("data"), QString::fromLatin1(event.canData.toHex()));
+    }
+    if (!event.table.isEmpty())
+        o.insert(QStringLiteral("table"), event.table);
+    if (!event.nmtState.isEmpty())
+        o.insert(QStringLiteral("nmt_state"), event.nmtState);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 

@@ -37,6 +37,10 @@ struct GatewayEvent
         Published,    // a message sent
         Received,     // a message received and what it changed
         Refused,      // a publish or a received payload refused, with the reason
+        CanSent,      // a frame the gateway's CANopen node sent, decoded
+        CanReceived,  // a frame the node took from the bus and what it did with it
+        NmtState,     // the node's NMT state changed
+        CanWarning,   // an SDO abort or time-out, a PDO of the wrong length or overdue
     };
     QDateTime time;
     Kind kind = Kind::Info;
@@ -52,8 +56,16 @@ struct GatewayEvent
     // Receive: where in OUT the value went and the bytes written.
     int position = -1;
     QByteArray written;
+
+    // CAN entries: the frame (identifier -1 when there is none), the table of the row
+    // ("SDO server read", "PDO transmit", ..., as the dump names the tables) and the NMT state.
+    int canId = -1;
+    QByteArray canData;
+    QString table;
+    QString nmtState;
 };
-// "info", "connecting", "connected", "disconnected", "publish", "receive", "refused"
+// "info", "connecting", "connected", "disconnected", "publish", "receive", "refused",
+// "can-send", "can-receive", "nmt", "can-warning"
 QString gatewayEventKindName(GatewayEvent::Kind kind);
 // "12:00:01.250 publish row 2 (change) plant/temp QoS 1: 21.5"
 QString gatewayEventLine(const GatewayEvent &event);
