@@ -644,5 +644,9 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
         <source>Not connected</source>
         <translation>Nicht verbunden</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
 </context>
 </TS>
