@@ -130,6 +130,49 @@
     </message>
 </context>
 <context>
+    <name>DataArrayMap</name>
+    <message>
+        <source>MQTT Publish</source>
+        <translation>MQTT Publish</translation>
+    </message>
+    <message>
+        <source>MQTT Subscribe</source>
+        <translation>MQTT Subscribe</translation>
+    </message>
+    <message>
+        <source>SDO in Read</source>
+        <translation>SDO-Lesezugriff</translation>
+    </message>
+    <message>
+        <source>SDO in Write</source>
+        <translation>SDO-Schreibzugriff</translation>
+    </message>
+    <message>
+        <source>SDO Read</source>
+        <translation>SDO lesen</translation>
+    </message>
+    <message>
+        <source>SDO Write</source>
+        <translation>SDO schreiben</translation>
+    </message>
+    <message>
+        <source>Receive PDO</source>
+        <translation>Empfangs-PDO</translation>
+    </message>
+    <message>
+        <source>Transmit PDO</source>
+        <translation>Sende-PDO</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>liest</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>schreibt</translation>
+    </message>
+</context>
+<context>
     <name>DataArrayMapView</name>
     <message>
         <source>… and 1 more row</source>
@@ -302,6 +345,137 @@ Rückgängig nimmt den Import zurück.</translation>
     <message>
         <source>Edit</source>
         <translation>Bearbeiten</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectCheck</name>
+    <message>
+        <source>%1 row %2</source>
+        <translation>%1 Zeile %2</translation>
+    </message>
+    <message>
+        <source>The compile stops here: </source>
+        <translation>Die Kompilierung bricht hier ab: </translation>
+    </message>
+    <message>
+        <source>The EDS file cannot be written: </source>
+        <translation>Die EDS-Datei kann nicht geschrieben werden: </translation>
+    </message>
+    <message>
+        <source>The topic has an empty level: two slashes together, or a slash at its start or end.</source>
+        <translation>Das Topic hat eine leere Ebene: zwei Schrägstriche hintereinander oder ein Schrägstrich am Anfang oder Ende.</translation>
+    </message>
+    <message>
+        <source>The topic starts with $, which brokers keep for their own topics.</source>
+        <translation>Das Topic beginnt mit $; solche Topics reservieren Broker für sich selbst.</translation>
+    </message>
+    <message>
+        <source>The topic takes %1 bytes, more than the 65535 a broker takes.</source>
+        <translation>Das Topic belegt %1 Bytes, mehr als die 65535, die ein Broker annimmt.</translation>
+    </message>
+    <message>
+        <source>The publish topic holds a wildcard (+ or #); a message goes to one topic, never to a filter.</source>
+        <translation>Das Publish-Topic enthält eine Wildcard (+ oder #); eine Nachricht geht an genau ein Topic, nie an einen Filter.</translation>
+    </message>
+    <message>
+        <source>The publish topic is the same as in row %1.</source>
+        <translation>Das Publish-Topic ist dasselbe wie in Zeile %1.</translation>
+    </message>
+    <message>
+        <source>The topic filter misplaces a wildcard: # must be the last level, and + or # must be a level by itself.</source>
+        <translation>Der Topic-Filter enthält eine Wildcard an falscher Stelle: # muss die letzte Ebene sein, und + oder # muss allein eine ganze Ebene bilden.</translation>
+    </message>
+    <message>
+        <source>The communication settings were never saved (there is no ParGen.xml): the device images would carry the default network settings. Open the settings and press OK to save them.</source>
+        <translation>Die Kommunikationseinstellungen wurden nie gespeichert (es gibt keine ParGen.xml): Die Geräteabbilder würden die Standard-Netzwerkeinstellungen enthalten. Öffnen Sie die Einstellungen und klicken Sie auf OK, um sie zu speichern.</translation>
+    </message>
+    <message>
+        <source>The broker port &quot;%1&quot; is not a port from 1 to 65535.</source>
+        <translation>Der Broker-Port „%1“ ist kein Port von 1 bis 65535.</translation>
+    </message>
+    <message>
+        <source>The keep alive &quot;%1&quot; is not a number of seconds from 0 to 65535.</source>
+        <translation>Das Keep-Alive „%1“ ist keine Sekundenzahl von 0 bis 65535.</translation>
+    </message>
+    <message>
+        <source>The client ID is empty while clean session is off; an MQTT 3.1.1 broker refuses that connection.</source>
+        <translation>Die Client-ID ist leer, während Clean Session ausgeschaltet ist; ein MQTT-3.1.1-Broker lehnt diese Verbindung ab.</translation>
+    </message>
+    <message>
+        <source>TLS is on but the broker port is 1883, the port of plain MQTT.</source>
+        <translation>TLS ist eingeschaltet, aber der Broker-Port ist 1883, der Port für MQTT ohne Verschlüsselung.</translation>
+    </message>
+    <message>
+        <source>TLS is off but the broker port is 8883, the port of MQTT over TLS.</source>
+        <translation>TLS ist ausgeschaltet, aber der Broker-Port ist 8883, der Port für MQTT über TLS.</translation>
+    </message>
+    <message>
+        <source>The will topic holds a wildcard (+ or #).</source>
+        <translation>Das Will-Topic enthält eine Wildcard (+ oder #).</translation>
+    </message>
+    <message>
+        <source>The connection topic holds a wildcard (+ or #).</source>
+        <translation>Das Verbindungs-Topic enthält eine Wildcard (+ oder #).</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not in the Certificates folder; the gateway gets its name instead of its content.</source>
+        <translation>Die Datei „%1“ liegt nicht im Ordner Certificates; das Gateway erhält ihren Namen statt ihres Inhalts.</translation>
+    </message>
+    <message>
+        <source>The COB-ID %1 lies in %2 to %3, CAN-IDs that CANopen keeps for other services.</source>
+        <translation>Die COB-ID %1 liegt im Bereich %2 bis %3, dessen CAN-IDs CANopen für andere Dienste reserviert.</translation>
+    </message>
+    <message>
+        <source>The COB-ID %1 is also the COB-ID of %2.</source>
+        <translation>Die COB-ID %1 ist auch die COB-ID von %2.</translation>
+    </message>
+    <message>
+        <source>Object %1 sub-index %2 is defined twice in this table: row %3 defines it too.</source>
+        <translation>Objekt %1 Subindex %2 ist in dieser Tabelle doppelt definiert: Zeile %3 definiert es ebenfalls.</translation>
+    </message>
+    <message>
+        <source>Object %1 sub-index %2 has 1 byte here and %3 in %4; the EDS file cannot give it two sizes.</source>
+        <translation>Objekt %1 Subindex %2 hat hier 1 Byte, in %4 aber %3 Bytes; die EDS-Datei kann ihm nicht zwei Größen geben.</translation>
+    </message>
+    <message>
+        <source>Object %1 sub-index %2 has %3 bytes here and %4 in %5; the EDS file cannot give it two sizes.</source>
+        <translation>Objekt %1 Subindex %2 hat hier %3 Bytes, in %5 aber %4; die EDS-Datei kann ihm nicht zwei Größen geben.</translation>
+    </message>
+    <message>
+        <source>Sub-index 0xFF is reserved; strict CANopen tools refuse the EDS file.</source>
+        <translation>Subindex 0xFF ist reserviert; strenge CANopen-Werkzeuge lehnen die EDS-Datei ab.</translation>
+    </message>
+    <message>
+        <source>Sub-index 0 of object %1 is %2 bytes wide while the object has other sub-indices; sub-index 0 counts them and is one byte (UNSIGNED8).</source>
+        <translation>Subindex 0 von Objekt %1 ist %2 Bytes breit, obwohl das Objekt weitere Subindizes hat; Subindex 0 gibt deren Anzahl an und ist ein Byte (UNSIGNED8).</translation>
+    </message>
+    <message>
+        <source>The request goes to node %1, the gateway&apos;s own node ID.</source>
+        <translation>Die Anfrage geht an Knoten %1, die eigene Knoten-ID des Gateways.</translation>
+    </message>
+    <message>
+        <source>Stores received data in byte %1 of the %2 area, which %3 writes too.</source>
+        <translation>Speichert empfangene Daten in Byte %1 des %2-Bereichs, das auch %3 schreibt.</translation>
+    </message>
+    <message>
+        <source>Stores received data in %1 bytes from %2 to %3 of the %4 area, which %5 writes too.</source>
+        <translation>Speichert empfangene Daten in %1 Bytes von %2 bis %3 des %4-Bereichs, die auch %5 schreibt.</translation>
+    </message>
+    <message>
+        <source>The row names byte %1 of the %2 area twice.</source>
+        <translation>Die Zeile nennt Byte %1 des %2-Bereichs zweimal.</translation>
+    </message>
+    <message>
+        <source>Warning row %1!! [%2] %3</source>
+        <translation>Warnung in Zeile %1!! [%2] %3</translation>
+    </message>
+    <message>
+        <source>Warning!! </source>
+        <translation>Warnung!! </translation>
+    </message>
+    <message>
+        <source>Warning %1!! %2</source>
+        <translation>Warnung %1!! %2</translation>
     </message>
 </context>
 <context>
