@@ -9,6 +9,40 @@
     </message>
 </context>
 <context>
+    <name>CellBlock</name>
+    <message>
+        <source>Nothing was pasted: row %1 of the copied cells would land on row %2, past the last row %3.</source>
+        <translation>Nichts wurde eingefügt: Zeile %1 der kopierten Zellen käme auf Zeile %2, hinter die letzte Zeile %3.</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: column %1 of the copied cells would land past the last column &quot;%2&quot;.</source>
+        <translation>Nichts wurde eingefügt: Spalte %1 der kopierten Zellen käme hinter die letzte Spalte „%2“.</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: the check box in row %1, column &quot;%2&quot; cannot hold &quot;%3&quot;; it takes Y, N or nothing.</source>
+        <translation>Nichts wurde eingefügt: Das Kontrollkästchen in Zeile %1, Spalte „%2“ kann „%3“ nicht aufnehmen; es nimmt nur Y, N oder nichts.</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: the cell in row %1, column &quot;%2&quot; would get %3, which no table cell can hold.</source>
+        <translation>Nichts wurde eingefügt: Die Zelle in Zeile %1, Spalte „%2“ bekäme %3, das keine Tabellenzelle aufnehmen kann.</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: the list in row %1, column &quot;%2&quot; cannot hold &quot;%3&quot;.</source>
+        <translation>Nichts wurde eingefügt: Die Auswahlliste in Zeile %1, Spalte „%2“ kann „%3“ nicht aufnehmen.</translation>
+    </message>
+</context>
+<context>
+    <name>CellCharacters</name>
+    <message>
+        <source>the control character U+%1</source>
+        <translation>das Steuerzeichen U+%1</translation>
+    </message>
+    <message>
+        <source>the character U+%1</source>
+        <translation>das Zeichen U+%1</translation>
+    </message>
+</context>
+<context>
     <name>CertificateCheck</name>
     <message>
         <source>missing from the Certificates folder</source>
@@ -197,6 +231,25 @@
     <message>
         <source>, written by more than one row</source>
         <translation>, von mehr als einer Zeile geschrieben</translation>
+    </message>
+</context>
+<context>
+    <name>DelimitedText</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>a quote inside a field that does not begin with a quote (enclose the field in quotes and double the quote)</source>
+        <translation>ein Anführungszeichen in einem Feld, das nicht mit einem Anführungszeichen beginnt (setzen Sie das Feld in Anführungszeichen und verdoppeln Sie das Anführungszeichen)</translation>
+    </message>
+    <message>
+        <source>a quoted field is never closed</source>
+        <translation>ein Feld in Anführungszeichen wird nie geschlossen</translation>
+    </message>
+    <message>
+        <source>text after the closing quote of a field</source>
+        <translation>Text nach dem schließenden Anführungszeichen eines Felds</translation>
     </message>
 </context>
 <context>
@@ -562,6 +615,65 @@ Rückgängig nimmt den Import zurück.</translation>
     <message>
         <source>Show the text while this button is pressed in</source>
         <translation>Den Text anzeigen, solange diese Taste eingedrückt ist</translation>
+    </message>
+</context>
+<context>
+    <name>TableCsv</name>
+    <message>
+        <source>%1: line %2: %3</source>
+        <translation>%1: Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>the file is not UTF-8 text; save it from the spreadsheet program as CSV UTF-8</source>
+        <translation>die Datei ist kein UTF-8-Text; speichern Sie sie im Tabellenkalkulationsprogramm als CSV UTF-8</translation>
+    </message>
+    <message>
+        <source>the file has no header row</source>
+        <translation>die Datei hat keine Kopfzeile</translation>
+    </message>
+    <message>
+        <source>the header row has more than %1 columns, more than a spreadsheet program writes</source>
+        <translation>die Kopfzeile hat mehr als %1 Spalten, mehr als ein Tabellenkalkulationsprogramm schreibt</translation>
+    </message>
+    <message>
+        <source>column %1 of the header row holds %2, which no column name has</source>
+        <translation>Spalte %1 der Kopfzeile enthält %2, das in keinem Spaltennamen vorkommt</translation>
+    </message>
+    <message>
+        <source>unknown column &quot;%1&quot;; the table %2 has the columns %3</source>
+        <translation>unbekannte Spalte „%1“; die Tabelle %2 hat die Spalten %3</translation>
+    </message>
+    <message>
+        <source>the column &quot;%1&quot; appears twice</source>
+        <translation>die Spalte „%1“ kommt zweimal vor</translation>
+    </message>
+    <message>
+        <source>the column &quot;%1&quot; is missing; the table %2 needs it</source>
+        <translation>die Spalte „%1“ fehlt; die Tabelle %2 braucht sie</translation>
+    </message>
+    <message>
+        <source>the record has %1 fields, the header row %2</source>
+        <translation>der Datensatz hat %1 Felder, die Kopfzeile %2</translation>
+    </message>
+    <message>
+        <source>column %1 has no name in the header row but holds values</source>
+        <translation>Spalte %1 hat keinen Namen in der Kopfzeile, enthält aber Werte</translation>
+    </message>
+    <message>
+        <source>the file holds more rows than the %1 of the table %2</source>
+        <translation>die Datei enthält mehr Zeilen als die %1 der Tabelle %2</translation>
+    </message>
+    <message>
+        <source>row %1, column &quot;%2&quot; holds %3, which no table cell can hold</source>
+        <translation>Zeile %1, Spalte „%2“ enthält %3, das keine Tabellenzelle aufnehmen kann</translation>
+    </message>
+    <message>
+        <source>not a file</source>
+        <translation>keine Datei</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MB; it is not a table</source>
+        <translation>die Datei ist größer als %1 MB; sie ist keine Tabelle</translation>
     </message>
 </context>
 <context>
