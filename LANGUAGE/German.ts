@@ -76,6 +76,142 @@
         <source>no readable certificate in the file</source>
         <translation>kein lesbares Zertifikat in der Datei</translation>
     </message>
+    <message>
+        <source>%1 is not in the Certificates folder (%2): the gateway would receive the file name instead of its content.</source>
+        <translation>%1 liegt nicht im Ordner Certificates (%2): Das Gateway würde den Dateinamen statt des Inhalts erhalten.</translation>
+    </message>
+    <message>
+        <source>%1 is binary DER, but the gateway reads keys as PEM text, so it would arrive damaged. Convert it to PEM, for example with: %2, and choose the .pem file.</source>
+        <translation>%1 ist binäres DER, das Gateway liest Schlüssel aber als PEM-Text, daher käme er beschädigt an. Wandeln Sie ihn in PEM um, zum Beispiel mit: %2, und wählen Sie die .pem-Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is binary DER, but the gateway reads certificates as PEM text, so it would arrive damaged. Convert it to PEM, for example with: %2, and choose the .pem file.</source>
+        <translation>%1 ist binäres DER, das Gateway liest Zertifikate aber als PEM-Text, daher käme es beschädigt an. Wandeln Sie es in PEM um, zum Beispiel mit: %2, und wählen Sie die .pem-Datei.</translation>
+    </message>
+    <message>
+        <source>%1 holds no PEM private key.</source>
+        <translation>%1 enthält keinen privaten Schlüssel im PEM-Format.</translation>
+    </message>
+    <message>
+        <source>%1 holds no PEM certificate.</source>
+        <translation>%1 enthält kein Zertifikat im PEM-Format.</translation>
+    </message>
+    <message>
+        <source>Subject: %1</source>
+        <translation>Inhaber: %1</translation>
+    </message>
+    <message>
+        <source>Issuer: %1</source>
+        <translation>Aussteller: %1</translation>
+    </message>
+    <message>
+        <source>Valid from %1 until %2</source>
+        <translation>Gültig von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>The file holds %1 certificates; the first one is described.</source>
+        <translation>Die Datei enthält %1 Zertifikate; beschrieben ist das erste.</translation>
+    </message>
+    <message>
+        <source>Expired on %1.</source>
+        <translation>Abgelaufen am %1.</translation>
+    </message>
+    <message>
+        <source>expired %1</source>
+        <translation>abgelaufen %1</translation>
+    </message>
+    <message>
+        <source>Not yet valid: valid from %1.</source>
+        <translation>Noch nicht gültig: gültig ab %1.</translation>
+    </message>
+    <message>
+        <source>not yet valid (from %1)</source>
+        <translation>noch nicht gültig (ab %1)</translation>
+    </message>
+    <message>
+        <source>Expires soon, on %1.</source>
+        <translation>Läuft bald ab, am %1.</translation>
+    </message>
+    <message>
+        <source>valid until %1</source>
+        <translation>gültig bis %1</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: PEM block %2 of %3 %4.</source>
+        <translation>%1 ist beschädigt: PEM-Block %2 von %3 %4.</translation>
+    </message>
+    <message>
+        <source>damaged: PEM block %1 of %2 %3</source>
+        <translation>beschädigt: PEM-Block %1 von %2 %3</translation>
+    </message>
+    <message>
+        <source>opens with the password</source>
+        <translation>lässt sich mit dem Passwort öffnen</translation>
+    </message>
+    <message>
+        <source>private key, not encrypted</source>
+        <translation>privater Schlüssel, nicht verschlüsselt</translation>
+    </message>
+    <message>
+        <source>Opens with the Client Key Password.</source>
+        <translation>Lässt sich mit dem Passwort des Client-Schlüssels öffnen.</translation>
+    </message>
+    <message>
+        <source>Not encrypted: no password needed.</source>
+        <translation>Nicht verschlüsselt: kein Passwort nötig.</translation>
+    </message>
+    <message>
+        <source>%1 holds no private key that can be read (%2).</source>
+        <translation>%1 enthält keinen lesbaren privaten Schlüssel (%2).</translation>
+    </message>
+    <message>
+        <source>The key is encrypted and no Client Key Password is set.</source>
+        <translation>Der Schlüssel ist verschlüsselt, und es ist kein Passwort des Client-Schlüssels eingetragen.</translation>
+    </message>
+    <message>
+        <source>The key does not open with the Client Key Password (%1).</source>
+        <translation>Der Schlüssel lässt sich mit dem Passwort des Client-Schlüssels nicht öffnen (%1).</translation>
+    </message>
+    <message>
+        <source>%1 holds no PEM certificate that can be read.</source>
+        <translation>%1 enthält kein lesbares PEM-Zertifikat.</translation>
+    </message>
+    <message>
+        <source>Belongs to the client certificate.</source>
+        <translation>Gehört zum Client-Zertifikat.</translation>
+    </message>
+    <message>
+        <source>, matches the client certificate</source>
+        <translation>, passt zum Client-Zertifikat</translation>
+    </message>
+    <message>
+        <source>The key does not belong to the client certificate %1.</source>
+        <translation>Der Schlüssel gehört nicht zum Client-Zertifikat %1.</translation>
+    </message>
+    <message>
+        <source>does not belong to the client certificate</source>
+        <translation>gehört nicht zum Client-Zertifikat</translation>
+    </message>
+    <message>
+        <source>Verifies against the CA certificate %1.</source>
+        <translation>Erfolgreich gegen das CA-Zertifikat %1 geprüft.</translation>
+    </message>
+    <message>
+        <source>Does not verify against the CA certificate %1: %2.</source>
+        <translation>Die Prüfung gegen das CA-Zertifikat %1 schlägt fehl: %2.</translation>
+    </message>
+    <message>
+        <source>A certificate authority: the broker&apos;s own certificate must be issued by it; its names are checked by the connection test.</source>
+        <translation>Eine Zertifizierungsstelle: Das eigene Zertifikat des Brokers muss von ihr ausgestellt sein; seine Namen prüft der Verbindungstest.</translation>
+    </message>
+    <message>
+        <source>Made out to the broker host %1.</source>
+        <translation>Ausgestellt auf den Broker-Host %1.</translation>
+    </message>
+    <message>
+        <source>The broker host %1 is not among the certificate&apos;s names (%2).</source>
+        <translation>Der Broker-Host %1 ist nicht unter den Namen des Zertifikats (%2).</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionTest</name>
@@ -90,6 +226,450 @@
     <message>
         <source>TLS handshake</source>
         <translation>TLS-Handshake</translation>
+    </message>
+    <message>
+        <source>The name %1 is not known (or has no IPv4 address): check the Server URL and the DNS servers.</source>
+        <translation>Der Name %1 ist nicht bekannt (oder hat keine IPv4-Adresse): Prüfen Sie die Server-URL und die DNS-Server.</translation>
+    </message>
+    <message>
+        <source>No name server could answer for %1: check the network and the DNS servers.</source>
+        <translation>Kein Nameserver konnte für %1 antworten: Prüfen Sie das Netzwerk und die DNS-Server.</translation>
+    </message>
+    <message>
+        <source>The name %1 could not be looked up.</source>
+        <translation>Der Name %1 konnte nicht aufgelöst werden.</translation>
+    </message>
+    <message>
+        <source>%1 port %2</source>
+        <translation>%1 Port %2</translation>
+    </message>
+    <message>
+        <source>Nothing accepts connections on %1: the broker is not running there, or the Server Port is wrong.</source>
+        <translation>Auf %1 nimmt niemand Verbindungen an: Dort läuft kein Broker, oder der Server-Port ist falsch.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be reached from this computer: check the address and the network route.</source>
+        <translation>%1 ist von diesem Rechner aus nicht erreichbar: Prüfen Sie die Adresse und die Netzwerkroute.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer: a firewall may drop the connection.</source>
+        <translation>%1 hat nicht geantwortet: Möglicherweise verwirft eine Firewall die Verbindung.</translation>
+    </message>
+    <message>
+        <source>The connection to %1 failed.</source>
+        <translation>Die Verbindung zu %1 ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The broker does not accept MQTT 3.1.1, the version the gateway speaks.</source>
+        <translation>Der Broker akzeptiert MQTT 3.1.1 nicht, die Version, die das Gateway spricht.</translation>
+    </message>
+    <message>
+        <source>The broker refused the Client ID (identifier rejected): it may be too long, hold characters the broker refuses, or be empty without Clean Session.</source>
+        <translation>Der Broker hat die Client-ID abgelehnt (identifier rejected): Sie ist vielleicht zu lang, enthält Zeichen, die der Broker ablehnt, oder ist leer ohne Clean Session.</translation>
+    </message>
+    <message>
+        <source>The broker is up but its MQTT service is unavailable (server unavailable).</source>
+        <translation>Der Broker läuft, aber sein MQTT-Dienst ist nicht verfügbar (server unavailable).</translation>
+    </message>
+    <message>
+        <source>The broker refused the Username or Password (bad user name or password).</source>
+        <translation>Der Broker hat Benutzername oder Passwort abgelehnt (bad user name or password).</translation>
+    </message>
+    <message>
+        <source>The broker does not authorise this client (not authorised): check the Username and Password, the client certificate and the broker&apos;s access rules.</source>
+        <translation>Der Broker lässt diesen Client nicht zu (not authorised): Prüfen Sie Benutzername und Passwort, das Client-Zertifikat und die Zugriffsregeln des Brokers.</translation>
+    </message>
+    <message>
+        <source>The broker refused the connection with the unknown code %1.</source>
+        <translation>Der Broker hat die Verbindung mit dem unbekannten Code %1 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>valid from %1 until %2</source>
+        <translation>gültig von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>No server certificate is chosen.</source>
+        <translation>Es ist kein Server-Zertifikat gewählt.</translation>
+    </message>
+    <message>
+        <source>The server certificate %1 is not in the Certificates folder.</source>
+        <translation>Das Server-Zertifikat %1 liegt nicht im Ordner Certificates.</translation>
+    </message>
+    <message>
+        <source>The server certificate %1 holds no readable PEM text (see the certificate check).</source>
+        <translation>Das Server-Zertifikat %1 enthält keinen lesbaren PEM-Text (siehe Zertifikatsprüfung).</translation>
+    </message>
+    <message>
+        <source>No client certificate is chosen.</source>
+        <translation>Es ist kein Client-Zertifikat gewählt.</translation>
+    </message>
+    <message>
+        <source>The client certificate %1 is not in the Certificates folder.</source>
+        <translation>Das Client-Zertifikat %1 liegt nicht im Ordner Certificates.</translation>
+    </message>
+    <message>
+        <source>The client certificate %1 holds no readable PEM text (see the certificate check).</source>
+        <translation>Das Client-Zertifikat %1 enthält keinen lesbaren PEM-Text (siehe Zertifikatsprüfung).</translation>
+    </message>
+    <message>
+        <source>No client key is chosen.</source>
+        <translation>Es ist kein Client-Schlüssel gewählt.</translation>
+    </message>
+    <message>
+        <source>The client key %1 is not in the Certificates folder.</source>
+        <translation>Der Client-Schlüssel %1 liegt nicht im Ordner Certificates.</translation>
+    </message>
+    <message>
+        <source>The client key %1 holds no readable PEM text (see the certificate check).</source>
+        <translation>Der Client-Schlüssel %1 enthält keinen lesbaren PEM-Text (siehe Zertifikatsprüfung).</translation>
+    </message>
+    <message>
+        <source>Server Authentication is on, but there is nothing to verify the broker with. </source>
+        <translation>Die Server-Authentifizierung ist eingeschaltet, aber es gibt nichts, womit der Broker geprüft werden kann. </translation>
+    </message>
+    <message>
+        <source>The client key %1 is encrypted and no Client Key Password is set.</source>
+        <translation>Der Client-Schlüssel %1 ist verschlüsselt, und es ist kein Passwort des Client-Schlüssels eingetragen.</translation>
+    </message>
+    <message>
+        <source>The client key %1 does not open with the Client Key Password.</source>
+        <translation>Der Client-Schlüssel %1 lässt sich mit dem Passwort des Client-Schlüssels nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>The client key %1 does not belong to the client certificate %2.</source>
+        <translation>Der Client-Schlüssel %1 gehört nicht zum Client-Zertifikat %2.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s certificate (%1)</source>
+        <translation>Das Zertifikat des Brokers (%1)</translation>
+    </message>
+    <message>
+        <source>A certificate of the broker&apos;s chain (%1)</source>
+        <translation>Ein Zertifikat aus der Kette des Brokers (%1)</translation>
+    </message>
+    <message>
+        <source>%1 has expired (%2): the broker must renew it.</source>
+        <translation>%1 ist abgelaufen (%2): Der Broker muss es erneuern.</translation>
+    </message>
+    <message>
+        <source>%1 is not valid yet (%2): check the clocks.</source>
+        <translation>%1 ist noch nicht gültig (%2): Prüfen Sie die Uhren.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s certificate chain ends in the authority %1, which is neither the configured server certificate nor the CA: the project has the wrong certificate for this broker.</source>
+        <translation>Die Zertifikatskette des Brokers endet bei der Zertifizierungsstelle %1, die weder das eingestellte Server-Zertifikat noch die CA ist: Das Projekt hat das falsche Zertifikat für diesen Broker.</translation>
+    </message>
+    <message>
+        <source>%1, issued by %2, is not signed by the configured server certificate or CA: the project has the wrong certificate for this broker.</source>
+        <translation>%1, ausgestellt von %2, ist weder vom eingestellten Server-Zertifikat noch von der CA signiert: Das Projekt hat das falsche Zertifikat für diesen Broker.</translation>
+    </message>
+    <message>
+        <source>%1 does not verify: %2.</source>
+        <translation>%1 lässt sich nicht prüfen: %2.</translation>
+    </message>
+    <message>
+        <source>The broker wants a client certificate that was not offered: tick Client Authentication and choose the client certificate and key (TLS alert %1).</source>
+        <translation>Der Broker verlangt ein Client-Zertifikat, das nicht angeboten wurde: Aktivieren Sie die Client-Authentifizierung und wählen Sie Client-Zertifikat und Schlüssel (TLS-Alert %1).</translation>
+    </message>
+    <message>
+        <source>The broker refused the client certificate: it was not issued by an authority the broker trusts (TLS alert %1).</source>
+        <translation>Der Broker hat das Client-Zertifikat abgelehnt: Es wurde nicht von einer Zertifizierungsstelle ausgestellt, der der Broker vertraut (TLS-Alert %1).</translation>
+    </message>
+    <message>
+        <source>The broker refused the client certificate as expired (TLS alert %1).</source>
+        <translation>Der Broker hat das Client-Zertifikat als abgelaufen abgelehnt (TLS-Alert %1).</translation>
+    </message>
+    <message>
+        <source>The broker and this client share no TLS version (TLS alert %1).</source>
+        <translation>Broker und dieser Client haben keine gemeinsame TLS-Version (TLS-Alert %1).</translation>
+    </message>
+    <message>
+        <source>The broker ended the TLS session (TLS alert %1).</source>
+        <translation>Der Broker hat die TLS-Sitzung beendet (TLS-Alert %1).</translation>
+    </message>
+    <message>
+        <source>an %1</source>
+        <translation>ein %1</translation>
+    </message>
+    <message>
+        <source>a %1</source>
+        <translation>ein %1</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>       (library: %1)</source>
+        <translation>       (Bibliothek: %1)</translation>
+    </message>
+    <message>
+        <source>not run</source>
+        <translation>nicht ausgeführt</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>timed out</source>
+        <translation>Zeit überschritten</translation>
+    </message>
+    <message>
+        <source>%1 within the time limit of %2 s.</source>
+        <translation>%1 (Zeitlimit von %2 s erreicht).</translation>
+    </message>
+    <message>
+        <source>no broker address</source>
+        <translation>keine Broker-Adresse</translation>
+    </message>
+    <message>
+        <source>The Server URL is empty.</source>
+        <translation>Die Server-URL ist leer.</translation>
+    </message>
+    <message>
+        <source>%1 is an address: nothing to look up</source>
+        <translation>%1 ist eine Adresse: nichts aufzulösen</translation>
+    </message>
+    <message>
+        <source>No name server answered for %1</source>
+        <translation>Kein Nameserver hat für %1 geantwortet</translation>
+    </message>
+    <message>
+        <source>%1 not found</source>
+        <translation>%1 nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1 is %2</source>
+        <translation>%1 ist %2</translation>
+    </message>
+    <message>
+        <source> Here the Client ID is empty and Clean Session is off.</source>
+        <translation> Hier ist die Client-ID leer und Clean Session ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>not started</source>
+        <translation>nicht gestartet</translation>
+    </message>
+    <message>
+        <source>The MQTT library could not start a client.</source>
+        <translation>Die MQTT-Bibliothek konnte keinen Client starten.</translation>
+    </message>
+    <message>
+        <source>A Password without a Username cannot be sent with MQTT 3.1.1 (%1).</source>
+        <translation>Ein Passwort ohne Benutzername kann mit MQTT 3.1.1 nicht gesendet werden (%1).</translation>
+    </message>
+    <message>
+        <source>The will (topic &quot;%1&quot;, QoS %2) cannot be sent: a will topic must be a plain topic without + or #, and the QoS 0, 1 or 2 (%3).</source>
+        <translation>Die Will-Nachricht (Topic „%1“, QoS %2) kann nicht gesendet werden: Ein Will-Topic muss ein einfaches Topic ohne + oder # sein und die QoS 0, 1 oder 2 (%3).</translation>
+    </message>
+    <message>
+        <source>connected to %1:%2</source>
+        <translation>verbunden mit %1:%2</translation>
+    </message>
+    <message>
+        <source>no connection</source>
+        <translation>keine Verbindung</translation>
+    </message>
+    <message>
+        <source>The connection could not be started.</source>
+        <translation>Die Verbindung konnte nicht aufgebaut werden.</translation>
+    </message>
+    <message>
+        <source>The TCP connection to %1 port %2 was not made</source>
+        <translation>Die TCP-Verbindung zu %1 Port %2 kam nicht zustande</translation>
+    </message>
+    <message>
+        <source>no connection to %1:%2</source>
+        <translation>keine Verbindung zu %1:%2</translation>
+    </message>
+    <message>
+        <source>TLS is off: plain TCP</source>
+        <translation>TLS ist ausgeschaltet: einfaches TCP</translation>
+    </message>
+    <message>
+        <source>The broker did not complete the TLS handshake (is TLS enabled on this port?)</source>
+        <translation>Der Broker hat den TLS-Handshake nicht abgeschlossen (ist TLS an diesem Port eingeschaltet?)</translation>
+    </message>
+    <message>
+        <source>The broker closed the connection during the TLS handshake: the port may not speak TLS, or the broker refuses this client&apos;s TLS settings.</source>
+        <translation>Der Broker hat die Verbindung während des TLS-Handshakes geschlossen: Der Port spricht vielleicht kein TLS, oder der Broker lehnt die TLS-Einstellungen dieses Clients ab.</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>abgelehnt</translation>
+    </message>
+    <message>
+        <source>Broker certificate: %1, issued by %2</source>
+        <translation>Broker-Zertifikat: %1, ausgestellt von %2</translation>
+    </message>
+    <message>
+        <source>Broker certificate verified against the project&apos;s certificate.</source>
+        <translation>Broker-Zertifikat gegen das Zertifikat des Projekts geprüft.</translation>
+    </message>
+    <message>
+        <source>Broker certificate not verified: Server Authentication is off.</source>
+        <translation>Broker-Zertifikat nicht geprüft: Die Server-Authentifizierung ist ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>Client certificate %1 offered.</source>
+        <translation>Client-Zertifikat %1 angeboten.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s certificate is not made out to %1 (its names: %2); a gateway that checks names would refuse it.</source>
+        <translation>Das Zertifikat des Brokers ist nicht auf %1 ausgestellt (seine Namen: %2); ein Gateway, das die Namen prüft, würde es ablehnen.</translation>
+    </message>
+    <message>
+        <source>not sent</source>
+        <translation>nicht gesendet</translation>
+    </message>
+    <message>
+        <source>The broker accepted the connection but sent no CONNACK (is this an MQTT port, and does it expect TLS?)</source>
+        <translation>Der Broker hat die Verbindung angenommen, aber kein CONNACK gesendet (ist das ein MQTT-Port, und erwartet er TLS?)</translation>
+    </message>
+    <message>
+        <source>(empty)</source>
+        <translation>(leer)</translation>
+    </message>
+    <message>
+        <source>refused, CONNACK %1</source>
+        <translation>abgelehnt, CONNACK %1</translation>
+    </message>
+    <message>
+        <source>accepted as client ID %1</source>
+        <translation>angenommen als Client-ID %1</translation>
+    </message>
+    <message>
+        <source>Will set: topic &quot;%1&quot;, QoS %2%3.</source>
+        <translation>Will-Nachricht gesetzt: Topic „%1“, QoS %2%3.</translation>
+    </message>
+    <message>
+        <source>, retained</source>
+        <translation>, Retained</translation>
+    </message>
+    <message>
+        <source>Clean Session is off and the broker kept a session for this client ID: messages queued for the gateway may reach this test instead.</source>
+        <translation>Clean Session ist ausgeschaltet, und der Broker hat eine Sitzung für diese Client-ID behalten: Für das Gateway vorgehaltene Nachrichten können stattdessen bei diesem Test ankommen.</translation>
+    </message>
+    <message>
+        <source>Clean Session is off: the broker keeps a session for this client ID after the test.</source>
+        <translation>Clean Session ist ausgeschaltet: Der Broker behält nach dem Test eine Sitzung für diese Client-ID.</translation>
+    </message>
+    <message>
+        <source>The connection message (topic &quot;%1&quot;) is not published: this test never publishes.</source>
+        <translation>Die Verbindungsnachricht (Topic „%1“) wird nicht veröffentlicht: Dieser Test veröffentlicht nie etwas.</translation>
+    </message>
+    <message>
+        <source>Keep Alive %1 s was sent as 5 s, the library&apos;s least.</source>
+        <translation>Keep-Alive %1 s wurde als 5 s gesendet, dem Mindestwert der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>it is not an MQTT broker or not the one configured.</source>
+        <translation>Es ist kein MQTT-Broker oder nicht der eingestellte.</translation>
+    </message>
+    <message>
+        <source>Received instead of CONNACK: %1</source>
+        <translation>Statt CONNACK empfangen: %1</translation>
+    </message>
+    <message>
+        <source>connection closed</source>
+        <translation>Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>The server sent %1, the start of %2, and closed the connection instead of answering CONNECT: %3</source>
+        <translation>Der Server hat %1 gesendet, womit %2 beginnt, und die Verbindung geschlossen, statt auf CONNECT zu antworten: %3</translation>
+    </message>
+    <message>
+        <source>not an MQTT answer</source>
+        <translation>keine MQTT-Antwort</translation>
+    </message>
+    <message>
+        <source>The server sent bytes that begin no MQTT packet instead of CONNACK: %1</source>
+        <translation>Der Server hat statt CONNACK Bytes gesendet, mit denen kein MQTT-Paket beginnt: %1</translation>
+    </message>
+    <message>
+        <source>protocol error</source>
+        <translation>Protokollfehler</translation>
+    </message>
+    <message>
+        <source>The server sent a CONNACK of %1 instead of 2: a protocol error; the answer to an MQTT 3.1.1 CONNECT has exactly 2 bytes.</source>
+        <translation>Der Server hat ein CONNACK mit %1 statt 2 gesendet: ein Protokollfehler; die Antwort auf ein MQTT-3.1.1-CONNECT hat genau 2 Bytes.</translation>
+    </message>
+    <message>
+        <source>%1 instead of CONNACK</source>
+        <translation>%1 statt CONNACK</translation>
+    </message>
+    <message>
+        <source>The server sent %1 of %2 instead of CONNACK: %3</source>
+        <translation>Der Server hat statt CONNACK %1 mit %2 gesendet: %3</translation>
+    </message>
+    <message>
+        <source>The broker closed the connection without answering CONNECT. With TLS 1.3 a broker checks the client certificate only now: it may have refused the client certificate.</source>
+        <translation>Der Broker hat die Verbindung geschlossen, ohne auf CONNECT zu antworten. Mit TLS 1.3 prüft ein Broker das Client-Zertifikat erst jetzt: Er hat das Client-Zertifikat vielleicht abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The broker closed the connection without answering CONNECT. With TLS 1.3 a broker checks the client certificate only now: it may require a client certificate, and Client Authentication is off.</source>
+        <translation>Der Broker hat die Verbindung geschlossen, ohne auf CONNECT zu antworten. Mit TLS 1.3 prüft ein Broker das Client-Zertifikat erst jetzt: Er verlangt vielleicht ein Client-Zertifikat, und die Client-Authentifizierung ist ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>The broker closed the connection without answering CONNECT.</source>
+        <translation>Der Broker hat die Verbindung geschlossen, ohne auf CONNECT zu antworten.</translation>
+    </message>
+    <message>
+        <source>no subscribe topics</source>
+        <translation>keine Subscribe-Topics</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (QoS %2) was not sent: not a valid topic filter or QoS (%3)</source>
+        <translation>„%1“ (QoS %2) wurde nicht gesendet: kein gültiger Topic-Filter oder keine gültige QoS (%3)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 subscriptions were not answered</source>
+        <translation>%1 von %2 Subscriptions wurden nicht beantwortet</translation>
+    </message>
+    <message>
+        <source>The broker closed the connection while subscribing (pending:%1); it may refuse one of the topic filters.</source>
+        <translation>Der Broker hat die Verbindung während des Subscribe geschlossen (offen:%1); vielleicht lehnt er einen der Topic-Filter ab.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; refused by the broker (0x80): the broker&apos;s access rules may not allow it</source>
+        <translation>„%1“ vom Broker abgelehnt (0x80): Die Zugriffsregeln des Brokers erlauben es vielleicht nicht</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; granted QoS %2 instead of %3</source>
+        <translation>„%1“ erhielt QoS %2 statt %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 topics accepted</source>
+        <translation>%1 von %2 Topics angenommen</translation>
+    </message>
+    <message>
+        <source>%1 topic(s) refused: the gateway would not receive them.</source>
+        <translation>%1 Topic(s) abgelehnt: Das Gateway würde sie nicht empfangen.</translation>
+    </message>
+    <message>
+        <source>The broker delivers %1 topic(s) with a lower QoS than configured.</source>
+        <translation>Der Broker liefert %1 Topic(s) mit einer niedrigeren QoS als eingestellt.</translation>
+    </message>
+    <message>
+        <source>The connection was already gone.</source>
+        <translation>Die Verbindung bestand schon nicht mehr.</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>gesendet</translation>
+    </message>
+    <message>
+        <source>DISCONNECT was sent but the connection did not close in time.</source>
+        <translation>DISCONNECT wurde gesendet, aber die Verbindung wurde nicht rechtzeitig geschlossen.</translation>
+    </message>
+    <message>
+        <source>sent; connection closed</source>
+        <translation>gesendet; Verbindung geschlossen</translation>
     </message>
 </context>
 <context>
@@ -398,6 +978,29 @@ Rückgängig nimmt den Import zurück.</translation>
     <message>
         <source>Edit</source>
         <translation>Bearbeiten</translation>
+    </message>
+</context>
+<context>
+    <name>OpensslSupport</name>
+    <message>
+        <source>has a BEGIN line without its closing dashes</source>
+        <translation>hat eine BEGIN-Zeile ohne ihre schließenden Bindestriche</translation>
+    </message>
+    <message>
+        <source>has no END line: the file is cut off</source>
+        <translation>hat keine END-Zeile: Die Datei ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>has no END line before the next block</source>
+        <translation>hat keine END-Zeile vor dem nächsten Block</translation>
+    </message>
+    <message>
+        <source>has base64 text that does not decode</source>
+        <translation>enthält Base64-Text, der sich nicht dekodieren lässt</translation>
+    </message>
+    <message>
+        <source>holds no certificate that can be read</source>
+        <translation>enthält kein lesbares Zertifikat</translation>
     </message>
 </context>
 <context>
