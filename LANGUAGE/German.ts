@@ -9,6 +9,29 @@
     </message>
 </context>
 <context>
+    <name>CanopenTables</name>
+    <message>
+        <source>%1: section %2, row %3</source>
+        <translation>%1: Abschnitt %2, Zeile %3</translation>
+    </message>
+    <message>
+        <source>%1: the attribute %2 is missing</source>
+        <translation>%1: Das Attribut %2 fehlt</translation>
+    </message>
+    <message>
+        <source>%1: the attribute %2 holds &quot;%3&quot;, which is not a number%4</source>
+        <translation>%1: Das Attribut %2 enthält „%3“, das ist keine Zahl%4</translation>
+    </message>
+    <message>
+        <source>%1: the section %2 is missing</source>
+        <translation>%1: Der Abschnitt %2 fehlt</translation>
+    </message>
+    <message>
+        <source>The CANopen tables do not fit into the table image at 0x%1</source>
+        <translation>Die CANopen-Tabellen passen ab 0x%1 nicht in das Tabellenabbild</translation>
+    </message>
+</context>
+<context>
     <name>CellBlock</name>
     <message>
         <source>Nothing was pasted: row %1 of the copied cells would land on row %2, past the last row %3.</source>
@@ -40,6 +63,13 @@
     <message>
         <source>the character U+%1</source>
         <translation>das Zeichen U+%1</translation>
+    </message>
+</context>
+<context>
+    <name>CellNumber</name>
+    <message>
+        <source> (a number may have blanks before and after it, not inside)</source>
+        <translation> (eine Zahl darf Leerzeichen davor und danach haben, aber nicht darin)</translation>
     </message>
 </context>
 <context>
@@ -981,6 +1011,96 @@ Rückgängig nimmt den Import zurück.</translation>
     </message>
 </context>
 <context>
+    <name>ImageCompiler</name>
+    <message>
+        <source>The device images in %1 do not belong together (%2); compile the configuration again</source>
+        <translation>Die Geräteabbilder in %1 gehören nicht zusammen (%2); kompilieren Sie die Konfiguration erneut</translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 does not list %2</source>
+        <translation>%1 führt %2 nicht auf</translation>
+    </message>
+    <message>
+        <source>%1 is not the file that the last compile wrote</source>
+        <translation>%1 ist nicht die Datei, die die letzte Kompilierung geschrieben hat</translation>
+    </message>
+</context>
+<context>
+    <name>MqttConfig</name>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1: section %2, row %3</source>
+        <translation>%1: Abschnitt %2, Zeile %3</translation>
+    </message>
+    <message>
+        <source>%1: the attribute %2 holds bytes that are not UTF-8 text</source>
+        <translation>%1: Das Attribut %2 enthält Bytes, die kein UTF-8-Text sind</translation>
+    </message>
+    <message>
+        <source>%1 is not a row element, so its attribute QoS is missing</source>
+        <translation>%1 ist kein row-Element, daher fehlt sein Attribut QoS</translation>
+    </message>
+    <message>
+        <source>%1: the attribute QoS is missing</source>
+        <translation>%1: Das Attribut QoS fehlt</translation>
+    </message>
+    <message>
+        <source>%1: the attribute QoS holds &quot;%2&quot;, which is not a whole number%3</source>
+        <translation>%1: Das Attribut QoS enthält „%2“, das ist keine ganze Zahl%3</translation>
+    </message>
+    <message>
+        <source>%1: the element %2 holds bytes that are not UTF-8 text</source>
+        <translation>%1: Das Element %2 enthält Bytes, die kein UTF-8-Text sind</translation>
+    </message>
+    <message>
+        <source>%1: the Certificates folder is a symbolic link; certificates are read only from a real folder</source>
+        <translation>%1: Der Ordner Certificates ist ein symbolischer Link; Zertifikate werden nur aus einem echten Ordner gelesen</translation>
+    </message>
+    <message>
+        <source>%1: the certificate is a symbolic link; only a file copied into the Certificates folder is read</source>
+        <translation>%1: Das Zertifikat ist ein symbolischer Link; gelesen wird nur eine Datei, die in den Ordner Certificates kopiert wurde</translation>
+    </message>
+    <message>
+        <source>%1: the file is %2 bytes, %3 more than the %4 bytes a certificate could ever take in the table area</source>
+        <translation>%1: Die Datei hat %2 Bytes, %3 mehr als die %4 Bytes, die ein Zertifikat im Tabellenbereich höchstens belegen kann</translation>
+    </message>
+    <message>
+        <source>%1: the section MQTT_Publish is missing</source>
+        <translation>%1: Der Abschnitt MQTT_Publish fehlt</translation>
+    </message>
+    <message>
+        <source>%1: the section MQTT_Subscribe is missing</source>
+        <translation>%1: Der Abschnitt MQTT_Subscribe fehlt</translation>
+    </message>
+    <message>
+        <source>The MQTT configuration was stored before the topics were read and laid out; nothing was written</source>
+        <translation>Die MQTT-Konfiguration wurde gespeichert, bevor die Topics gelesen und angeordnet waren; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>The MQTT configuration is too large: its %1 bytes (texts, certificates and topic lists) from device address %2 would reach device address %3, %4 past the end of the table area at 0xFFFFF</source>
+        <translation>Die MQTT-Konfiguration ist zu groß: Ihre %1 Bytes (Texte, Zertifikate und Topic-Listen) ab Geräteadresse %2 reichten bis Geräteadresse %3, %4 über das Ende des Tabellenbereichs bei 0xFFFFF hinaus</translation>
+    </message>
+    <message>
+        <source>The MQTT configuration is too large: its %1 bytes from image offset %2 need %3 more than the table image of %4 bytes holds</source>
+        <translation>Die MQTT-Konfiguration ist zu groß: Ihre %1 Bytes ab Abbild-Offset %2 brauchen %3 mehr, als das Tabellenabbild mit %4 Bytes fasst</translation>
+    </message>
+    <message>
+        <source>The MQTT configuration could not be laid out consistently; nothing was written</source>
+        <translation>Die MQTT-Konfiguration ließ sich nicht widerspruchsfrei anordnen; es wurde nichts geschrieben</translation>
+    </message>
+</context>
+<context>
     <name>OpensslSupport</name>
     <message>
         <source>has a BEGIN line without its closing dashes</source>
@@ -1001,6 +1121,21 @@ Rückgängig nimmt den Import zurück.</translation>
     <message>
         <source>holds no certificate that can be read</source>
         <translation>enthält kein lesbares Zertifikat</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterBlock</name>
+    <message>
+        <source>%1: %2 &quot;%3&quot; is too long: %4 characters, %5 more than the %6 the device holds</source>
+        <translation>%1: %2 „%3“ ist zu lang: %4 Zeichen, %5 mehr als die %6, die das Gerät aufnimmt</translation>
+    </message>
+    <message>
+        <source>%1: the text of %2 is not UTF-8</source>
+        <translation>%1: Der Text von %2 ist kein UTF-8</translation>
+    </message>
+    <message>
+        <source>The parameter block does not fit into its image at 0x%1</source>
+        <translation>Der Parameterblock passt ab 0x%1 nicht in sein Abbild</translation>
     </message>
 </context>
 <context>
