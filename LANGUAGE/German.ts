@@ -9,6 +9,70 @@
     </message>
 </context>
 <context>
+    <name>CanopenTables</name>
+    <message>
+        <source>%1: section %2, row %3</source>
+        <translation>%1: Abschnitt %2, Zeile %3</translation>
+    </message>
+    <message>
+        <source>%1: the attribute %2 is missing</source>
+        <translation>%1: Das Attribut %2 fehlt</translation>
+    </message>
+    <message>
+        <source>%1: the attribute %2 holds &quot;%3&quot;, which is not a number%4</source>
+        <translation>%1: Das Attribut %2 enthält „%3“, das ist keine Zahl%4</translation>
+    </message>
+    <message>
+        <source>%1: the section %2 is missing</source>
+        <translation>%1: Der Abschnitt %2 fehlt</translation>
+    </message>
+    <message>
+        <source>The CANopen tables do not fit into the table image at 0x%1</source>
+        <translation>Die CANopen-Tabellen passen ab 0x%1 nicht in das Tabellenabbild</translation>
+    </message>
+</context>
+<context>
+    <name>CellBlock</name>
+    <message>
+        <source>Nothing was pasted: row %1 of the copied cells would land on row %2, past the last row %3.</source>
+        <translation>Nichts wurde eingefügt: Zeile %1 der kopierten Zellen käme auf Zeile %2, hinter die letzte Zeile %3.</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: column %1 of the copied cells would land past the last column &quot;%2&quot;.</source>
+        <translation>Nichts wurde eingefügt: Spalte %1 der kopierten Zellen käme hinter die letzte Spalte „%2“.</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: the check box in row %1, column &quot;%2&quot; cannot hold &quot;%3&quot;; it takes Y, N or nothing.</source>
+        <translation>Nichts wurde eingefügt: Das Kontrollkästchen in Zeile %1, Spalte „%2“ kann „%3“ nicht aufnehmen; es nimmt nur Y, N oder nichts.</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: the cell in row %1, column &quot;%2&quot; would get %3, which no table cell can hold.</source>
+        <translation>Nichts wurde eingefügt: Die Zelle in Zeile %1, Spalte „%2“ bekäme %3, das keine Tabellenzelle aufnehmen kann.</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted: the list in row %1, column &quot;%2&quot; cannot hold &quot;%3&quot;.</source>
+        <translation>Nichts wurde eingefügt: Die Auswahlliste in Zeile %1, Spalte „%2“ kann „%3“ nicht aufnehmen.</translation>
+    </message>
+</context>
+<context>
+    <name>CellCharacters</name>
+    <message>
+        <source>the control character U+%1</source>
+        <translation>das Steuerzeichen U+%1</translation>
+    </message>
+    <message>
+        <source>the character U+%1</source>
+        <translation>das Zeichen U+%1</translation>
+    </message>
+</context>
+<context>
+    <name>CellNumber</name>
+    <message>
+        <source> (a number may have blanks before and after it, not inside)</source>
+        <translation> (eine Zahl darf Leerzeichen davor und danach haben, aber nicht darin)</translation>
+    </message>
+</context>
+<context>
     <name>CertificateCheck</name>
     <message>
         <source>missing from the Certificates folder</source>
@@ -42,6 +106,142 @@
         <source>no readable certificate in the file</source>
         <translation>kein lesbares Zertifikat in der Datei</translation>
     </message>
+    <message>
+        <source>%1 is not in the Certificates folder (%2): the gateway would receive the file name instead of its content.</source>
+        <translation>%1 liegt nicht im Ordner Certificates (%2): Das Gateway würde den Dateinamen statt des Inhalts erhalten.</translation>
+    </message>
+    <message>
+        <source>%1 is binary DER, but the gateway reads keys as PEM text, so it would arrive damaged. Convert it to PEM, for example with: %2, and choose the .pem file.</source>
+        <translation>%1 ist binäres DER, das Gateway liest Schlüssel aber als PEM-Text, daher käme er beschädigt an. Wandeln Sie ihn in PEM um, zum Beispiel mit: %2, und wählen Sie die .pem-Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is binary DER, but the gateway reads certificates as PEM text, so it would arrive damaged. Convert it to PEM, for example with: %2, and choose the .pem file.</source>
+        <translation>%1 ist binäres DER, das Gateway liest Zertifikate aber als PEM-Text, daher käme es beschädigt an. Wandeln Sie es in PEM um, zum Beispiel mit: %2, und wählen Sie die .pem-Datei.</translation>
+    </message>
+    <message>
+        <source>%1 holds no PEM private key.</source>
+        <translation>%1 enthält keinen privaten Schlüssel im PEM-Format.</translation>
+    </message>
+    <message>
+        <source>%1 holds no PEM certificate.</source>
+        <translation>%1 enthält kein Zertifikat im PEM-Format.</translation>
+    </message>
+    <message>
+        <source>Subject: %1</source>
+        <translation>Inhaber: %1</translation>
+    </message>
+    <message>
+        <source>Issuer: %1</source>
+        <translation>Aussteller: %1</translation>
+    </message>
+    <message>
+        <source>Valid from %1 until %2</source>
+        <translation>Gültig von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>The file holds %1 certificates; the first one is described.</source>
+        <translation>Die Datei enthält %1 Zertifikate; beschrieben ist das erste.</translation>
+    </message>
+    <message>
+        <source>Expired on %1.</source>
+        <translation>Abgelaufen am %1.</translation>
+    </message>
+    <message>
+        <source>expired %1</source>
+        <translation>abgelaufen %1</translation>
+    </message>
+    <message>
+        <source>Not yet valid: valid from %1.</source>
+        <translation>Noch nicht gültig: gültig ab %1.</translation>
+    </message>
+    <message>
+        <source>not yet valid (from %1)</source>
+        <translation>noch nicht gültig (ab %1)</translation>
+    </message>
+    <message>
+        <source>Expires soon, on %1.</source>
+        <translation>Läuft bald ab, am %1.</translation>
+    </message>
+    <message>
+        <source>valid until %1</source>
+        <translation>gültig bis %1</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: PEM block %2 of %3 %4.</source>
+        <translation>%1 ist beschädigt: PEM-Block %2 von %3 %4.</translation>
+    </message>
+    <message>
+        <source>damaged: PEM block %1 of %2 %3</source>
+        <translation>beschädigt: PEM-Block %1 von %2 %3</translation>
+    </message>
+    <message>
+        <source>opens with the password</source>
+        <translation>lässt sich mit dem Passwort öffnen</translation>
+    </message>
+    <message>
+        <source>private key, not encrypted</source>
+        <translation>privater Schlüssel, nicht verschlüsselt</translation>
+    </message>
+    <message>
+        <source>Opens with the Client Key Password.</source>
+        <translation>Lässt sich mit dem Passwort des Client-Schlüssels öffnen.</translation>
+    </message>
+    <message>
+        <source>Not encrypted: no password needed.</source>
+        <translation>Nicht verschlüsselt: kein Passwort nötig.</translation>
+    </message>
+    <message>
+        <source>%1 holds no private key that can be read (%2).</source>
+        <translation>%1 enthält keinen lesbaren privaten Schlüssel (%2).</translation>
+    </message>
+    <message>
+        <source>The key is encrypted and no Client Key Password is set.</source>
+        <translation>Der Schlüssel ist verschlüsselt, und es ist kein Passwort des Client-Schlüssels eingetragen.</translation>
+    </message>
+    <message>
+        <source>The key does not open with the Client Key Password (%1).</source>
+        <translation>Der Schlüssel lässt sich mit dem Passwort des Client-Schlüssels nicht öffnen (%1).</translation>
+    </message>
+    <message>
+        <source>%1 holds no PEM certificate that can be read.</source>
+        <translation>%1 enthält kein lesbares PEM-Zertifikat.</translation>
+    </message>
+    <message>
+        <source>Belongs to the client certificate.</source>
+        <translation>Gehört zum Client-Zertifikat.</translation>
+    </message>
+    <message>
+        <source>, matches the client certificate</source>
+        <translation>, passt zum Client-Zertifikat</translation>
+    </message>
+    <message>
+        <source>The key does not belong to the client certificate %1.</source>
+        <translation>Der Schlüssel gehört nicht zum Client-Zertifikat %1.</translation>
+    </message>
+    <message>
+        <source>does not belong to the client certificate</source>
+        <translation>gehört nicht zum Client-Zertifikat</translation>
+    </message>
+    <message>
+        <source>Verifies against the CA certificate %1.</source>
+        <translation>Erfolgreich gegen das CA-Zertifikat %1 geprüft.</translation>
+    </message>
+    <message>
+        <source>Does not verify against the CA certificate %1: %2.</source>
+        <translation>Die Prüfung gegen das CA-Zertifikat %1 schlägt fehl: %2.</translation>
+    </message>
+    <message>
+        <source>A certificate authority: the broker&apos;s own certificate must be issued by it; its names are checked by the connection test.</source>
+        <translation>Eine Zertifizierungsstelle: Das eigene Zertifikat des Brokers muss von ihr ausgestellt sein; seine Namen prüft der Verbindungstest.</translation>
+    </message>
+    <message>
+        <source>Made out to the broker host %1.</source>
+        <translation>Ausgestellt auf den Broker-Host %1.</translation>
+    </message>
+    <message>
+        <source>The broker host %1 is not among the certificate&apos;s names (%2).</source>
+        <translation>Der Broker-Host %1 ist nicht unter den Namen des Zertifikats (%2).</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionTest</name>
@@ -56,6 +256,450 @@
     <message>
         <source>TLS handshake</source>
         <translation>TLS-Handshake</translation>
+    </message>
+    <message>
+        <source>The name %1 is not known (or has no IPv4 address): check the Server URL and the DNS servers.</source>
+        <translation>Der Name %1 ist nicht bekannt (oder hat keine IPv4-Adresse): Prüfen Sie die Server-URL und die DNS-Server.</translation>
+    </message>
+    <message>
+        <source>No name server could answer for %1: check the network and the DNS servers.</source>
+        <translation>Kein Nameserver konnte für %1 antworten: Prüfen Sie das Netzwerk und die DNS-Server.</translation>
+    </message>
+    <message>
+        <source>The name %1 could not be looked up.</source>
+        <translation>Der Name %1 konnte nicht aufgelöst werden.</translation>
+    </message>
+    <message>
+        <source>%1 port %2</source>
+        <translation>%1 Port %2</translation>
+    </message>
+    <message>
+        <source>Nothing accepts connections on %1: the broker is not running there, or the Server Port is wrong.</source>
+        <translation>Auf %1 nimmt niemand Verbindungen an: Dort läuft kein Broker, oder der Server-Port ist falsch.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be reached from this computer: check the address and the network route.</source>
+        <translation>%1 ist von diesem Rechner aus nicht erreichbar: Prüfen Sie die Adresse und die Netzwerkroute.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer: a firewall may drop the connection.</source>
+        <translation>%1 hat nicht geantwortet: Möglicherweise verwirft eine Firewall die Verbindung.</translation>
+    </message>
+    <message>
+        <source>The connection to %1 failed.</source>
+        <translation>Die Verbindung zu %1 ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The broker does not accept MQTT 3.1.1, the version the gateway speaks.</source>
+        <translation>Der Broker akzeptiert MQTT 3.1.1 nicht, die Version, die das Gateway spricht.</translation>
+    </message>
+    <message>
+        <source>The broker refused the Client ID (identifier rejected): it may be too long, hold characters the broker refuses, or be empty without Clean Session.</source>
+        <translation>Der Broker hat die Client-ID abgelehnt (identifier rejected): Sie ist vielleicht zu lang, enthält Zeichen, die der Broker ablehnt, oder ist leer ohne Clean Session.</translation>
+    </message>
+    <message>
+        <source>The broker is up but its MQTT service is unavailable (server unavailable).</source>
+        <translation>Der Broker läuft, aber sein MQTT-Dienst ist nicht verfügbar (server unavailable).</translation>
+    </message>
+    <message>
+        <source>The broker refused the Username or Password (bad user name or password).</source>
+        <translation>Der Broker hat Benutzername oder Passwort abgelehnt (bad user name or password).</translation>
+    </message>
+    <message>
+        <source>The broker does not authorise this client (not authorised): check the Username and Password, the client certificate and the broker&apos;s access rules.</source>
+        <translation>Der Broker lässt diesen Client nicht zu (not authorised): Prüfen Sie Benutzername und Passwort, das Client-Zertifikat und die Zugriffsregeln des Brokers.</translation>
+    </message>
+    <message>
+        <source>The broker refused the connection with the unknown code %1.</source>
+        <translation>Der Broker hat die Verbindung mit dem unbekannten Code %1 abgelehnt.</translation>
+    </message>
+    <message>
+        <source>valid from %1 until %2</source>
+        <translation>gültig von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>No server certificate is chosen.</source>
+        <translation>Es ist kein Server-Zertifikat gewählt.</translation>
+    </message>
+    <message>
+        <source>The server certificate %1 is not in the Certificates folder.</source>
+        <translation>Das Server-Zertifikat %1 liegt nicht im Ordner Certificates.</translation>
+    </message>
+    <message>
+        <source>The server certificate %1 holds no readable PEM text (see the certificate check).</source>
+        <translation>Das Server-Zertifikat %1 enthält keinen lesbaren PEM-Text (siehe Zertifikatsprüfung).</translation>
+    </message>
+    <message>
+        <source>No client certificate is chosen.</source>
+        <translation>Es ist kein Client-Zertifikat gewählt.</translation>
+    </message>
+    <message>
+        <source>The client certificate %1 is not in the Certificates folder.</source>
+        <translation>Das Client-Zertifikat %1 liegt nicht im Ordner Certificates.</translation>
+    </message>
+    <message>
+        <source>The client certificate %1 holds no readable PEM text (see the certificate check).</source>
+        <translation>Das Client-Zertifikat %1 enthält keinen lesbaren PEM-Text (siehe Zertifikatsprüfung).</translation>
+    </message>
+    <message>
+        <source>No client key is chosen.</source>
+        <translation>Es ist kein Client-Schlüssel gewählt.</translation>
+    </message>
+    <message>
+        <source>The client key %1 is not in the Certificates folder.</source>
+        <translation>Der Client-Schlüssel %1 liegt nicht im Ordner Certificates.</translation>
+    </message>
+    <message>
+        <source>The client key %1 holds no readable PEM text (see the certificate check).</source>
+        <translation>Der Client-Schlüssel %1 enthält keinen lesbaren PEM-Text (siehe Zertifikatsprüfung).</translation>
+    </message>
+    <message>
+        <source>Server Authentication is on, but there is nothing to verify the broker with. </source>
+        <translation>Die Server-Authentifizierung ist eingeschaltet, aber es gibt nichts, womit der Broker geprüft werden kann. </translation>
+    </message>
+    <message>
+        <source>The client key %1 is encrypted and no Client Key Password is set.</source>
+        <translation>Der Client-Schlüssel %1 ist verschlüsselt, und es ist kein Passwort des Client-Schlüssels eingetragen.</translation>
+    </message>
+    <message>
+        <source>The client key %1 does not open with the Client Key Password.</source>
+        <translation>Der Client-Schlüssel %1 lässt sich mit dem Passwort des Client-Schlüssels nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>The client key %1 does not belong to the client certificate %2.</source>
+        <translation>Der Client-Schlüssel %1 gehört nicht zum Client-Zertifikat %2.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s certificate (%1)</source>
+        <translation>Das Zertifikat des Brokers (%1)</translation>
+    </message>
+    <message>
+        <source>A certificate of the broker&apos;s chain (%1)</source>
+        <translation>Ein Zertifikat aus der Kette des Brokers (%1)</translation>
+    </message>
+    <message>
+        <source>%1 has expired (%2): the broker must renew it.</source>
+        <translation>%1 ist abgelaufen (%2): Der Broker muss es erneuern.</translation>
+    </message>
+    <message>
+        <source>%1 is not valid yet (%2): check the clocks.</source>
+        <translation>%1 ist noch nicht gültig (%2): Prüfen Sie die Uhren.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s certificate chain ends in the authority %1, which is neither the configured server certificate nor the CA: the project has the wrong certificate for this broker.</source>
+        <translation>Die Zertifikatskette des Brokers endet bei der Zertifizierungsstelle %1, die weder das eingestellte Server-Zertifikat noch die CA ist: Das Projekt hat das falsche Zertifikat für diesen Broker.</translation>
+    </message>
+    <message>
+        <source>%1, issued by %2, is not signed by the configured server certificate or CA: the project has the wrong certificate for this broker.</source>
+        <translation>%1, ausgestellt von %2, ist weder vom eingestellten Server-Zertifikat noch von der CA signiert: Das Projekt hat das falsche Zertifikat für diesen Broker.</translation>
+    </message>
+    <message>
+        <source>%1 does not verify: %2.</source>
+        <translation>%1 lässt sich nicht prüfen: %2.</translation>
+    </message>
+    <message>
+        <source>The broker wants a client certificate that was not offered: tick Client Authentication and choose the client certificate and key (TLS alert %1).</source>
+        <translation>Der Broker verlangt ein Client-Zertifikat, das nicht angeboten wurde: Aktivieren Sie die Client-Authentifizierung und wählen Sie Client-Zertifikat und Schlüssel (TLS-Alert %1).</translation>
+    </message>
+    <message>
+        <source>The broker refused the client certificate: it was not issued by an authority the broker trusts (TLS alert %1).</source>
+        <translation>Der Broker hat das Client-Zertifikat abgelehnt: Es wurde nicht von einer Zertifizierungsstelle ausgestellt, der der Broker vertraut (TLS-Alert %1).</translation>
+    </message>
+    <message>
+        <source>The broker refused the client certificate as expired (TLS alert %1).</source>
+        <translation>Der Broker hat das Client-Zertifikat als abgelaufen abgelehnt (TLS-Alert %1).</translation>
+    </message>
+    <message>
+        <source>The broker and this client share no TLS version (TLS alert %1).</source>
+        <translation>Broker und dieser Client haben keine gemeinsame TLS-Version (TLS-Alert %1).</translation>
+    </message>
+    <message>
+        <source>The broker ended the TLS session (TLS alert %1).</source>
+        <translation>Der Broker hat die TLS-Sitzung beendet (TLS-Alert %1).</translation>
+    </message>
+    <message>
+        <source>an %1</source>
+        <translation>ein %1</translation>
+    </message>
+    <message>
+        <source>a %1</source>
+        <translation>ein %1</translation>
+    </message>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>       (library: %1)</source>
+        <translation>       (Bibliothek: %1)</translation>
+    </message>
+    <message>
+        <source>not run</source>
+        <translation>nicht ausgeführt</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <source>timed out</source>
+        <translation>Zeit überschritten</translation>
+    </message>
+    <message>
+        <source>%1 within the time limit of %2 s.</source>
+        <translation>%1 (Zeitlimit von %2 s erreicht).</translation>
+    </message>
+    <message>
+        <source>no broker address</source>
+        <translation>keine Broker-Adresse</translation>
+    </message>
+    <message>
+        <source>The Server URL is empty.</source>
+        <translation>Die Server-URL ist leer.</translation>
+    </message>
+    <message>
+        <source>%1 is an address: nothing to look up</source>
+        <translation>%1 ist eine Adresse: nichts aufzulösen</translation>
+    </message>
+    <message>
+        <source>No name server answered for %1</source>
+        <translation>Kein Nameserver hat für %1 geantwortet</translation>
+    </message>
+    <message>
+        <source>%1 not found</source>
+        <translation>%1 nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1 is %2</source>
+        <translation>%1 ist %2</translation>
+    </message>
+    <message>
+        <source> Here the Client ID is empty and Clean Session is off.</source>
+        <translation> Hier ist die Client-ID leer und Clean Session ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>not started</source>
+        <translation>nicht gestartet</translation>
+    </message>
+    <message>
+        <source>The MQTT library could not start a client.</source>
+        <translation>Die MQTT-Bibliothek konnte keinen Client starten.</translation>
+    </message>
+    <message>
+        <source>A Password without a Username cannot be sent with MQTT 3.1.1 (%1).</source>
+        <translation>Ein Passwort ohne Benutzername kann mit MQTT 3.1.1 nicht gesendet werden (%1).</translation>
+    </message>
+    <message>
+        <source>The will (topic &quot;%1&quot;, QoS %2) cannot be sent: a will topic must be a plain topic without + or #, and the QoS 0, 1 or 2 (%3).</source>
+        <translation>Die Will-Nachricht (Topic „%1“, QoS %2) kann nicht gesendet werden: Ein Will-Topic muss ein einfaches Topic ohne + oder # sein und die QoS 0, 1 oder 2 (%3).</translation>
+    </message>
+    <message>
+        <source>connected to %1:%2</source>
+        <translation>verbunden mit %1:%2</translation>
+    </message>
+    <message>
+        <source>no connection</source>
+        <translation>keine Verbindung</translation>
+    </message>
+    <message>
+        <source>The connection could not be started.</source>
+        <translation>Die Verbindung konnte nicht aufgebaut werden.</translation>
+    </message>
+    <message>
+        <source>The TCP connection to %1 port %2 was not made</source>
+        <translation>Die TCP-Verbindung zu %1 Port %2 kam nicht zustande</translation>
+    </message>
+    <message>
+        <source>no connection to %1:%2</source>
+        <translation>keine Verbindung zu %1:%2</translation>
+    </message>
+    <message>
+        <source>TLS is off: plain TCP</source>
+        <translation>TLS ist ausgeschaltet: einfaches TCP</translation>
+    </message>
+    <message>
+        <source>The broker did not complete the TLS handshake (is TLS enabled on this port?)</source>
+        <translation>Der Broker hat den TLS-Handshake nicht abgeschlossen (ist TLS an diesem Port eingeschaltet?)</translation>
+    </message>
+    <message>
+        <source>The broker closed the connection during the TLS handshake: the port may not speak TLS, or the broker refuses this client&apos;s TLS settings.</source>
+        <translation>Der Broker hat die Verbindung während des TLS-Handshakes geschlossen: Der Port spricht vielleicht kein TLS, oder der Broker lehnt die TLS-Einstellungen dieses Clients ab.</translation>
+    </message>
+    <message>
+        <source>refused</source>
+        <translation>abgelehnt</translation>
+    </message>
+    <message>
+        <source>Broker certificate: %1, issued by %2</source>
+        <translation>Broker-Zertifikat: %1, ausgestellt von %2</translation>
+    </message>
+    <message>
+        <source>Broker certificate verified against the project&apos;s certificate.</source>
+        <translation>Broker-Zertifikat gegen das Zertifikat des Projekts geprüft.</translation>
+    </message>
+    <message>
+        <source>Broker certificate not verified: Server Authentication is off.</source>
+        <translation>Broker-Zertifikat nicht geprüft: Die Server-Authentifizierung ist ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>Client certificate %1 offered.</source>
+        <translation>Client-Zertifikat %1 angeboten.</translation>
+    </message>
+    <message>
+        <source>The broker&apos;s certificate is not made out to %1 (its names: %2); a gateway that checks names would refuse it.</source>
+        <translation>Das Zertifikat des Brokers ist nicht auf %1 ausgestellt (seine Namen: %2); ein Gateway, das die Namen prüft, würde es ablehnen.</translation>
+    </message>
+    <message>
+        <source>not sent</source>
+        <translation>nicht gesendet</translation>
+    </message>
+    <message>
+        <source>The broker accepted the connection but sent no CONNACK (is this an MQTT port, and does it expect TLS?)</source>
+        <translation>Der Broker hat die Verbindung angenommen, aber kein CONNACK gesendet (ist das ein MQTT-Port, und erwartet er TLS?)</translation>
+    </message>
+    <message>
+        <source>(empty)</source>
+        <translation>(leer)</translation>
+    </message>
+    <message>
+        <source>refused, CONNACK %1</source>
+        <translation>abgelehnt, CONNACK %1</translation>
+    </message>
+    <message>
+        <source>accepted as client ID %1</source>
+        <translation>angenommen als Client-ID %1</translation>
+    </message>
+    <message>
+        <source>Will set: topic &quot;%1&quot;, QoS %2%3.</source>
+        <translation>Will-Nachricht gesetzt: Topic „%1“, QoS %2%3.</translation>
+    </message>
+    <message>
+        <source>, retained</source>
+        <translation>, Retained</translation>
+    </message>
+    <message>
+        <source>Clean Session is off and the broker kept a session for this client ID: messages queued for the gateway may reach this test instead.</source>
+        <translation>Clean Session ist ausgeschaltet, und der Broker hat eine Sitzung für diese Client-ID behalten: Für das Gateway vorgehaltene Nachrichten können stattdessen bei diesem Test ankommen.</translation>
+    </message>
+    <message>
+        <source>Clean Session is off: the broker keeps a session for this client ID after the test.</source>
+        <translation>Clean Session ist ausgeschaltet: Der Broker behält nach dem Test eine Sitzung für diese Client-ID.</translation>
+    </message>
+    <message>
+        <source>The connection message (topic &quot;%1&quot;) is not published: this test never publishes.</source>
+        <translation>Die Verbindungsnachricht (Topic „%1“) wird nicht veröffentlicht: Dieser Test veröffentlicht nie etwas.</translation>
+    </message>
+    <message>
+        <source>Keep Alive %1 s was sent as 5 s, the library&apos;s least.</source>
+        <translation>Keep-Alive %1 s wurde als 5 s gesendet, dem Mindestwert der Bibliothek.</translation>
+    </message>
+    <message>
+        <source>it is not an MQTT broker or not the one configured.</source>
+        <translation>Es ist kein MQTT-Broker oder nicht der eingestellte.</translation>
+    </message>
+    <message>
+        <source>Received instead of CONNACK: %1</source>
+        <translation>Statt CONNACK empfangen: %1</translation>
+    </message>
+    <message>
+        <source>connection closed</source>
+        <translation>Verbindung geschlossen</translation>
+    </message>
+    <message>
+        <source>The server sent %1, the start of %2, and closed the connection instead of answering CONNECT: %3</source>
+        <translation>Der Server hat %1 gesendet, womit %2 beginnt, und die Verbindung geschlossen, statt auf CONNECT zu antworten: %3</translation>
+    </message>
+    <message>
+        <source>not an MQTT answer</source>
+        <translation>keine MQTT-Antwort</translation>
+    </message>
+    <message>
+        <source>The server sent bytes that begin no MQTT packet instead of CONNACK: %1</source>
+        <translation>Der Server hat statt CONNACK Bytes gesendet, mit denen kein MQTT-Paket beginnt: %1</translation>
+    </message>
+    <message>
+        <source>protocol error</source>
+        <translation>Protokollfehler</translation>
+    </message>
+    <message>
+        <source>The server sent a CONNACK of %1 instead of 2: a protocol error; the answer to an MQTT 3.1.1 CONNECT has exactly 2 bytes.</source>
+        <translation>Der Server hat ein CONNACK mit %1 statt 2 gesendet: ein Protokollfehler; die Antwort auf ein MQTT-3.1.1-CONNECT hat genau 2 Bytes.</translation>
+    </message>
+    <message>
+        <source>%1 instead of CONNACK</source>
+        <translation>%1 statt CONNACK</translation>
+    </message>
+    <message>
+        <source>The server sent %1 of %2 instead of CONNACK: %3</source>
+        <translation>Der Server hat statt CONNACK %1 mit %2 gesendet: %3</translation>
+    </message>
+    <message>
+        <source>The broker closed the connection without answering CONNECT. With TLS 1.3 a broker checks the client certificate only now: it may have refused the client certificate.</source>
+        <translation>Der Broker hat die Verbindung geschlossen, ohne auf CONNECT zu antworten. Mit TLS 1.3 prüft ein Broker das Client-Zertifikat erst jetzt: Er hat das Client-Zertifikat vielleicht abgelehnt.</translation>
+    </message>
+    <message>
+        <source>The broker closed the connection without answering CONNECT. With TLS 1.3 a broker checks the client certificate only now: it may require a client certificate, and Client Authentication is off.</source>
+        <translation>Der Broker hat die Verbindung geschlossen, ohne auf CONNECT zu antworten. Mit TLS 1.3 prüft ein Broker das Client-Zertifikat erst jetzt: Er verlangt vielleicht ein Client-Zertifikat, und die Client-Authentifizierung ist ausgeschaltet.</translation>
+    </message>
+    <message>
+        <source>The broker closed the connection without answering CONNECT.</source>
+        <translation>Der Broker hat die Verbindung geschlossen, ohne auf CONNECT zu antworten.</translation>
+    </message>
+    <message>
+        <source>no subscribe topics</source>
+        <translation>keine Subscribe-Topics</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; (QoS %2) was not sent: not a valid topic filter or QoS (%3)</source>
+        <translation>„%1“ (QoS %2) wurde nicht gesendet: kein gültiger Topic-Filter oder keine gültige QoS (%3)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 subscriptions were not answered</source>
+        <translation>%1 von %2 Subscriptions wurden nicht beantwortet</translation>
+    </message>
+    <message>
+        <source>The broker closed the connection while subscribing (pending:%1); it may refuse one of the topic filters.</source>
+        <translation>Der Broker hat die Verbindung während des Subscribe geschlossen (offen:%1); vielleicht lehnt er einen der Topic-Filter ab.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; refused by the broker (0x80): the broker&apos;s access rules may not allow it</source>
+        <translation>„%1“ vom Broker abgelehnt (0x80): Die Zugriffsregeln des Brokers erlauben es vielleicht nicht</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; granted QoS %2 instead of %3</source>
+        <translation>„%1“ erhielt QoS %2 statt %3</translation>
+    </message>
+    <message>
+        <source>%1 of %2 topics accepted</source>
+        <translation>%1 von %2 Topics angenommen</translation>
+    </message>
+    <message>
+        <source>%1 topic(s) refused: the gateway would not receive them.</source>
+        <translation>%1 Topic(s) abgelehnt: Das Gateway würde sie nicht empfangen.</translation>
+    </message>
+    <message>
+        <source>The broker delivers %1 topic(s) with a lower QoS than configured.</source>
+        <translation>Der Broker liefert %1 Topic(s) mit einer niedrigeren QoS als eingestellt.</translation>
+    </message>
+    <message>
+        <source>The connection was already gone.</source>
+        <translation>Die Verbindung bestand schon nicht mehr.</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>gesendet</translation>
+    </message>
+    <message>
+        <source>DISCONNECT was sent but the connection did not close in time.</source>
+        <translation>DISCONNECT wurde gesendet, aber die Verbindung wurde nicht rechtzeitig geschlossen.</translation>
+    </message>
+    <message>
+        <source>sent; connection closed</source>
+        <translation>gesendet; Verbindung geschlossen</translation>
     </message>
 </context>
 <context>
@@ -130,6 +774,49 @@
     </message>
 </context>
 <context>
+    <name>DataArrayMap</name>
+    <message>
+        <source>MQTT Publish</source>
+        <translation>MQTT Publish</translation>
+    </message>
+    <message>
+        <source>MQTT Subscribe</source>
+        <translation>MQTT Subscribe</translation>
+    </message>
+    <message>
+        <source>SDO in Read</source>
+        <translation>SDO-Lesezugriff</translation>
+    </message>
+    <message>
+        <source>SDO in Write</source>
+        <translation>SDO-Schreibzugriff</translation>
+    </message>
+    <message>
+        <source>SDO Read</source>
+        <translation>SDO lesen</translation>
+    </message>
+    <message>
+        <source>SDO Write</source>
+        <translation>SDO schreiben</translation>
+    </message>
+    <message>
+        <source>Receive PDO</source>
+        <translation>Empfangs-PDO</translation>
+    </message>
+    <message>
+        <source>Transmit PDO</source>
+        <translation>Sende-PDO</translation>
+    </message>
+    <message>
+        <source>read</source>
+        <translation>liest</translation>
+    </message>
+    <message>
+        <source>write</source>
+        <translation>schreibt</translation>
+    </message>
+</context>
+<context>
     <name>DataArrayMapView</name>
     <message>
         <source>… and 1 more row</source>
@@ -154,6 +841,25 @@
     <message>
         <source>, written by more than one row</source>
         <translation>, von mehr als einer Zeile geschrieben</translation>
+    </message>
+</context>
+<context>
+    <name>DelimitedText</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>a quote inside a field that does not begin with a quote (enclose the field in quotes and double the quote)</source>
+        <translation>ein Anführungszeichen in einem Feld, das nicht mit einem Anführungszeichen beginnt (setzen Sie das Feld in Anführungszeichen und verdoppeln Sie das Anführungszeichen)</translation>
+    </message>
+    <message>
+        <source>a quoted field is never closed</source>
+        <translation>ein Feld in Anführungszeichen wird nie geschlossen</translation>
+    </message>
+    <message>
+        <source>text after the closing quote of a field</source>
+        <translation>Text nach dem schließenden Anführungszeichen eines Felds</translation>
     </message>
 </context>
 <context>
@@ -305,6 +1011,265 @@ Rückgängig nimmt den Import zurück.</translation>
     </message>
 </context>
 <context>
+    <name>ImageCompiler</name>
+    <message>
+        <source>The device images in %1 do not belong together (%2); compile the configuration again</source>
+        <translation>Die Geräteabbilder in %1 gehören nicht zusammen (%2); kompilieren Sie die Konfiguration erneut</translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1 does not list %2</source>
+        <translation>%1 führt %2 nicht auf</translation>
+    </message>
+    <message>
+        <source>%1 is not the file that the last compile wrote</source>
+        <translation>%1 ist nicht die Datei, die die letzte Kompilierung geschrieben hat</translation>
+    </message>
+</context>
+<context>
+    <name>MqttConfig</name>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1: section %2, row %3</source>
+        <translation>%1: Abschnitt %2, Zeile %3</translation>
+    </message>
+    <message>
+        <source>%1: the attribute %2 holds bytes that are not UTF-8 text</source>
+        <translation>%1: Das Attribut %2 enthält Bytes, die kein UTF-8-Text sind</translation>
+    </message>
+    <message>
+        <source>%1 is not a row element, so its attribute QoS is missing</source>
+        <translation>%1 ist kein row-Element, daher fehlt sein Attribut QoS</translation>
+    </message>
+    <message>
+        <source>%1: the attribute QoS is missing</source>
+        <translation>%1: Das Attribut QoS fehlt</translation>
+    </message>
+    <message>
+        <source>%1: the attribute QoS holds &quot;%2&quot;, which is not a whole number%3</source>
+        <translation>%1: Das Attribut QoS enthält „%2“, das ist keine ganze Zahl%3</translation>
+    </message>
+    <message>
+        <source>%1: the element %2 holds bytes that are not UTF-8 text</source>
+        <translation>%1: Das Element %2 enthält Bytes, die kein UTF-8-Text sind</translation>
+    </message>
+    <message>
+        <source>%1: the Certificates folder is a symbolic link; certificates are read only from a real folder</source>
+        <translation>%1: Der Ordner Certificates ist ein symbolischer Link; Zertifikate werden nur aus einem echten Ordner gelesen</translation>
+    </message>
+    <message>
+        <source>%1: the certificate is a symbolic link; only a file copied into the Certificates folder is read</source>
+        <translation>%1: Das Zertifikat ist ein symbolischer Link; gelesen wird nur eine Datei, die in den Ordner Certificates kopiert wurde</translation>
+    </message>
+    <message>
+        <source>%1: the file is %2 bytes, %3 more than the %4 bytes a certificate could ever take in the table area</source>
+        <translation>%1: Die Datei hat %2 Bytes, %3 mehr als die %4 Bytes, die ein Zertifikat im Tabellenbereich höchstens belegen kann</translation>
+    </message>
+    <message>
+        <source>%1: the section MQTT_Publish is missing</source>
+        <translation>%1: Der Abschnitt MQTT_Publish fehlt</translation>
+    </message>
+    <message>
+        <source>%1: the section MQTT_Subscribe is missing</source>
+        <translation>%1: Der Abschnitt MQTT_Subscribe fehlt</translation>
+    </message>
+    <message>
+        <source>The MQTT configuration was stored before the topics were read and laid out; nothing was written</source>
+        <translation>Die MQTT-Konfiguration wurde gespeichert, bevor die Topics gelesen und angeordnet waren; es wurde nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>The MQTT configuration is too large: its %1 bytes (texts, certificates and topic lists) from device address %2 would reach device address %3, %4 past the end of the table area at 0xFFFFF</source>
+        <translation>Die MQTT-Konfiguration ist zu groß: Ihre %1 Bytes (Texte, Zertifikate und Topic-Listen) ab Geräteadresse %2 reichten bis Geräteadresse %3, %4 über das Ende des Tabellenbereichs bei 0xFFFFF hinaus</translation>
+    </message>
+    <message>
+        <source>The MQTT configuration is too large: its %1 bytes from image offset %2 need %3 more than the table image of %4 bytes holds</source>
+        <translation>Die MQTT-Konfiguration ist zu groß: Ihre %1 Bytes ab Abbild-Offset %2 brauchen %3 mehr, als das Tabellenabbild mit %4 Bytes fasst</translation>
+    </message>
+    <message>
+        <source>The MQTT configuration could not be laid out consistently; nothing was written</source>
+        <translation>Die MQTT-Konfiguration ließ sich nicht widerspruchsfrei anordnen; es wurde nichts geschrieben</translation>
+    </message>
+</context>
+<context>
+    <name>OpensslSupport</name>
+    <message>
+        <source>has a BEGIN line without its closing dashes</source>
+        <translation>hat eine BEGIN-Zeile ohne ihre schließenden Bindestriche</translation>
+    </message>
+    <message>
+        <source>has no END line: the file is cut off</source>
+        <translation>hat keine END-Zeile: Die Datei ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>has no END line before the next block</source>
+        <translation>hat keine END-Zeile vor dem nächsten Block</translation>
+    </message>
+    <message>
+        <source>has base64 text that does not decode</source>
+        <translation>enthält Base64-Text, der sich nicht dekodieren lässt</translation>
+    </message>
+    <message>
+        <source>holds no certificate that can be read</source>
+        <translation>enthält kein lesbares Zertifikat</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterBlock</name>
+    <message>
+        <source>%1: %2 &quot;%3&quot; is too long: %4 characters, %5 more than the %6 the device holds</source>
+        <translation>%1: %2 „%3“ ist zu lang: %4 Zeichen, %5 mehr als die %6, die das Gerät aufnimmt</translation>
+    </message>
+    <message>
+        <source>%1: the text of %2 is not UTF-8</source>
+        <translation>%1: Der Text von %2 ist kein UTF-8</translation>
+    </message>
+    <message>
+        <source>The parameter block does not fit into its image at 0x%1</source>
+        <translation>Der Parameterblock passt ab 0x%1 nicht in sein Abbild</translation>
+    </message>
+</context>
+<context>
+    <name>ProjectCheck</name>
+    <message>
+        <source>%1 row %2</source>
+        <translation>%1 Zeile %2</translation>
+    </message>
+    <message>
+        <source>The compile stops here: </source>
+        <translation>Die Kompilierung bricht hier ab: </translation>
+    </message>
+    <message>
+        <source>The EDS file cannot be written: </source>
+        <translation>Die EDS-Datei kann nicht geschrieben werden: </translation>
+    </message>
+    <message>
+        <source>The topic has an empty level: two slashes together, or a slash at its start or end.</source>
+        <translation>Das Topic hat eine leere Ebene: zwei Schrägstriche hintereinander oder ein Schrägstrich am Anfang oder Ende.</translation>
+    </message>
+    <message>
+        <source>The topic starts with $, which brokers keep for their own topics.</source>
+        <translation>Das Topic beginnt mit $; solche Topics reservieren Broker für sich selbst.</translation>
+    </message>
+    <message>
+        <source>The topic takes %1 bytes, more than the 65535 a broker takes.</source>
+        <translation>Das Topic belegt %1 Bytes, mehr als die 65535, die ein Broker annimmt.</translation>
+    </message>
+    <message>
+        <source>The publish topic holds a wildcard (+ or #); a message goes to one topic, never to a filter.</source>
+        <translation>Das Publish-Topic enthält eine Wildcard (+ oder #); eine Nachricht geht an genau ein Topic, nie an einen Filter.</translation>
+    </message>
+    <message>
+        <source>The publish topic is the same as in row %1.</source>
+        <translation>Das Publish-Topic ist dasselbe wie in Zeile %1.</translation>
+    </message>
+    <message>
+        <source>The topic filter misplaces a wildcard: # must be the last level, and + or # must be a level by itself.</source>
+        <translation>Der Topic-Filter enthält eine Wildcard an falscher Stelle: # muss die letzte Ebene sein, und + oder # muss allein eine ganze Ebene bilden.</translation>
+    </message>
+    <message>
+        <source>The communication settings were never saved (there is no ParGen.xml): the device images would carry the default network settings. Open the settings and press OK to save them.</source>
+        <translation>Die Kommunikationseinstellungen wurden nie gespeichert (es gibt keine ParGen.xml): Die Geräteabbilder würden die Standard-Netzwerkeinstellungen enthalten. Öffnen Sie die Einstellungen und klicken Sie auf OK, um sie zu speichern.</translation>
+    </message>
+    <message>
+        <source>The broker port &quot;%1&quot; is not a port from 1 to 65535.</source>
+        <translation>Der Broker-Port „%1“ ist kein Port von 1 bis 65535.</translation>
+    </message>
+    <message>
+        <source>The keep alive &quot;%1&quot; is not a number of seconds from 0 to 65535.</source>
+        <translation>Das Keep-Alive „%1“ ist keine Sekundenzahl von 0 bis 65535.</translation>
+    </message>
+    <message>
+        <source>The client ID is empty while clean session is off; an MQTT 3.1.1 broker refuses that connection.</source>
+        <translation>Die Client-ID ist leer, während Clean Session ausgeschaltet ist; ein MQTT-3.1.1-Broker lehnt diese Verbindung ab.</translation>
+    </message>
+    <message>
+        <source>TLS is on but the broker port is 1883, the port of plain MQTT.</source>
+        <translation>TLS ist eingeschaltet, aber der Broker-Port ist 1883, der Port für MQTT ohne Verschlüsselung.</translation>
+    </message>
+    <message>
+        <source>TLS is off but the broker port is 8883, the port of MQTT over TLS.</source>
+        <translation>TLS ist ausgeschaltet, aber der Broker-Port ist 8883, der Port für MQTT über TLS.</translation>
+    </message>
+    <message>
+        <source>The will topic holds a wildcard (+ or #).</source>
+        <translation>Das Will-Topic enthält eine Wildcard (+ oder #).</translation>
+    </message>
+    <message>
+        <source>The connection topic holds a wildcard (+ or #).</source>
+        <translation>Das Verbindungs-Topic enthält eine Wildcard (+ oder #).</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; is not in the Certificates folder; the gateway gets its name instead of its content.</source>
+        <translation>Die Datei „%1“ liegt nicht im Ordner Certificates; das Gateway erhält ihren Namen statt ihres Inhalts.</translation>
+    </message>
+    <message>
+        <source>The COB-ID %1 lies in %2 to %3, CAN-IDs that CANopen keeps for other services.</source>
+        <translation>Die COB-ID %1 liegt im Bereich %2 bis %3, dessen CAN-IDs CANopen für andere Dienste reserviert.</translation>
+    </message>
+    <message>
+        <source>The COB-ID %1 is also the COB-ID of %2.</source>
+        <translation>Die COB-ID %1 ist auch die COB-ID von %2.</translation>
+    </message>
+    <message>
+        <source>Object %1 sub-index %2 is defined twice in this table: row %3 defines it too.</source>
+        <translation>Objekt %1 Subindex %2 ist in dieser Tabelle doppelt definiert: Zeile %3 definiert es ebenfalls.</translation>
+    </message>
+    <message>
+        <source>Object %1 sub-index %2 has 1 byte here and %3 in %4; the EDS file cannot give it two sizes.</source>
+        <translation>Objekt %1 Subindex %2 hat hier 1 Byte, in %4 aber %3 Bytes; die EDS-Datei kann ihm nicht zwei Größen geben.</translation>
+    </message>
+    <message>
+        <source>Object %1 sub-index %2 has %3 bytes here and %4 in %5; the EDS file cannot give it two sizes.</source>
+        <translation>Objekt %1 Subindex %2 hat hier %3 Bytes, in %5 aber %4; die EDS-Datei kann ihm nicht zwei Größen geben.</translation>
+    </message>
+    <message>
+        <source>Sub-index 0xFF is reserved; strict CANopen tools refuse the EDS file.</source>
+        <translation>Subindex 0xFF ist reserviert; strenge CANopen-Werkzeuge lehnen die EDS-Datei ab.</translation>
+    </message>
+    <message>
+        <source>Sub-index 0 of object %1 is %2 bytes wide while the object has other sub-indices; sub-index 0 counts them and is one byte (UNSIGNED8).</source>
+        <translation>Subindex 0 von Objekt %1 ist %2 Bytes breit, obwohl das Objekt weitere Subindizes hat; Subindex 0 gibt deren Anzahl an und ist ein Byte (UNSIGNED8).</translation>
+    </message>
+    <message>
+        <source>The request goes to node %1, the gateway&apos;s own node ID.</source>
+        <translation>Die Anfrage geht an Knoten %1, die eigene Knoten-ID des Gateways.</translation>
+    </message>
+    <message>
+        <source>Stores received data in byte %1 of the %2 area, which %3 writes too.</source>
+        <translation>Speichert empfangene Daten in Byte %1 des %2-Bereichs, das auch %3 schreibt.</translation>
+    </message>
+    <message>
+        <source>Stores received data in %1 bytes from %2 to %3 of the %4 area, which %5 writes too.</source>
+        <translation>Speichert empfangene Daten in %1 Bytes von %2 bis %3 des %4-Bereichs, die auch %5 schreibt.</translation>
+    </message>
+    <message>
+        <source>The row names byte %1 of the %2 area twice.</source>
+        <translation>Die Zeile nennt Byte %1 des %2-Bereichs zweimal.</translation>
+    </message>
+    <message>
+        <source>Warning row %1!! [%2] %3</source>
+        <translation>Warnung in Zeile %1!! [%2] %3</translation>
+    </message>
+    <message>
+        <source>Warning!! </source>
+        <translation>Warnung!! </translation>
+    </message>
+    <message>
+        <source>Warning %1!! %2</source>
+        <translation>Warnung %1!! %2</translation>
+    </message>
+</context>
+<context>
     <name>ProjectCheckWindow</name>
     <message>
         <source>No free byte in the %1 area.</source>
@@ -388,6 +1353,65 @@ Rückgängig nimmt den Import zurück.</translation>
     <message>
         <source>Show the text while this button is pressed in</source>
         <translation>Den Text anzeigen, solange diese Taste eingedrückt ist</translation>
+    </message>
+</context>
+<context>
+    <name>TableCsv</name>
+    <message>
+        <source>%1: line %2: %3</source>
+        <translation>%1: Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>the file is not UTF-8 text; save it from the spreadsheet program as CSV UTF-8</source>
+        <translation>die Datei ist kein UTF-8-Text; speichern Sie sie im Tabellenkalkulationsprogramm als CSV UTF-8</translation>
+    </message>
+    <message>
+        <source>the file has no header row</source>
+        <translation>die Datei hat keine Kopfzeile</translation>
+    </message>
+    <message>
+        <source>the header row has more than %1 columns, more than a spreadsheet program writes</source>
+        <translation>die Kopfzeile hat mehr als %1 Spalten, mehr als ein Tabellenkalkulationsprogramm schreibt</translation>
+    </message>
+    <message>
+        <source>column %1 of the header row holds %2, which no column name has</source>
+        <translation>Spalte %1 der Kopfzeile enthält %2, das in keinem Spaltennamen vorkommt</translation>
+    </message>
+    <message>
+        <source>unknown column &quot;%1&quot;; the table %2 has the columns %3</source>
+        <translation>unbekannte Spalte „%1“; die Tabelle %2 hat die Spalten %3</translation>
+    </message>
+    <message>
+        <source>the column &quot;%1&quot; appears twice</source>
+        <translation>die Spalte „%1“ kommt zweimal vor</translation>
+    </message>
+    <message>
+        <source>the column &quot;%1&quot; is missing; the table %2 needs it</source>
+        <translation>die Spalte „%1“ fehlt; die Tabelle %2 braucht sie</translation>
+    </message>
+    <message>
+        <source>the record has %1 fields, the header row %2</source>
+        <translation>der Datensatz hat %1 Felder, die Kopfzeile %2</translation>
+    </message>
+    <message>
+        <source>column %1 has no name in the header row but holds values</source>
+        <translation>Spalte %1 hat keinen Namen in der Kopfzeile, enthält aber Werte</translation>
+    </message>
+    <message>
+        <source>the file holds more rows than the %1 of the table %2</source>
+        <translation>die Datei enthält mehr Zeilen als die %1 der Tabelle %2</translation>
+    </message>
+    <message>
+        <source>row %1, column &quot;%2&quot; holds %3, which no table cell can hold</source>
+        <translation>Zeile %1, Spalte „%2“ enthält %3, das keine Tabellenzelle aufnehmen kann</translation>
+    </message>
+    <message>
+        <source>not a file</source>
+        <translation>keine Datei</translation>
+    </message>
+    <message>
+        <source>the file is larger than %1 MB; it is not a table</source>
+        <translation>die Datei ist größer als %1 MB; sie ist keine Tabelle</translation>
     </message>
 </context>
 <context>
@@ -643,6 +1667,10 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
     <message>
         <source>Not connected</source>
         <translation>Nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 </TS>

@@ -60,8 +60,10 @@ bool isUsable(const TlsFile &file, TlsRole role, CertificateStatus &status)
 {
     if (!file.found) {
         finding(status, CertificateLevel::Error,
-                QStringLiteral("%1 is not in the Certificates folder (%2): the gateway would "
-                               "receive the file name instead of its content.")
+                QCoreApplication::translate(
+                    "CertificateCheck",
+                    "%1 is not in the Certificates folder (%2): the gateway would "
+                    "receive the file name instead of its content.")
                     .arg(file.fileName, file.path));
         status.summary =
             QCoreApplication::translate("CertificateCheck", "missing from the Certificates folder");
@@ -76,20 +78,25 @@ bool isUsable(const TlsFile &file, TlsRole role, CertificateStatus &status)
             key ? QStringLiteral("openssl pkey -inform DER -in \"%1\" -out \"%1.pem\"")
                 : QStringLiteral("openssl x509 -inform DER -in \"%1\" -out \"%1.pem\"");
         finding(status, CertificateLevel::Error,
-                QStringLiteral("%1 is binary DER, but the gateway reads %2 as PEM text, so it "
-                               "would arrive damaged. Convert it to PEM, for example with: %3, "
-                               "and choose the .pem file.")
-                    .arg(file.fileName,
-                         key ? QStringLiteral("keys") : QStringLiteral("certificates"),
-                         command.arg(file.fileName)));
+                (key ? QCoreApplication::translate(
+                           "CertificateCheck",
+                           "%1 is binary DER, but the gateway reads keys as PEM text, "
+                           "so it would arrive damaged. Convert it to PEM, for "
+                           "example with: %2, and choose the .pem file.")
+                     : QCoreApplication::translate(
+                           "CertificateCheck",
+                           "%1 is binary DER, but the gateway reads certificates as "
+                           "PEM text, so it would arrive damaged. Convert it to PEM, "
+                           "for example with: %2, and choose the .pem file."))
+                    .arg(file.fileName, command.arg(file.fileName)));
         status.summary =
             QCoreApplication::translate("CertificateCheck", "binary DER: convert it to PEM");
         return false;
     }
     finding(status, CertificateLevel::Error,
-            QStringLiteral("%1 holds no PEM %2.")
-                .arg(file.fileName,
-                     key ? QStringLiteral("private key") : QStringLiteral("certificate")));
+            (key ? QCoreApplication::translate("CertificateCheck", "%1 holds no PEM private key.")
+                 : QCoreApplication::translate("CertificateCheck", "%1 holds no PEM certificate."))
+                .arg(file.fileName));
     status.summary =
         key ? QCoreApplication::translate("CertificateCheck", "no private key in the file")
             : QCoreApplication::translate("CertificateCheck", "no certificate in the file");
@@ -104,28 +111,36 @@ void describeCertificate(X509 *certificate, int count, const QDateTime &now,
     const QDateTime until = openssl::notAfter(certificate);
     status.subject = openssl::subjectText(certificate);
     status.issuer = openssl::issuerText(certificate);
-    status.details.append(QStringLiteral("Subject: %1").arg(openssl::shortened(status.subject)));
-    status.details.append(QStringLiteral("Issuer: %1").arg(openssl::shortened(status.issuer)));
-    status.details.append(
-        QStringLiteral("Valid from %1 until %2").arg(dateText(from), dateText(until)));
+    status.details.append(QCoreApplication::translate("CertificateCheck", "Subject: %1")
+                              .arg(openssl::shortened(status.subject)));
+    status.details.append(QCoreApplication::translate("CertificateCheck", "Issuer: %1")
+                              .arg(openssl::shortened(status.issuer)));
+    status.details.append(QCoreApplication::translate("CertificateCheck", "Valid from %1 until %2")
+                              .arg(dateText(from), dateText(until)));
     if (count > 1)
         status.details.append(
-            QStringLiteral("The file holds %1 certificates; the first one is described.")
+            QCoreApplication::translate(
+                "CertificateCheck", "The file holds %1 certificates; the first one is described.")
                 .arg(count));
     QString when;
     if (until.isValid() && until < now) {
-        finding(status, CertificateLevel::Error,
-                QStringLiteral("Expired on %1.").arg(dateText(until)));
-        when = QStringLiteral("expired %1").arg(dateText(until));
+        finding(
+            status, CertificateLevel::Error,
+            QCoreApplication::translate("CertificateCheck", "Expired on %1.").arg(dateText(until)));
+        when = QCoreApplication::translate("CertificateCheck", "expired %1").arg(dateText(until));
     } else if (from.isValid() && from > now) {
         finding(status, CertificateLevel::Error,
-                QStringLiteral("Not yet valid: valid from %1.").arg(dateText(from)));
-        when = QStringLiteral("not yet valid (from %1)").arg(dateText(from));
+                QCoreApplication::translate("CertificateCheck", "Not yet valid: valid from %1.")
+                    .arg(dateText(from)));
+        when = QCoreApplication::translate("CertificateCheck", "not yet valid (from %1)")
+                   .arg(dateText(from));
     } else {
         if (until.isValid() && now.daysTo(until) <= kSoonDays)
             finding(status, CertificateLevel::Warning,
-                    QStringLiteral("Expires soon, on %1.").arg(dateText(until)));
-        when = QStringLiteral("valid until %1").arg(dateText(until));
+                    QCoreApplication::translate("CertificateCheck", "Expires soon, on %1.")
+                        .arg(dateText(until)));
+        when =
+            QCoreApplication::translate("CertificateCheck", "valid until %1").arg(dateText(until));
     }
     status.summary = QStringLiteral("%1, %2").arg(openssl::shortened(status.subject), when);
 }
@@ -152,13 +167,16 @@ void reportDamage(const TlsFile &file, int block, int count, const QString &dama
                   CertificateStatus &status)
 {
     finding(status, CertificateLevel::Error,
-            QStringLiteral("%1 is damaged: PEM block %2 of %3 %4.")
+            QCoreApplication::translate("CertificateCheck", "%1 is damaged: PEM block %2 of %3 %4.")
                 .arg(file.fileName)
                 .arg(block)
                 .arg(count)
                 .arg(damage));
     status.summary =
-        QStringLiteral("damaged: PEM block %1 of %2 %3").arg(block).arg(count).arg(damage);
+        QCoreApplication::translate("CertificateCheck", "damaged: PEM block %1 of %2 %3")
+            .arg(block)
+            .arg(count)
+            .arg(damage);
 }
 
 } // namespace
@@ -198,29 +216,39 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
             key = openssl::readPemKey(file.text, settings.keyPassword);
             switch (key.problem) {
             case openssl::KeyProblem::None:
-                status.summary = key.encrypted ? QStringLiteral("opens with the password")
-                                               : QStringLiteral("private key, not encrypted");
-                status.details.append(key.encrypted
-                                          ? QStringLiteral("Opens with the Client Key Password.")
-                                          : QStringLiteral("Not encrypted: no password needed."));
+                status.summary =
+                    key.encrypted
+                        ? QCoreApplication::translate("CertificateCheck", "opens with the password")
+                        : QCoreApplication::translate("CertificateCheck",
+                                                      "private key, not encrypted");
+                status.details.append(
+                    key.encrypted ? QCoreApplication::translate(
+                                        "CertificateCheck", "Opens with the Client Key Password.")
+                                  : QCoreApplication::translate(
+                                        "CertificateCheck", "Not encrypted: no password needed."));
                 break;
             case openssl::KeyProblem::NoKey:
                 finding(status, CertificateLevel::Error,
-                        QStringLiteral("%1 holds no private key that can be read (%2).")
+                        QCoreApplication::translate(
+                            "CertificateCheck", "%1 holds no private key that can be read (%2).")
                             .arg(file.fileName, key.rawError));
                 status.summary =
                     QCoreApplication::translate("CertificateCheck", "no private key in the file");
                 break;
             case openssl::KeyProblem::NeedsPassword:
                 finding(status, CertificateLevel::Error,
-                        QStringLiteral("The key is encrypted and no Client Key Password is set."));
+                        QCoreApplication::translate(
+                            "CertificateCheck",
+                            "The key is encrypted and no Client Key Password is set."));
                 status.summary = QCoreApplication::translate("CertificateCheck",
                                                              "encrypted: the password is missing");
                 break;
             case openssl::KeyProblem::WrongPassword:
                 finding(status, CertificateLevel::Error,
-                        QStringLiteral("The key does not open with the Client Key Password "
-                                       "(%1).")
+                        QCoreApplication::translate(
+                            "CertificateCheck",
+                            "The key does not open with the Client Key Password "
+                            "(%1).")
                             .arg(key.rawError));
                 status.summary = QCoreApplication::translate("CertificateCheck",
                                                              "does not open with the password");
@@ -231,9 +259,10 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
         openssl::PemCertificates pem = openssl::readPemCertificates(file.text);
         certificates[size_t(i)] = std::move(pem.certificates);
         if (certificates[size_t(i)].empty() && !pem.damagedBlock) {
-            finding(
-                status, CertificateLevel::Error,
-                QStringLiteral("%1 holds no PEM certificate that can be read.").arg(file.fileName));
+            finding(status, CertificateLevel::Error,
+                    QCoreApplication::translate("CertificateCheck",
+                                                "%1 holds no PEM certificate that can be read.")
+                        .arg(file.fileName));
             status.summary = QCoreApplication::translate("CertificateCheck",
                                                          "no readable certificate in the file");
             continue;
@@ -250,13 +279,17 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
     const auto &client = certificates[size_t(TlsRole::ClientCertificate)];
     if (key.key && !client.empty()) {
         if (X509_check_private_key(client.front().get(), key.key.get()) == 1) {
-            keyStatus.details.append(QStringLiteral("Belongs to the client certificate."));
-            keyStatus.summary += QStringLiteral(", matches the client certificate");
+            keyStatus.details.append(QCoreApplication::translate(
+                "CertificateCheck", "Belongs to the client certificate."));
+            keyStatus.summary +=
+                QCoreApplication::translate("CertificateCheck", ", matches the client certificate");
         } else {
             finding(keyStatus, CertificateLevel::Error,
-                    QStringLiteral("The key does not belong to the client certificate %1.")
+                    QCoreApplication::translate(
+                        "CertificateCheck", "The key does not belong to the client certificate %1.")
                         .arg(settings.clientCertificate.fileName));
-            keyStatus.summary = QStringLiteral("does not belong to the client certificate");
+            keyStatus.summary = QCoreApplication::translate(
+                "CertificateCheck", "does not belong to the client certificate");
         }
         ERR_clear_error();
     }
@@ -268,26 +301,32 @@ CertificateReport checkCertificates(const ConnectionSettings &settings, const QD
     if (!server.empty() && !authority.empty()) {
         const QString problem = verifyAgainst(server.front().get(), authority, now);
         if (problem.isEmpty())
-            serverStatus.details.append(QStringLiteral("Verifies against the CA certificate %1.")
-                                            .arg(settings.caCertificate.fileName));
+            serverStatus.details.append(
+                QCoreApplication::translate("CertificateCheck",
+                                            "Verifies against the CA certificate %1.")
+                    .arg(settings.caCertificate.fileName));
         else
             finding(serverStatus, CertificateLevel::Warning,
-                    QStringLiteral("Does not verify against the CA certificate %1: %2.")
+                    QCoreApplication::translate(
+                        "CertificateCheck", "Does not verify against the CA certificate %1: %2.")
                         .arg(settings.caCertificate.fileName, problem));
     }
     if (!server.empty() && !settings.host.isEmpty()) {
         X509 *first = server.front().get();
         if (openssl::isCa(first))
-            serverStatus.details.append(
-                QStringLiteral("A certificate authority: the broker's own certificate must be "
-                               "issued by it; its names are checked by the connection test."));
+            serverStatus.details.append(QCoreApplication::translate(
+                "CertificateCheck", "A certificate authority: the broker's own certificate must be "
+                                    "issued by it; its names are checked by the connection test."));
         else if (openssl::matchesHost(first, settings.host))
-            serverStatus.details.append(QStringLiteral("Made out to the broker host %1.")
-                                            .arg(QString::fromUtf8(settings.host)));
+            serverStatus.details.append(
+                QCoreApplication::translate("CertificateCheck", "Made out to the broker host %1.")
+                    .arg(QString::fromUtf8(settings.host)));
         else
             finding(serverStatus, CertificateLevel::Warning,
-                    QStringLiteral("The broker host %1 is not among the certificate's names "
-                                   "(%2).")
+                    QCoreApplication::translate(
+                        "CertificateCheck",
+                        "The broker host %1 is not among the certificate's names "
+                        "(%2).")
                         .arg(QString::fromUtf8(settings.host),
                              openssl::shortened(openssl::namesText(first))));
     }

@@ -100,35 +100,47 @@ QString lookupCause(int rc, const QString &host)
 #ifdef EAI_NODATA
     case EAI_NODATA:
 #endif
-        return QStringLiteral("The name %1 is not known (or has no IPv4 address): check the "
-                              "Server URL and the DNS servers.")
+        return QCoreApplication::translate(
+                   "ConnectionTest", "The name %1 is not known (or has no IPv4 address): check the "
+                                     "Server URL and the DNS servers.")
             .arg(host);
     case EAI_AGAIN:
-        return QStringLiteral("No name server could answer for %1: check the network and the "
-                              "DNS servers.")
+        return QCoreApplication::translate(
+                   "ConnectionTest",
+                   "No name server could answer for %1: check the network and the "
+                   "DNS servers.")
             .arg(host);
     default:
-        return QStringLiteral("The name %1 could not be looked up.").arg(host);
+        return QCoreApplication::translate("ConnectionTest", "The name %1 could not be looked up.")
+            .arg(host);
     }
 }
 
 QString socketCause(int error, const QByteArray &address, quint16 port)
 {
-    const QString where = QStringLiteral("%1 port %2").arg(fromUtf8(address)).arg(port);
+    const QString where = QCoreApplication::translate("ConnectionTest", "%1 port %2")
+                              .arg(fromUtf8(address))
+                              .arg(port);
     switch (error) {
     case ECONNREFUSED:
-        return QStringLiteral("Nothing accepts connections on %1: the broker is not running "
-                              "there, or the Server Port is wrong.")
+        return QCoreApplication::translate(
+                   "ConnectionTest", "Nothing accepts connections on %1: the broker is not running "
+                                     "there, or the Server Port is wrong.")
             .arg(where);
     case ENETUNREACH:
     case EHOSTUNREACH:
-        return QStringLiteral("%1 cannot be reached from this computer: check the address and "
-                              "the network route.")
+        return QCoreApplication::translate(
+                   "ConnectionTest",
+                   "%1 cannot be reached from this computer: check the address and "
+                   "the network route.")
             .arg(where);
     case ETIMEDOUT:
-        return QStringLiteral("%1 did not answer: a firewall may drop the connection.").arg(where);
+        return QCoreApplication::translate("ConnectionTest",
+                                           "%1 did not answer: a firewall may drop the connection.")
+            .arg(where);
     default:
-        return QStringLiteral("The connection to %1 failed.").arg(where);
+        return QCoreApplication::translate("ConnectionTest", "The connection to %1 failed.")
+            .arg(where);
     }
 }
 
@@ -136,26 +148,32 @@ QString connackCause(int code)
 {
     switch (code) {
     case 1:
-        return QStringLiteral("The broker does not accept MQTT 3.1.1, the version the gateway "
+        return QCoreApplication::translate(
+            "ConnectionTest", "The broker does not accept MQTT 3.1.1, the version the gateway "
                               "speaks.");
     case 2:
-        return QStringLiteral("The broker refused the Client ID (identifier rejected): it may be "
+        return QCoreApplication::translate(
+            "ConnectionTest", "The broker refused the Client ID (identifier rejected): it may be "
                               "too long, hold characters the broker refuses, or be empty "
                               "without Clean Session.");
     case 3:
-        return QStringLiteral("The broker is up but its MQTT service is unavailable (server "
+        return QCoreApplication::translate(
+            "ConnectionTest", "The broker is up but its MQTT service is unavailable (server "
                               "unavailable).");
     case 4:
-        return QStringLiteral("The broker refused the Username or Password (bad user name or "
+        return QCoreApplication::translate(
+            "ConnectionTest", "The broker refused the Username or Password (bad user name or "
                               "password).");
     case 5:
         // Brokers answer a wrong password with this code too (mosquitto does), so the
         // password is named first.
-        return QStringLiteral("The broker does not authorise this client (not authorised): "
+        return QCoreApplication::translate(
+            "ConnectionTest", "The broker does not authorise this client (not authorised): "
                               "check the Username and Password, the client certificate and the "
                               "broker's access rules.");
     default:
-        return QStringLiteral("The broker refused the connection with the unknown code %1.")
+        return QCoreApplication::translate(
+                   "ConnectionTest", "The broker refused the connection with the unknown code %1.")
             .arg(code);
     }
 }
@@ -189,7 +207,7 @@ int verifyCallback(int ok, X509_STORE_CTX *store)
             probe->verifySubject = openssl::shortened(openssl::subjectText(certificate));
             probe->verifyIssuer = openssl::shortened(openssl::issuerText(certificate));
             probe->verifyDates =
-                QStringLiteral("valid from %1 until %2")
+                QCoreApplication::translate("ConnectionTest", "valid from %1 until %2")
                     .arg(openssl::notBefore(certificate).toString(QStringLiteral("yyyy-MM-dd")),
                          openssl::notAfter(certificate).toString(QStringLiteral("yyyy-MM-dd")));
         }
@@ -222,15 +240,38 @@ struct TlsSetup
     QString rawError;
 };
 
-QString fileProblem(const TlsFile &file, const QString &what)
+enum class TlsFileKind
 {
+    ServerCertificate,
+    ClientCertificate,
+    ClientKey,
+};
+
+// Per kind of file: none chosen, not in the folder, no readable PEM text.
+constexpr const char *kFileProblems[3][3] = {
+    {QT_TRANSLATE_NOOP("ConnectionTest", "No server certificate is chosen."),
+     QT_TRANSLATE_NOOP("ConnectionTest",
+                       "The server certificate %1 is not in the Certificates folder."),
+     QT_TRANSLATE_NOOP("ConnectionTest", "The server certificate %1 holds no readable PEM text "
+                                         "(see the certificate check).")},
+    {QT_TRANSLATE_NOOP("ConnectionTest", "No client certificate is chosen."),
+     QT_TRANSLATE_NOOP("ConnectionTest",
+                       "The client certificate %1 is not in the Certificates folder."),
+     QT_TRANSLATE_NOOP("ConnectionTest", "The client certificate %1 holds no readable PEM text "
+                                         "(see the certificate check).")},
+    {QT_TRANSLATE_NOOP("ConnectionTest", "No client key is chosen."),
+     QT_TRANSLATE_NOOP("ConnectionTest", "The client key %1 is not in the Certificates folder."),
+     QT_TRANSLATE_NOOP("ConnectionTest", "The client key %1 holds no readable PEM text (see the "
+                                         "certificate check).")},
+};
+
+QString fileProblem(const TlsFile &file, TlsFileKind kind)
+{
+    const char *const *problems = kFileProblems[int(kind)];
     if (file.fileName.isEmpty())
-        return QStringLiteral("No %1 is chosen.").arg(what);
-    if (!file.found)
-        return QStringLiteral("The %1 %2 is not in the Certificates folder.")
-            .arg(what, file.fileName);
-    return QStringLiteral("The %1 %2 holds no readable PEM text (see the certificate check).")
-        .arg(what, file.fileName);
+        return QCoreApplication::translate("ConnectionTest", problems[0]);
+    return QCoreApplication::translate("ConnectionTest", problems[file.found ? 2 : 1])
+        .arg(file.fileName);
 }
 
 TlsSetup buildTls(const ConnectionSettings &s, TlsProbe &probe)
@@ -247,9 +288,11 @@ TlsSetup buildTls(const ConnectionSettings &s, TlsProbe &probe)
         openssl::readPemCertificates(s.caCertificate.text).certificates;
     if (s.serverAuthentication) {
         if (anchors.empty() && authority.empty()) {
-            setup.cause = QStringLiteral("Server Authentication is on, but there is nothing to "
-                                         "verify the broker with. ") +
-                          fileProblem(s.serverCertificate, QStringLiteral("server certificate"));
+            setup.cause =
+                QCoreApplication::translate("ConnectionTest",
+                                            "Server Authentication is on, but there is nothing to "
+                                            "verify the broker with. ") +
+                fileProblem(s.serverCertificate, TlsFileKind::ServerCertificate);
             setup.context.reset();
             return setup;
         }
@@ -269,7 +312,7 @@ TlsSetup buildTls(const ConnectionSettings &s, TlsProbe &probe)
         std::vector<openssl::Certificate> client =
             openssl::readPemCertificates(s.clientCertificate.text).certificates;
         if (client.empty()) {
-            setup.cause = fileProblem(s.clientCertificate, QStringLiteral("client certificate"));
+            setup.cause = fileProblem(s.clientCertificate, TlsFileKind::ClientCertificate);
             setup.context.reset();
             return setup;
         }
@@ -277,17 +320,21 @@ TlsSetup buildTls(const ConnectionSettings &s, TlsProbe &probe)
         if (!key.key) {
             switch (key.problem) {
             case openssl::KeyProblem::NeedsPassword:
-                setup.cause = QStringLiteral("The client key %1 is encrypted and no Client Key "
-                                             "Password is set.")
-                                  .arg(s.clientKey.fileName);
+                setup.cause =
+                    QCoreApplication::translate("ConnectionTest",
+                                                "The client key %1 is encrypted and no Client Key "
+                                                "Password is set.")
+                        .arg(s.clientKey.fileName);
                 break;
             case openssl::KeyProblem::WrongPassword:
-                setup.cause = QStringLiteral("The client key %1 does not open with the Client "
-                                             "Key Password.")
-                                  .arg(s.clientKey.fileName);
+                setup.cause =
+                    QCoreApplication::translate("ConnectionTest",
+                                                "The client key %1 does not open with the Client "
+                                                "Key Password.")
+                        .arg(s.clientKey.fileName);
                 break;
             default:
-                setup.cause = fileProblem(s.clientKey, QStringLiteral("client key"));
+                setup.cause = fileProblem(s.clientKey, TlsFileKind::ClientKey);
             }
             setup.rawError = key.rawError;
             setup.context.reset();
@@ -298,8 +345,9 @@ TlsSetup buildTls(const ConnectionSettings &s, TlsProbe &probe)
             SSL_CTX_add1_chain_cert(ctx, client[i].get());
         SSL_CTX_use_PrivateKey(ctx, key.key.get());
         if (SSL_CTX_check_private_key(ctx) != 1) {
-            setup.cause = QStringLiteral("The client key %1 does not belong to the client "
-                                         "certificate %2.")
+            setup.cause = QCoreApplication::translate(
+                              "ConnectionTest", "The client key %1 does not belong to the client "
+                                                "certificate %2.")
                               .arg(s.clientKey.fileName, s.clientCertificate.fileName);
             setup.rawError = openssl::takeErrors();
             setup.context.reset();
@@ -314,30 +362,38 @@ QString verifyCause(const TlsProbe &probe)
 {
     const QString which =
         probe.verifyDepth == 0
-            ? QStringLiteral("The broker's certificate (%1)").arg(probe.verifySubject)
-            : QStringLiteral("A certificate of the broker's chain (%1)").arg(probe.verifySubject);
+            ? QCoreApplication::translate("ConnectionTest", "The broker's certificate (%1)")
+                  .arg(probe.verifySubject)
+            : QCoreApplication::translate("ConnectionTest",
+                                          "A certificate of the broker's chain (%1)")
+                  .arg(probe.verifySubject);
     switch (probe.verifyError) {
     case X509_V_ERR_CERT_HAS_EXPIRED:
-        return QStringLiteral("%1 has expired (%2): the broker must renew it.")
+        return QCoreApplication::translate("ConnectionTest",
+                                           "%1 has expired (%2): the broker must renew it.")
             .arg(which, probe.verifyDates);
     case X509_V_ERR_CERT_NOT_YET_VALID:
-        return QStringLiteral("%1 is not valid yet (%2): check the clocks.")
+        return QCoreApplication::translate("ConnectionTest",
+                                           "%1 is not valid yet (%2): check the clocks.")
             .arg(which, probe.verifyDates);
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-        return QStringLiteral("The broker's certificate chain ends in the authority %1, which "
-                              "is neither the configured server certificate nor the CA: the "
-                              "project has the wrong certificate for this broker.")
+        return QCoreApplication::translate(
+                   "ConnectionTest",
+                   "The broker's certificate chain ends in the authority %1, which "
+                   "is neither the configured server certificate nor the CA: the "
+                   "project has the wrong certificate for this broker.")
             .arg(probe.verifySubject);
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
     case X509_V_ERR_CERT_SIGNATURE_FAILURE:
-        return QStringLiteral("%1, issued by %2, is not signed by the configured server "
-                              "certificate or CA: the project has the wrong certificate for "
-                              "this broker.")
+        return QCoreApplication::translate(
+                   "ConnectionTest", "%1, issued by %2, is not signed by the configured server "
+                                     "certificate or CA: the project has the wrong certificate for "
+                                     "this broker.")
             .arg(which, probe.verifyIssuer);
     default:
-        return QStringLiteral("%1 does not verify: %2.")
+        return QCoreApplication::translate("ConnectionTest", "%1 does not verify: %2.")
             .arg(which, openssl::verifyErrorText(probe.verifyError));
     }
 }
@@ -348,26 +404,35 @@ QString alertCause(int alert)
     switch (alert) {
     case 116: // certificate required (TLS 1.3)
     case 40:  // handshake failure
-        return QStringLiteral("The broker wants a client certificate that was not offered: "
-                              "tick Client Authentication and choose the client certificate "
-                              "and key (TLS alert %1).")
+        return QCoreApplication::translate(
+                   "ConnectionTest", "The broker wants a client certificate that was not offered: "
+                                     "tick Client Authentication and choose the client certificate "
+                                     "and key (TLS alert %1).")
             .arg(alert);
     case 42: // bad certificate
     case 46: // certificate unknown
     case 48: // unknown CA
     case 51: // decrypt error
-        return QStringLiteral("The broker refused the client certificate: it was not issued by "
-                              "an authority the broker trusts (TLS alert %1).")
+        return QCoreApplication::translate(
+                   "ConnectionTest",
+                   "The broker refused the client certificate: it was not issued by "
+                   "an authority the broker trusts (TLS alert %1).")
             .arg(alert);
     case 45: // certificate expired
-        return QStringLiteral("The broker refused the client certificate as expired (TLS alert "
-                              "%1).")
+        return QCoreApplication::translate(
+                   "ConnectionTest",
+                   "The broker refused the client certificate as expired (TLS alert "
+                   "%1).")
             .arg(alert);
     case 70: // protocol version
-        return QStringLiteral("The broker and this client share no TLS version (TLS alert %1).")
+        return QCoreApplication::translate(
+                   "ConnectionTest",
+                   "The broker and this client share no TLS version (TLS alert %1).")
             .arg(alert);
     default:
-        return QStringLiteral("The broker ended the TLS session (TLS alert %1).").arg(alert);
+        return QCoreApplication::translate("ConnectionTest",
+                                           "The broker ended the TLS session (TLS alert %1).")
+            .arg(alert);
     }
 }
 
@@ -460,14 +525,16 @@ QString bytesText(const QByteArray &bytes)
 QString aPacket(int type)
 {
     const QString name = QString::fromLatin1(packetName(type));
-    return (QStringLiteral("AEIOU").contains(name.at(0)) ? QStringLiteral("an ")
-                                                         : QStringLiteral("a ")) +
-           name;
+    return (QStringLiteral("AEIOU").contains(name.at(0))
+                ? QCoreApplication::translate("ConnectionTest", "an %1")
+                : QCoreApplication::translate("ConnectionTest", "a %1"))
+        .arg(name);
 }
 
 QString byteCount(quint32 count)
 {
-    return count == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(count);
+    return count == 1 ? QCoreApplication::translate("ConnectionTest", "1 byte")
+                      : QCoreApplication::translate("ConnectionTest", "%1 bytes").arg(count);
 }
 
 } // namespace
@@ -519,7 +586,8 @@ QStringList formatConnectionStep(const ConnectionStep &step)
     for (const QString &note : step.notes)
         lines.append(QStringLiteral("       ") + note);
     if (!step.rawError.isEmpty())
-        lines.append(QStringLiteral("       (library: %1)").arg(step.rawError));
+        lines.append(QCoreApplication::translate("ConnectionTest", "       (library: %1)")
+                         .arg(step.rawError));
     return lines;
 }
 
@@ -609,7 +677,8 @@ struct ConnectionTest::Run
     void skipFrom(ConnectionStepKind first)
     {
         for (int k = int(first); k < kConnectionStepCount; ++k)
-            notRun(ConnectionStepKind(k), StepOutcome::Skipped, QStringLiteral("not run"));
+            notRun(ConnectionStepKind(k), StepOutcome::Skipped,
+                   QCoreApplication::translate("ConnectionTest", "not run"));
     }
 
     // Why a wait stopped: the thing waited for, a cancel or the time limit.
@@ -640,13 +709,13 @@ struct ConnectionTest::Run
     bool endIfInterrupted(Wait wait, const QString &waitingFor)
     {
         if (wait == Wait::Cancelled) {
-            end(StepOutcome::Cancelled, QStringLiteral("cancelled"));
+            end(StepOutcome::Cancelled, QCoreApplication::translate("ConnectionTest", "cancelled"));
             return true;
         }
         if (wait == Wait::TimedOut) {
             current.timedOut = true;
-            end(StepOutcome::Failed, QStringLiteral("timed out"),
-                QStringLiteral("%1 within the time limit of %2 s.")
+            end(StepOutcome::Failed, QCoreApplication::translate("ConnectionTest", "timed out"),
+                QCoreApplication::translate("ConnectionTest", "%1 within the time limit of %2 s.")
                     .arg(waitingFor, seconds(limit)));
             return true;
         }
@@ -780,13 +849,15 @@ bool ConnectionTest::Run::lookUp(QByteArray &address)
     begin(ConnectionStepKind::NameLookup);
     const QString host = fromUtf8(s.host);
     if (s.host.isEmpty()) {
-        end(StepOutcome::Failed, QStringLiteral("no broker address"),
-            QStringLiteral("The Server URL is empty."));
+        end(StepOutcome::Failed, QCoreApplication::translate("ConnectionTest", "no broker address"),
+            QCoreApplication::translate("ConnectionTest", "The Server URL is empty."));
         return false;
     }
     if (QHostAddress(host).protocol() == QAbstractSocket::IPv4Protocol) {
         address = s.host;
-        end(StepOutcome::Passed, QStringLiteral("%1 is an address: nothing to look up").arg(host));
+        end(StepOutcome::Passed,
+            QCoreApplication::translate("ConnectionTest", "%1 is an address: nothing to look up")
+                .arg(host));
         return true;
     }
     const std::shared_ptr<Lookup> lookup = startLookup(s.host);
@@ -800,19 +871,23 @@ bool ConnectionTest::Run::lookUp(QByteArray &address)
     }
     if (!lookup->finished) {
         lock.unlock();
-        endIfInterrupted(wait, QStringLiteral("No name server answered for %1").arg(host));
+        endIfInterrupted(
+            wait, QCoreApplication::translate("ConnectionTest", "No name server answered for %1")
+                      .arg(host));
         return false;
     }
     if (lookup->rc != 0 || lookup->address.isEmpty()) {
         const int rc = lookup->rc;
         lock.unlock();
-        end(StepOutcome::Failed, QStringLiteral("%1 not found").arg(host), lookupCause(rc, host),
-            QString::fromUtf8(gai_strerror(rc)));
+        end(StepOutcome::Failed,
+            QCoreApplication::translate("ConnectionTest", "%1 not found").arg(host),
+            lookupCause(rc, host), QString::fromUtf8(gai_strerror(rc)));
         return false;
     }
     address = lookup->address;
     lock.unlock();
-    end(StepOutcome::Passed, QStringLiteral("%1 is %2").arg(host, fromUtf8(address)));
+    end(StepOutcome::Passed,
+        QCoreApplication::translate("ConnectionTest", "%1 is %2").arg(host, fromUtf8(address)));
     return true;
 }
 
@@ -826,16 +901,19 @@ bool ConnectionTest::Run::connectTcp(const QByteArray &address, QString &connect
     // other form, and a broker refuses it (identifier rejected).
     const bool emptyId = s.clientId.isEmpty();
     if (emptyId && !s.cleanSession)
-        connectProblem = connackCause(2) +
-                         QStringLiteral(" Here the Client ID is empty and Clean Session is off.");
+        connectProblem =
+            connackCause(2) +
+            QCoreApplication::translate("ConnectionTest",
+                                        " Here the Client ID is empty and Clean Session is off.");
     mosq =
         mosquitto_new(emptyId ? nullptr : s.clientId.constData(), s.cleanSession || emptyId, this);
     if (mosq && s.tls)
         tls = buildTls(s, probe);
     begin(ConnectionStepKind::TcpConnect);
     if (!mosq) {
-        end(StepOutcome::Failed, QStringLiteral("not started"),
-            QStringLiteral("The MQTT library could not start a client."),
+        end(StepOutcome::Failed, QCoreApplication::translate("ConnectionTest", "not started"),
+            QCoreApplication::translate("ConnectionTest",
+                                        "The MQTT library could not start a client."),
             QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
@@ -849,20 +927,24 @@ bool ConnectionTest::Run::connectTcp(const QByteArray &address, QString &connect
             mosquitto_username_pw_set(mosq, s.username.isEmpty() ? nullptr : s.username.constData(),
                                       s.password.isEmpty() ? nullptr : s.password.constData());
         if (rc != MOSQ_ERR_SUCCESS && connectProblem.isEmpty())
-            connectProblem = QStringLiteral("A Password without a Username cannot be sent with "
+            connectProblem =
+                QCoreApplication::translate("ConnectionTest",
+                                            "A Password without a Username cannot be sent with "
                                             "MQTT 3.1.1 (%1).")
-                                 .arg(mosquittoError(rc));
+                    .arg(mosquittoError(rc));
     }
     if (s.will) {
         const int rc = mosquitto_will_set(mosq, s.willTopic.constData(), int(s.willMessage.size()),
                                           s.willMessage.constData(), s.willQos, s.willRetained);
         if (rc != MOSQ_ERR_SUCCESS && connectProblem.isEmpty())
-            connectProblem = QStringLiteral("The will (topic \"%1\", QoS %2) cannot be sent: a "
+            connectProblem =
+                QCoreApplication::translate("ConnectionTest",
+                                            "The will (topic \"%1\", QoS %2) cannot be sent: a "
                                             "will topic must be a plain topic without + or #, and "
                                             "the QoS 0, 1 or 2 (%3).")
-                                 .arg(fromUtf8(s.willTopic))
-                                 .arg(s.willQos)
-                                 .arg(mosquittoError(rc));
+                    .arg(fromUtf8(s.willTopic))
+                    .arg(s.willQos)
+                    .arg(mosquittoError(rc));
     }
     if (s.tls) {
         if (tls.context) {
@@ -880,8 +962,9 @@ bool ConnectionTest::Run::connectTcp(const QByteArray &address, QString &connect
     errno = 0;
     const int rc = mosquitto_connect_async(mosq, address.constData(), s.port, keepAlive);
     const int error = errno;
-    const QString connectedTo =
-        QStringLiteral("connected to %1:%2").arg(fromUtf8(address)).arg(s.port);
+    const QString connectedTo = QCoreApplication::translate("ConnectionTest", "connected to %1:%2")
+                                    .arg(fromUtf8(address))
+                                    .arg(s.port);
     if (rc != MOSQ_ERR_SUCCESS && s.tls &&
         (rc == MOSQ_ERR_TLS || (rc == MOSQ_ERR_ERRNO && error == EPROTO) || probe.alert >= 0 ||
          probe.verifyError != X509_V_OK)) {
@@ -891,18 +974,21 @@ bool ConnectionTest::Run::connectTcp(const QByteArray &address, QString &connect
         return true;
     }
     if (rc != MOSQ_ERR_SUCCESS) {
-        end(StepOutcome::Failed, QStringLiteral("no connection"),
+        end(StepOutcome::Failed, QCoreApplication::translate("ConnectionTest", "no connection"),
             rc == MOSQ_ERR_ERRNO ? socketCause(error, address, s.port)
-                                 : QStringLiteral("The connection could not be started."),
+                                 : QCoreApplication::translate(
+                                       "ConnectionTest", "The connection could not be started."),
             mosquittoError(rc));
         return false;
     }
     const int sock = mosquitto_socket(mosq);
     for (;;) {
         const Wait wait = interrupted();
-        if (endIfInterrupted(wait, QStringLiteral("The TCP connection to %1 port %2 was not made")
-                                       .arg(fromUtf8(address))
-                                       .arg(s.port)))
+        if (endIfInterrupted(
+                wait, QCoreApplication::translate("ConnectionTest",
+                                                  "The TCP connection to %1 port %2 was not made")
+                          .arg(fromUtf8(address))
+                          .arg(s.port)))
             return false;
         pollfd p{sock, POLLOUT, 0};
         const int n = poll(&p, 1, std::max(1, sliceMs()));
@@ -914,13 +1000,16 @@ bool ConnectionTest::Run::connectTcp(const QByteArray &address, QString &connect
     getsockopt(sock, SOL_SOCKET, SO_ERROR, &socketError, &size);
     if (socketError != 0) {
         end(StepOutcome::Failed,
-            QStringLiteral("no connection to %1:%2").arg(fromUtf8(address)).arg(s.port),
+            QCoreApplication::translate("ConnectionTest", "no connection to %1:%2")
+                .arg(fromUtf8(address))
+                .arg(s.port),
             socketCause(socketError, address, s.port),
             QString::fromLocal8Bit(std::strerror(socketError)));
         return false;
     }
-    end(StepOutcome::Passed,
-        QStringLiteral("connected to %1:%2").arg(fromUtf8(address)).arg(s.port));
+    end(StepOutcome::Passed, QCoreApplication::translate("ConnectionTest", "connected to %1:%2")
+                                 .arg(fromUtf8(address))
+                                 .arg(s.port));
     return true;
 }
 
@@ -928,18 +1017,21 @@ bool ConnectionTest::Run::handshake()
 {
     if (!s.tls) {
         notRun(ConnectionStepKind::TlsHandshake, StepOutcome::NotUsed,
-               QStringLiteral("TLS is off: plain TCP"));
+               QCoreApplication::translate("ConnectionTest", "TLS is off: plain TCP"));
         return true;
     }
     begin(ConnectionStepKind::TlsHandshake);
     if (!tls.context) {
-        end(StepOutcome::Failed, QStringLiteral("not started"), tls.cause, tls.rawError);
+        end(StepOutcome::Failed, QCoreApplication::translate("ConnectionTest", "not started"),
+            tls.cause, tls.rawError);
         return false;
     }
     SSL *ssl = nullptr;
     for (;;) {
         const Wait wait = interrupted();
-        if (endIfInterrupted(wait, QStringLiteral("The broker did not complete the TLS handshake "
+        if (endIfInterrupted(
+                wait, QCoreApplication::translate("ConnectionTest",
+                                                  "The broker did not complete the TLS handshake "
                                                   "(is TLS enabled on this port?)")))
             return false;
         const int rc = pump();
@@ -953,15 +1045,16 @@ bool ConnectionTest::Run::handshake()
             else if (probe.alert >= 0)
                 cause = alertCause(probe.alert);
             else
-                cause = QStringLiteral("The broker closed the connection during the TLS "
-                                       "handshake: the port may not speak TLS, or the broker "
-                                       "refuses this client's TLS settings.");
+                cause = QCoreApplication::translate(
+                    "ConnectionTest", "The broker closed the connection during the TLS "
+                                      "handshake: the port may not speak TLS, or the broker "
+                                      "refuses this client's TLS settings.");
             QString raw = lastLog();
             if (probe.verifyError != X509_V_OK)
                 raw = openssl::verifyErrorText(probe.verifyError) +
                       (raw.isEmpty() ? QString() : QStringLiteral("; ") + raw);
-            end(StepOutcome::Failed, QStringLiteral("refused"), cause,
-                raw.isEmpty() ? mosquittoError(rc) : raw);
+            end(StepOutcome::Failed, QCoreApplication::translate("ConnectionTest", "refused"),
+                cause, raw.isEmpty() ? mosquittoError(rc) : raw);
             return false;
         }
     }
@@ -969,21 +1062,28 @@ bool ConnectionTest::Run::handshake()
     X509 *peer = ssl ? SSL_get1_peer_certificate(ssl) : nullptr;
     const openssl::Certificate peerOwner(peer);
     if (peer)
-        current.notes.append(QStringLiteral("Broker certificate: %1, issued by %2")
-                                 .arg(openssl::shortened(openssl::subjectText(peer)),
-                                      openssl::shortened(openssl::issuerText(peer))));
-    current.notes.append(s.serverAuthentication
-                             ? QStringLiteral("Broker certificate verified against the project's "
-                                              "certificate.")
-                             : QStringLiteral("Broker certificate not verified: Server "
-                                              "Authentication is off."));
+        current.notes.append(
+            QCoreApplication::translate("ConnectionTest", "Broker certificate: %1, issued by %2")
+                .arg(openssl::shortened(openssl::subjectText(peer)),
+                     openssl::shortened(openssl::issuerText(peer))));
+    current.notes.append(
+        s.serverAuthentication
+            ? QCoreApplication::translate("ConnectionTest",
+                                          "Broker certificate verified against the project's "
+                                          "certificate.")
+            : QCoreApplication::translate("ConnectionTest",
+                                          "Broker certificate not verified: Server "
+                                          "Authentication is off."));
     if (s.clientAuthentication)
         current.notes.append(
-            QStringLiteral("Client certificate %1 offered.").arg(s.clientCertificate.fileName));
+            QCoreApplication::translate("ConnectionTest", "Client certificate %1 offered.")
+                .arg(s.clientCertificate.fileName));
     if (peer && !openssl::matchesHost(peer, s.host)) {
         end(StepOutcome::Warning, summary,
-            QStringLiteral("The broker's certificate is not made out to %1 (its names: %2); a "
-                           "gateway that checks names would refuse it.")
+            QCoreApplication::translate(
+                "ConnectionTest",
+                "The broker's certificate is not made out to %1 (its names: %2); a "
+                "gateway that checks names would refuse it.")
                 .arg(fromUtf8(s.host), openssl::shortened(openssl::namesText(peer))));
         return true;
     }
@@ -995,14 +1095,17 @@ bool ConnectionTest::Run::mqttConnect(const QString &connectProblem)
 {
     begin(ConnectionStepKind::MqttConnect);
     if (!connectProblem.isEmpty()) {
-        end(StepOutcome::Failed, QStringLiteral("not sent"), connectProblem);
+        end(StepOutcome::Failed, QCoreApplication::translate("ConnectionTest", "not sent"),
+            connectProblem);
         return false;
     }
     for (;;) {
         if (connackSeen)
             break;
         const Wait wait = interrupted();
-        if (endIfInterrupted(wait, QStringLiteral("The broker accepted the connection but sent no "
+        if (endIfInterrupted(
+                wait, QCoreApplication::translate("ConnectionTest",
+                                                  "The broker accepted the connection but sent no "
                                                   "CONNACK (is this an MQTT port, and does it "
                                                   "expect TLS?)")))
             return false;
@@ -1039,33 +1142,44 @@ bool ConnectionTest::Run::mqttConnect(const QString &connectProblem)
             return false;
         }
     }
-    const QString id = s.clientId.isEmpty() ? QStringLiteral("(empty)") : fromUtf8(s.clientId);
+    const QString id = s.clientId.isEmpty()
+                           ? QCoreApplication::translate("ConnectionTest", "(empty)")
+                           : fromUtf8(s.clientId);
     if (connackCode != 0) {
-        end(StepOutcome::Failed, QStringLiteral("refused, CONNACK %1").arg(connackCode),
+        end(StepOutcome::Failed,
+            QCoreApplication::translate("ConnectionTest", "refused, CONNACK %1").arg(connackCode),
             connackCause(connackCode), QString::fromUtf8(mosquitto_connack_string(connackCode)));
         return false;
     }
-    QString summary = QStringLiteral("accepted as client ID %1").arg(id);
+    QString summary =
+        QCoreApplication::translate("ConnectionTest", "accepted as client ID %1").arg(id);
     if (s.will)
-        current.notes.append(QStringLiteral("Will set: topic \"%1\", QoS %2%3.")
-                                 .arg(fromUtf8(s.willTopic))
-                                 .arg(s.willQos)
-                                 .arg(s.willRetained ? QStringLiteral(", retained") : QString()));
+        current.notes.append(
+            QCoreApplication::translate("ConnectionTest", "Will set: topic \"%1\", QoS %2%3.")
+                .arg(fromUtf8(s.willTopic))
+                .arg(s.willQos)
+                .arg(s.willRetained ? QCoreApplication::translate("ConnectionTest", ", retained")
+                                    : QString()));
     if (!s.cleanSession)
         current.notes.append(
             sessionPresent
-                ? QStringLiteral("Clean Session is off and the broker kept a session for this "
-                                 "client ID: messages queued for the gateway may reach this "
-                                 "test instead.")
-                : QStringLiteral("Clean Session is off: the broker keeps a session for this "
-                                 "client ID after the test."));
+                ? QCoreApplication::translate(
+                      "ConnectionTest",
+                      "Clean Session is off and the broker kept a session for this "
+                      "client ID: messages queued for the gateway may reach this "
+                      "test instead.")
+                : QCoreApplication::translate(
+                      "ConnectionTest", "Clean Session is off: the broker keeps a session for this "
+                                        "client ID after the test."));
     if (s.publishOnConnect)
-        current.notes.append(QStringLiteral("The connection message (topic \"%1\") is not "
-                                            "published: this test never publishes.")
+        current.notes.append(QCoreApplication::translate(
+                                 "ConnectionTest", "The connection message (topic \"%1\") is not "
+                                                   "published: this test never publishes.")
                                  .arg(fromUtf8(s.connectionTopic)));
     if (s.keepAlive > 0 && s.keepAlive < 5)
-        current.notes.append(QStringLiteral("Keep Alive %1 s was sent as 5 s, the library's "
-                                            "least.")
+        current.notes.append(QCoreApplication::translate(
+                                 "ConnectionTest", "Keep Alive %1 s was sent as 5 s, the library's "
+                                                   "least.")
                                  .arg(s.keepAlive));
     end(StepOutcome::Passed, summary);
     return true;
@@ -1169,58 +1283,73 @@ int ConnectionTest::Run::waitForArrival(bool partial)
 void ConnectionTest::Run::refuseFirstPacket(const QByteArray &bytes, const FixedHeader &header,
                                             bool closed)
 {
-    const QString notBroker = QStringLiteral("it is not an MQTT broker or not the one configured.");
-    current.notes.append(QStringLiteral("Received instead of CONNACK: %1").arg(bytesText(bytes)));
+    const QString notBroker = QCoreApplication::translate(
+        "ConnectionTest", "it is not an MQTT broker or not the one configured.");
+    current.notes.append(
+        QCoreApplication::translate("ConnectionTest", "Received instead of CONNACK: %1")
+            .arg(bytesText(bytes)));
     if (closed) {
-        end(StepOutcome::Failed, QStringLiteral("connection closed"),
-            QStringLiteral("The server sent %1, the start of %2, and closed the connection "
-                           "instead of answering CONNECT: %3")
+        end(StepOutcome::Failed, QCoreApplication::translate("ConnectionTest", "connection closed"),
+            QCoreApplication::translate(
+                "ConnectionTest", "The server sent %1, the start of %2, and closed the connection "
+                                  "instead of answering CONNECT: %3")
                 .arg(byteCount(quint32(bytes.size())), aPacket(header.type), notBroker));
         return;
     }
     if (header.state == FixedHeader::State::Invalid) {
-        end(StepOutcome::Failed, QStringLiteral("not an MQTT answer"),
-            QStringLiteral("The server sent bytes that begin no MQTT packet instead of "
-                           "CONNACK: %1")
+        end(StepOutcome::Failed,
+            QCoreApplication::translate("ConnectionTest", "not an MQTT answer"),
+            QCoreApplication::translate(
+                "ConnectionTest", "The server sent bytes that begin no MQTT packet instead of "
+                                  "CONNACK: %1")
                 .arg(notBroker));
         return;
     }
     if (header.type == 2) {
-        end(StepOutcome::Failed, QStringLiteral("protocol error"),
-            QStringLiteral("The server sent a CONNACK of %1 instead of 2: a protocol error; "
-                           "the answer to an MQTT 3.1.1 CONNECT has exactly 2 bytes.")
+        end(StepOutcome::Failed, QCoreApplication::translate("ConnectionTest", "protocol error"),
+            QCoreApplication::translate(
+                "ConnectionTest", "The server sent a CONNACK of %1 instead of 2: a protocol error; "
+                                  "the answer to an MQTT 3.1.1 CONNECT has exactly 2 bytes.")
                 .arg(byteCount(header.remaining)));
         return;
     }
     end(StepOutcome::Failed,
-        QStringLiteral("%1 instead of CONNACK").arg(QLatin1String(packetName(header.type))),
-        QStringLiteral("The server sent %1 of %2 instead of CONNACK: %3")
+        QCoreApplication::translate("ConnectionTest", "%1 instead of CONNACK")
+            .arg(QLatin1String(packetName(header.type))),
+        QCoreApplication::translate("ConnectionTest",
+                                    "The server sent %1 of %2 instead of CONNACK: %3")
             .arg(aPacket(header.type), byteCount(header.remaining), notBroker));
 }
 
 void ConnectionTest::Run::closedWithoutAnswer(int rc)
 {
-    QString cause = QStringLiteral("The broker closed the connection without answering "
-                                   "CONNECT.");
+    QString cause;
     if (probe.alert >= 0)
         cause = alertCause(probe.alert);
     else if (s.tls && s.clientAuthentication)
-        cause += QStringLiteral(" With TLS 1.3 a broker checks the client certificate only "
-                                "now: it may have refused the client certificate.");
+        cause = QCoreApplication::translate(
+            "ConnectionTest", "The broker closed the connection without answering CONNECT. "
+                              "With TLS 1.3 a broker checks the client certificate only now: "
+                              "it may have refused the client certificate.");
     else if (s.tls)
-        cause += QStringLiteral(" With TLS 1.3 a broker checks the client certificate only "
-                                "now: it may require a client certificate, and Client "
-                                "Authentication is off.");
+        cause = QCoreApplication::translate(
+            "ConnectionTest", "The broker closed the connection without answering CONNECT. "
+                              "With TLS 1.3 a broker checks the client certificate only now: "
+                              "it may require a client certificate, and Client Authentication "
+                              "is off.");
+    else
+        cause = QCoreApplication::translate(
+            "ConnectionTest", "The broker closed the connection without answering CONNECT.");
     const QString raw = lastLog();
-    end(StepOutcome::Failed, QStringLiteral("connection closed"), cause,
-        raw.isEmpty() ? mosquittoError(rc) : raw);
+    end(StepOutcome::Failed, QCoreApplication::translate("ConnectionTest", "connection closed"),
+        cause, raw.isEmpty() ? mosquittoError(rc) : raw);
 }
 
 bool ConnectionTest::Run::subscribe()
 {
     if (s.subscriptions.isEmpty()) {
         notRun(ConnectionStepKind::Subscribe, StepOutcome::NotUsed,
-               QStringLiteral("no subscribe topics"));
+               QCoreApplication::translate("ConnectionTest", "no subscribe topics"));
         return true;
     }
     begin(ConnectionStepKind::Subscribe);
@@ -1231,8 +1360,10 @@ bool ConnectionTest::Run::subscribe()
         int mid = 0;
         const int rc = mosquitto_subscribe(mosq, &mid, topic.topic.constData(), topic.qos);
         if (rc != MOSQ_ERR_SUCCESS)
-            refused.append(QStringLiteral("\"%1\" (QoS %2) was not sent: not a valid topic filter "
-                                          "or QoS (%3)")
+            refused.append(QCoreApplication::translate(
+                               "ConnectionTest",
+                               "\"%1\" (QoS %2) was not sent: not a valid topic filter "
+                               "or QoS (%3)")
                                .arg(fromUtf8(topic.topic))
                                .arg(topic.qos)
                                .arg(mosquittoError(rc)));
@@ -1241,7 +1372,8 @@ bool ConnectionTest::Run::subscribe()
     }
     while (!pendingSubscriptions.empty()) {
         const Wait wait = interrupted();
-        if (endIfInterrupted(wait, QStringLiteral("%1 of %2 subscriptions were not answered")
+        if (endIfInterrupted(wait, QCoreApplication::translate(
+                                       "ConnectionTest", "%1 of %2 subscriptions were not answered")
                                        .arg(pendingSubscriptions.size())
                                        .arg(s.subscriptions.size())))
             return false;
@@ -1250,9 +1382,12 @@ bool ConnectionTest::Run::subscribe()
             QString topics;
             for (const auto &[mid, index] : pendingSubscriptions)
                 topics += QStringLiteral(" \"%1\"").arg(fromUtf8(s.subscriptions[index].topic));
-            end(StepOutcome::Failed, QStringLiteral("connection closed"),
-                QStringLiteral("The broker closed the connection while subscribing (pending:%1); "
-                               "it may refuse one of the topic filters.")
+            end(StepOutcome::Failed,
+                QCoreApplication::translate("ConnectionTest", "connection closed"),
+                QCoreApplication::translate(
+                    "ConnectionTest",
+                    "The broker closed the connection while subscribing (pending:%1); "
+                    "it may refuse one of the topic filters.")
                     .arg(topics),
                 lastLog().isEmpty() ? mosquittoError(rc) : lastLog());
             return false;
@@ -1261,28 +1396,35 @@ bool ConnectionTest::Run::subscribe()
     for (const auto &[index, qos] : granted) {
         const ConnectionSettings::Subscription &topic = s.subscriptions[index];
         if (qos >= 0x80)
-            refused.append(QStringLiteral("\"%1\" refused by the broker (0x80): the broker's "
-                                          "access rules may not allow it")
-                               .arg(fromUtf8(topic.topic)));
+            refused.append(
+                QCoreApplication::translate("ConnectionTest",
+                                            "\"%1\" refused by the broker (0x80): the broker's "
+                                            "access rules may not allow it")
+                    .arg(fromUtf8(topic.topic)));
         else if (qos < topic.qos)
-            lowered.append(QStringLiteral("\"%1\" granted QoS %2 instead of %3")
-                               .arg(fromUtf8(topic.topic))
-                               .arg(qos)
-                               .arg(topic.qos));
+            lowered.append(
+                QCoreApplication::translate("ConnectionTest", "\"%1\" granted QoS %2 instead of %3")
+                    .arg(fromUtf8(topic.topic))
+                    .arg(qos)
+                    .arg(topic.qos));
     }
     current.notes = refused + lowered;
-    const QString summary = QStringLiteral("%1 of %2 topics accepted")
-                                .arg(s.subscriptions.size() - refused.size())
-                                .arg(s.subscriptions.size());
+    const QString summary =
+        QCoreApplication::translate("ConnectionTest", "%1 of %2 topics accepted")
+            .arg(s.subscriptions.size() - refused.size())
+            .arg(s.subscriptions.size());
     if (!refused.isEmpty()) {
         end(StepOutcome::Failed, summary,
-            QStringLiteral("%1 topic(s) refused: the gateway would not receive them.")
+            QCoreApplication::translate("ConnectionTest",
+                                        "%1 topic(s) refused: the gateway would not receive them.")
                 .arg(refused.size()));
         return false;
     }
     if (!lowered.isEmpty()) {
         end(StepOutcome::Warning, summary,
-            QStringLiteral("The broker delivers %1 topic(s) with a lower QoS than configured.")
+            QCoreApplication::translate(
+                "ConnectionTest",
+                "The broker delivers %1 topic(s) with a lower QoS than configured.")
                 .arg(lowered.size()));
         return true;
     }
@@ -1295,8 +1437,9 @@ void ConnectionTest::Run::disconnect()
     begin(ConnectionStepKind::Disconnect);
     const int rc = mosquitto_disconnect(mosq);
     if (rc != MOSQ_ERR_SUCCESS) {
-        end(StepOutcome::Failed, QStringLiteral("not sent"),
-            QStringLiteral("The connection was already gone."), mosquittoError(rc));
+        end(StepOutcome::Failed, QCoreApplication::translate("ConnectionTest", "not sent"),
+            QCoreApplication::translate("ConnectionTest", "The connection was already gone."),
+            mosquittoError(rc));
         return;
     }
     while (!disconnectSeen) {
@@ -1307,11 +1450,13 @@ void ConnectionTest::Run::disconnect()
     }
     connected = false;
     if (!disconnectSeen) {
-        end(StepOutcome::Warning, QStringLiteral("sent"),
-            QStringLiteral("DISCONNECT was sent but the connection did not close in time."));
+        end(StepOutcome::Warning, QCoreApplication::translate("ConnectionTest", "sent"),
+            QCoreApplication::translate(
+                "ConnectionTest", "DISCONNECT was sent but the connection did not close in time."));
         return;
     }
-    end(StepOutcome::Passed, QStringLiteral("sent; connection closed"));
+    end(StepOutcome::Passed,
+        QCoreApplication::translate("ConnectionTest", "sent; connection closed"));
 }
 
 ConnectionTest::ConnectionTest(ConnectionSettings settings) : m_settings(std::move(settings)) {}

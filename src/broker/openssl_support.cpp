@@ -1,6 +1,7 @@
 #include "broker/openssl_support.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QStringList>
 
 // standard
@@ -71,15 +72,19 @@ PemText readPemText(const QByteArray &pem)
         QString damage;
         qsizetype blockEnd = -1;
         if (labelEnd < 0 || (lineEnd >= 0 && labelEnd > lineEnd)) {
-            damage = QStringLiteral("has a BEGIN line without its closing dashes");
+            damage = QCoreApplication::translate("OpensslSupport",
+                                                 "has a BEGIN line without its closing dashes");
         } else {
             const QByteArray endLine =
                 "-----END " + block.sliced(kBegin.size(), labelEnd - kBegin.size()).toByteArray() +
                 kDashes;
             const qsizetype end = block.indexOf(endLine, labelEnd);
             if (end < 0)
-                damage = next < 0 ? QStringLiteral("has no END line: the file is cut off")
-                                  : QStringLiteral("has no END line before the next block");
+                damage = next < 0
+                             ? QCoreApplication::translate("OpensslSupport",
+                                                           "has no END line: the file is cut off")
+                             : QCoreApplication::translate("OpensslSupport",
+                                                           "has no END line before the next block");
             else
                 blockEnd = end + endLine.size();
         }
@@ -95,7 +100,8 @@ PemText readPemText(const QByteArray &pem)
                     {number, QByteArray(name),
                      QByteArray(reinterpret_cast<const char *>(data), qsizetype(length))});
             } else {
-                damage = QStringLiteral("has base64 text that does not decode");
+                damage = QCoreApplication::translate("OpensslSupport",
+                                                     "has base64 text that does not decode");
             }
             OPENSSL_free(name);
             OPENSSL_free(header);
@@ -130,7 +136,8 @@ PemCertificates readPemCertificates(const QByteArray &pem)
             result.certificates.emplace_back(certificate);
         } else if (result.damagedBlock == 0 || block.number < result.damagedBlock) {
             result.damagedBlock = block.number;
-            result.damage = QStringLiteral("holds no certificate that can be read");
+            result.damage = QCoreApplication::translate("OpensslSupport",
+                                                        "holds no certificate that can be read");
         }
     }
     return result;

@@ -6,6 +6,9 @@
 #include "common/cell_number.h"
 #include "mqtt/mqtt_topic_document.h"
 
+// Qt
+#include <QCoreApplication>
+
 namespace {
 
 int areaIndex(DataArea area)
@@ -129,6 +132,29 @@ const DataTableInfo &dataTableInfo(DataTable table)
     return kDataTables[int(table)];
 }
 
+QString dataTableTitle(DataTable table)
+{
+    switch (table) {
+    case DataTable::Publish:
+        return QCoreApplication::translate("DataArrayMap", "MQTT Publish");
+    case DataTable::Subscribe:
+        return QCoreApplication::translate("DataArrayMap", "MQTT Subscribe");
+    case DataTable::SdoServerRead:
+        return QCoreApplication::translate("DataArrayMap", "SDO in Read");
+    case DataTable::SdoServerWrite:
+        return QCoreApplication::translate("DataArrayMap", "SDO in Write");
+    case DataTable::SdoClientRead:
+        return QCoreApplication::translate("DataArrayMap", "SDO Read");
+    case DataTable::SdoClientWrite:
+        return QCoreApplication::translate("DataArrayMap", "SDO Write");
+    case DataTable::PdoReceive:
+        return QCoreApplication::translate("DataArrayMap", "Receive PDO");
+    case DataTable::PdoTransmit:
+        break;
+    }
+    return QCoreApplication::translate("DataArrayMap", "Transmit PDO");
+}
+
 QString dataAreaName(DataArea area)
 {
     return area == DataArea::In ? QStringLiteral("IN") : QStringLiteral("OUT");
@@ -137,6 +163,12 @@ QString dataAreaName(DataArea area)
 QString dataAccessName(DataAccess access)
 {
     return access == DataAccess::Read ? QStringLiteral("read") : QStringLiteral("write");
+}
+
+QString dataAccessTitle(DataAccess access)
+{
+    return access == DataAccess::Read ? QCoreApplication::translate("DataArrayMap", "read")
+                                      : QCoreApplication::translate("DataArrayMap", "write");
 }
 
 const GridTable *projectTable(const Project &project, DataTable table)

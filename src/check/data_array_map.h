@@ -69,10 +69,16 @@ inline constexpr DataTableInfo kDataTables[] = {
     {DataTable::PdoTransmit, "Transmit PDO", ProjectFile::Pdo, 1, DataArea::Out, DataAccess::Read},
 };
 const DataTableInfo &dataTableInfo(DataTable table);
+// The table's name as the user reads it, in the language of the program: "MQTT Publish", or
+// "Empfangs-PDO" in German, as the editors' own messages name it. Files and the command line
+// keep the name of DataTableInfo.
+QString dataTableTitle(DataTable table);
 // "IN", "OUT"
 QString dataAreaName(DataArea area);
 // "read", "write"
 QString dataAccessName(DataAccess access);
+// "read", "write" as the user reads them, in the language of the program.
+QString dataAccessTitle(DataAccess access);
 
 // The layout of a table in its document: its section and its columns.
 const TableLayout &dataTableLayout(DataTable table);

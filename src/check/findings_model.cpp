@@ -112,10 +112,10 @@ QVariant FindingsModel::headerData(int section, Qt::Orientation orientation, int
 QString findingPlace(const Finding &finding)
 {
     if (finding.table && finding.row <= 0)
-        return QLatin1String(dataTableInfo(*finding.table).name);
+        return dataTableTitle(*finding.table);
     if (finding.table)
         return QCoreApplication::translate("FindingsModel", "%1, row %2")
-            .arg(QLatin1String(dataTableInfo(*finding.table).name), QString::number(finding.row));
+            .arg(dataTableTitle(*finding.table), QString::number(finding.row));
     if (!finding.field.isEmpty())
         return finding.field;
     return QString();

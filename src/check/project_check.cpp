@@ -13,6 +13,7 @@
 #include "settings/par_gen_check.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -42,8 +43,8 @@ QString hex(long long value, int width)
 }
 
 // A whole number in decimal digits, for the sentences of the row rules: a full project can
-// give a finding for most of its rows, so they are put together with % rather than with
-// format strings. The text lives as long as the Decimal.
+// give a finding for most of its rows, so their numbers are written without a QString of
+// their own. The text lives as long as the Decimal.
 class Decimal
 {
 public:
@@ -61,7 +62,8 @@ private:
 // "MQTT Publish row 12".
 QString rowName(DataTable table, int row)
 {
-    return QLatin1String(dataTableInfo(table).name) % u" row " % Decimal(row).text();
+    return QCoreApplication::translate("ProjectCheck", "%1 row %2")
+        .arg(dataTableTitle(table), Decimal(row).text());
 }
 
 // A settings value as a whole decimal number, or nothing.
@@ -195,11 +197,12 @@ void addErrors(const Project &project, const StringTable &strings, Collector &ou
     ImageCompiler compiler;
     if (const Result<DeviceImages> images = compiler.Compile_Image(project); !images)
         addRefusal(project, images.error(), ProjectFile::ParGen,
-                   QStringLiteral("The compile stops here: "), out);
+                   QCoreApplication::translate("ProjectCheck", "The compile stops here: "), out);
     if (const Result<EdsInputs> inputs = collectEdsInputs(project.pdoXml, project.sdoServerXml);
         !inputs)
         addRefusal(project, inputs.error(), ProjectFile::SdoServer,
-                   QStringLiteral("The EDS file cannot be written: "), out);
+                   QCoreApplication::translate("ProjectCheck", "The EDS file cannot be written: "),
+                   out);
 }
 
 // ---- MQTT warnings ----
@@ -253,21 +256,26 @@ void topicShapeWarnings(DataTable table, int row, int column, const QString &top
                         const TopicShape &shape, Collector &out)
 {
     if (shape.emptyLevel)
-        out.rowWarning(table, row, column,
-                       QStringLiteral("The topic has an empty level: two slashes together, or a "
-                                      "slash at its start or end."));
+        out.rowWarning(
+            table, row, column,
+            QCoreApplication::translate("ProjectCheck",
+                                        "The topic has an empty level: two slashes together, or a "
+                                        "slash at its start or end."));
     if (topic.startsWith(QLatin1Char('$')))
         out.rowWarning(table, row, column,
-                       QStringLiteral("The topic starts with $, which brokers keep for their "
-                                      "own topics."));
+                       QCoreApplication::translate(
+                           "ProjectCheck", "The topic starts with $, which brokers keep for their "
+                                           "own topics."));
     // A character takes at most three bytes in UTF-8 (a pair of surrogates four).
     constexpr qsizetype kBrokerLimit = 65535;
     if (topic.size() * 3 > kBrokerLimit) {
         const qsizetype bytes = topic.toUtf8().size();
         if (bytes > kBrokerLimit)
             out.rowWarning(table, row, column,
-                           QStringLiteral("The topic takes %1 bytes, more than the 65535 a broker "
-                                          "takes.")
+                           QCoreApplication::translate(
+                               "ProjectCheck",
+                               "The topic takes %1 bytes, more than the 65535 a broker "
+                               "takes.")
                                .arg(bytes));
     }
 }
@@ -286,14 +294,16 @@ void addTopicWarnings(const Project &project, Collector &out)
         const TopicShape shape = topicShape(topic);
         if (shape.wildcard)
             out.rowWarning(DataTable::Publish, row, MqttPublishColumn::Topic,
-                           QStringLiteral("The publish topic holds a wildcard (+ or #); a "
-                                          "message goes to one topic, never to a filter."));
+                           QCoreApplication::translate(
+                               "ProjectCheck", "The publish topic holds a wildcard (+ or #); a "
+                                               "message goes to one topic, never to a filter."));
         topicShapeWarnings(DataTable::Publish, row, MqttPublishColumn::Topic, topic, shape, out);
         const auto first = firstRowOfTopic.constFind(topic);
         if (first != firstRowOfTopic.constEnd())
-            out.rowWarning(
-                DataTable::Publish, row, MqttPublishColumn::Topic,
-                QStringLiteral("The publish topic is the same as in row %1.").arg(*first));
+            out.rowWarning(DataTable::Publish, row, MqttPublishColumn::Topic,
+                           QCoreApplication::translate(
+                               "ProjectCheck", "The publish topic is the same as in row %1.")
+                               .arg(*first));
         else
             firstRowOfTopic.insert(topic, row);
     }
@@ -303,9 +313,11 @@ void addTopicWarnings(const Project &project, Collector &out)
         const QString &topic = topics.subscribe.cell(row, MqttSubscribeColumn::Topic);
         const TopicShape shape = topicShape(topic);
         if (shape.misplacedWildcard)
-            out.rowWarning(DataTable::Subscribe, row, MqttSubscribeColumn::Topic,
-                           QStringLiteral("The topic filter misplaces a wildcard: # must be the "
-                                          "last level, and + or # must be a level by itself."));
+            out.rowWarning(
+                DataTable::Subscribe, row, MqttSubscribeColumn::Topic,
+                QCoreApplication::translate("ProjectCheck",
+                                            "The topic filter misplaces a wildcard: # must be the "
+                                            "last level, and + or # must be a level by itself."));
         topicShapeWarnings(DataTable::Subscribe, row, MqttSubscribeColumn::Topic, topic, shape,
                            out);
     }
@@ -325,10 +337,11 @@ void addUnsavedSettingsWarning(const Project &project, Collector &out)
     if (project.parGen.exists)
         return;
     out.add(Finding{FindingSeverity::Warning, ProjectFile::ParGen, std::nullopt, 0, 0, QString(),
-                    QStringLiteral("The communication settings were never saved (there is no "
-                                   "ParGen.xml): the device images would carry the default "
-                                   "network settings. Open the settings and press OK to save "
-                                   "them."),
+                    QCoreApplication::translate(
+                        "ProjectCheck", "The communication settings were never saved (there is no "
+                                        "ParGen.xml): the device images would carry the default "
+                                        "network settings. Open the settings and press OK to save "
+                                        "them."),
                     false});
 }
 
@@ -339,35 +352,44 @@ void addConnectionWarnings(const Project &project, Collector &out)
     const ParGenDocument &settings = *project.parGen.value;
     const std::optional<long long> port = settingNumber(settings.MQTT_Server_Port);
     if (!port || *port < 1 || *port > 65535)
-        out.fieldWarning("MQTT_Server_Port",
-                         QStringLiteral("The broker port \"%1\" is not a port from 1 to 65535.")
-                             .arg(settings.MQTT_Server_Port));
+        out.fieldWarning(
+            "MQTT_Server_Port",
+            QCoreApplication::translate("ProjectCheck",
+                                        "The broker port \"%1\" is not a port from 1 to 65535.")
+                .arg(settings.MQTT_Server_Port));
     if (!settings.MQTT_Keep_Alive.trimmed().isEmpty()) {
         const std::optional<long long> keepAlive = settingNumber(settings.MQTT_Keep_Alive);
         if (!keepAlive || *keepAlive < 0 || *keepAlive > 65535)
             out.fieldWarning("MQTT_Keep_Alive",
-                             QStringLiteral("The keep alive \"%1\" is not a number of seconds "
-                                            "from 0 to 65535.")
+                             QCoreApplication::translate(
+                                 "ProjectCheck", "The keep alive \"%1\" is not a number of seconds "
+                                                 "from 0 to 65535.")
                                  .arg(settings.MQTT_Keep_Alive));
     }
     if (settings.MQTT_Client_ID.trimmed().isEmpty() && !settings.MQTT_Clean_Session)
-        out.fieldWarning("MQTT_Client_ID",
-                         QStringLiteral("The client ID is empty while clean session is off; an "
+        out.fieldWarning(
+            "MQTT_Client_ID",
+            QCoreApplication::translate("ProjectCheck",
+                                        "The client ID is empty while clean session is off; an "
                                         "MQTT 3.1.1 broker refuses that connection."));
     if (port && settings.TLS_Enable && *port == 1883)
         out.fieldWarning("MQTT_Server_Port",
-                         QStringLiteral("TLS is on but the broker port is 1883, the port of "
-                                        "plain MQTT."));
+                         QCoreApplication::translate(
+                             "ProjectCheck", "TLS is on but the broker port is 1883, the port of "
+                                             "plain MQTT."));
     if (port && !settings.TLS_Enable && *port == 8883)
         out.fieldWarning("MQTT_Server_Port",
-                         QStringLiteral("TLS is off but the broker port is 8883, the port of "
-                                        "MQTT over TLS."));
+                         QCoreApplication::translate(
+                             "ProjectCheck", "TLS is off but the broker port is 8883, the port of "
+                                             "MQTT over TLS."));
     if (settings.MQTT_WillFlag && hasWildcard(settings.MQTT_Will_Topic_Name))
         out.fieldWarning("MQTT_Will_Topic_Name",
-                         QStringLiteral("The will topic holds a wildcard (+ or #)."));
+                         QCoreApplication::translate("ProjectCheck",
+                                                     "The will topic holds a wildcard (+ or #)."));
     if (settings.MQTT_PublishTopicConnection && hasWildcard(settings.MQTT_Connection_Topic_Name))
         out.fieldWarning("MQTT_Connection_Topic_Name",
-                         QStringLiteral("The connection topic holds a wildcard (+ or #)."));
+                         QCoreApplication::translate(
+                             "ProjectCheck", "The connection topic holds a wildcard (+ or #)."));
 }
 
 void addCertificateWarnings(const Project &project, Collector &out)
@@ -389,10 +411,11 @@ void addCertificateWarnings(const Project &project, Collector &out)
         if (file.name.isEmpty())
             continue;
         if (!QFileInfo(QDir(project.paths.certificates).filePath(file.name)).isFile())
-            out.fieldWarning(file.field,
-                             QStringLiteral("The file \"%1\" is not in the Certificates folder; "
-                                            "the gateway gets its name instead of its content.")
-                                 .arg(file.name));
+            out.fieldWarning(file.field, QCoreApplication::translate(
+                                             "ProjectCheck",
+                                             "The file \"%1\" is not in the Certificates folder; "
+                                             "the gateway gets its name instead of its content.")
+                                             .arg(file.name));
     }
 }
 
@@ -423,13 +446,15 @@ void addPdoWarnings(const Project &project, Collector &out)
                 if (*cobId >= range.first && *cobId <= range.last)
                     out.rowWarning(
                         table, row, PdoReceiveColumn::COB_ID,
-                        QStringLiteral("The COB-ID %1 lies in %2 to %3, CAN-IDs that "
-                                       "CANopen keeps for other services.")
+                        QCoreApplication::translate("ProjectCheck",
+                                                    "The COB-ID %1 lies in %2 to %3, CAN-IDs that "
+                                                    "CANopen keeps for other services.")
                             .arg(hex(*cobId, 3), hex(range.first, 3), hex(range.last, 3)));
             const auto first = firstUse.constFind(*cobId);
             if (first != firstUse.constEnd())
                 out.rowWarning(table, row, PdoReceiveColumn::COB_ID,
-                               QStringLiteral("The COB-ID %1 is also the COB-ID of %2.")
+                               QCoreApplication::translate(
+                                   "ProjectCheck", "The COB-ID %1 is also the COB-ID of %2.")
                                    .arg(hex(*cobId, 3), rowName(first->first, first->second)));
             else
                 firstUse.insert(*cobId, {table, row});
@@ -482,8 +507,9 @@ void addSdoServerWarnings(const Project &project, Collector &out)
         auto &inTable = firstInTable[entry.table == DataTable::SdoServerWrite ? 1 : 0];
         if (const auto earlier = inTable.constFind(key); earlier != inTable.constEnd())
             out.rowWarning(entry.table, entry.row, SdoServerColumn::Index,
-                           QStringLiteral("Object %1 sub-index %2 is defined twice in this "
-                                          "table: row %3 defines it too.")
+                           QCoreApplication::translate(
+                               "ProjectCheck", "Object %1 sub-index %2 is defined twice in this "
+                                               "table: row %3 defines it too.")
                                .arg(hex(entry.index, 4))
                                .arg(entry.sub)
                                .arg(entries.at(*earlier).row));
@@ -498,25 +524,38 @@ void addSdoServerWarnings(const Project &project, Collector &out)
         const Entry &earlier = entries.at(*first);
         if (declaredSize(earlier.nByte) != declaredSize(entry.nByte))
             out.rowWarning(entry.table, entry.row, SdoServerColumn::NByte,
-                           QStringLiteral("Object %1 sub-index %2 has %3 here and %4 in %5; "
-                                          "the EDS file cannot give it two sizes.")
-                               .arg(hex(entry.index, 4), QString::number(entry.sub),
-                                    countText(declaredSize(entry.nByte), "byte", "bytes"),
-                                    QString::number(declaredSize(earlier.nByte)),
-                                    rowName(earlier.table, earlier.row)));
+                           (declaredSize(entry.nByte) == 1
+                                ? QCoreApplication::translate(
+                                      "ProjectCheck", "Object %1 sub-index %2 has 1 byte here "
+                                                      "and %3 in %4; the EDS file cannot give "
+                                                      "it two sizes.")
+                                      .arg(hex(entry.index, 4), QString::number(entry.sub),
+                                           QString::number(declaredSize(earlier.nByte)),
+                                           rowName(earlier.table, earlier.row))
+                                : QCoreApplication::translate(
+                                      "ProjectCheck", "Object %1 sub-index %2 has %3 bytes "
+                                                      "here and %4 in %5; the EDS file cannot "
+                                                      "give it two sizes.")
+                                      .arg(hex(entry.index, 4), QString::number(entry.sub),
+                                           QString::number(declaredSize(entry.nByte)),
+                                           QString::number(declaredSize(earlier.nByte)),
+                                           rowName(earlier.table, earlier.row))));
     }
     for (const Entry &entry : entries) {
         if (entry.sub == 0xFF)
             out.rowWarning(entry.table, entry.row, SdoServerColumn::SubIndex,
-                           QStringLiteral("Sub-index 0xFF is reserved; strict CANopen tools "
-                                          "refuse the EDS file."));
+                           QCoreApplication::translate(
+                               "ProjectCheck", "Sub-index 0xFF is reserved; strict CANopen tools "
+                                               "refuse the EDS file."));
         if (entry.sub == 0 && declaredSize(entry.nByte) > 1 && subCount.value(entry.index) > 1)
-            out.rowWarning(entry.table, entry.row, SdoServerColumn::NByte,
-                           QStringLiteral("Sub-index 0 of object %1 is %2 bytes wide while the "
-                                          "object has other sub-indices; sub-index 0 counts "
-                                          "them and is one byte (UNSIGNED8).")
-                               .arg(hex(entry.index, 4))
-                               .arg(declaredSize(entry.nByte)));
+            out.rowWarning(
+                entry.table, entry.row, SdoServerColumn::NByte,
+                QCoreApplication::translate("ProjectCheck",
+                                            "Sub-index 0 of object %1 is %2 bytes wide while the "
+                                            "object has other sub-indices; sub-index 0 counts "
+                                            "them and is one byte (UNSIGNED8).")
+                    .arg(hex(entry.index, 4))
+                    .arg(declaredSize(entry.nByte)));
     }
 }
 
@@ -533,8 +572,9 @@ void addSdoClientWarnings(const Project &project, Collector &out)
         for (int row = 1; row <= rows; ++row)
             if (tryParseCellNumber(grid.cell(row, SdoClientReadColumn::Device_ID)) == ownNode)
                 out.rowWarning(table, row, SdoClientReadColumn::Device_ID,
-                               QStringLiteral("The request goes to node %1, the gateway's own "
-                                              "node ID.")
+                               QCoreApplication::translate(
+                                   "ProjectCheck", "The request goes to node %1, the gateway's own "
+                                                   "node ID.")
                                    .arg(*ownNode));
     }
 }
@@ -581,22 +621,29 @@ void addDataArrayWarnings(const DataArrayMap &map, Collector &out)
                 }
             }
         }
+    // Thousands of rows may overlap: the sentences are translated once.
+    const QString oneByte = QCoreApplication::translate(
+        "ProjectCheck", "Stores received data in byte %1 of the %2 area, which %3 writes too.");
+    const QString bytes = QCoreApplication::translate(
+        "ProjectCheck",
+        "Stores received data in %1 bytes from %2 to %3 of the %4 area, which %5 writes too.");
+    const QString rowOf = QCoreApplication::translate("ProjectCheck", "%1 row %2");
     for (const Overlap &overlap : overlaps) {
-        const QString bytes =
+        const QString writer =
+            rowOf.arg(dataTableTitle(overlap.first.table), Decimal(overlap.first.row).text());
+        out.rowWarning(
+            overlap.second.table, overlap.second.row, 0,
             overlap.bytes == 1
-                ? QString(u"byte " % Decimal(overlap.from).text())
-                : QString(Decimal(overlap.bytes).text() % u" bytes from " %
-                          Decimal(overlap.from).text() % u" to " % Decimal(overlap.to).text());
-        out.rowWarning(overlap.second.table, overlap.second.row, 0,
-                       u"Stores received data in " % bytes % u" of the " %
-                           dataAreaName(overlap.area) % u" area, which " %
-                           rowName(overlap.first.table, overlap.first.row) % u" writes too.");
+                ? oneByte.arg(Decimal(overlap.from).text(), dataAreaName(overlap.area), writer)
+                : bytes.arg(Decimal(overlap.bytes).text(), Decimal(overlap.from).text(),
+                            Decimal(overlap.to).text(), dataAreaName(overlap.area), writer));
     }
 
     // SDO and PDO rows name each byte in a cell of its own; a topic names a range.
     for (const DataArrayMap::RepeatedByte &repeated : map.repeatedBytes())
         out.rowWarning(repeated.table, repeated.row, 0,
-                       QStringLiteral("The row names byte %1 of the %2 area twice.")
+                       QCoreApplication::translate("ProjectCheck",
+                                                   "The row names byte %1 of the %2 area twice.")
                            .arg(repeated.byte)
                            .arg(dataAreaName(dataTableInfo(repeated.table).area)));
 }
@@ -647,12 +694,12 @@ QString Finding::lineText() const
     if (severity == FindingSeverity::Error)
         return sentence;
     if (table)
-        return QStringLiteral("Warning row %1!! [%2] %3")
+        return QCoreApplication::translate("ProjectCheck", "Warning row %1!! [%2] %3")
             .arg(row)
-            .arg(QLatin1String(dataTableInfo(*table).name), sentence);
+            .arg(dataTableTitle(*table), sentence);
     if (field.isEmpty())
-        return QStringLiteral("Warning!! ") + sentence;
-    return QStringLiteral("Warning %1!! %2").arg(field, sentence);
+        return QCoreApplication::translate("ProjectCheck", "Warning!! ") + sentence;
+    return QCoreApplication::translate("ProjectCheck", "Warning %1!! %2").arg(field, sentence);
 }
 
 QList<Finding> checkProject(const Project &project, const StringTable &strings)

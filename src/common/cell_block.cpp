@@ -4,6 +4,7 @@
 #include "common/delimited_text.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QSet>
 
 // standard
@@ -179,39 +180,50 @@ QString pasteRefusalText(const PasteRefusal &refusal, const GridTable &table,
     QString why;
     switch (refusal.problem) {
     case PasteProblem::PastLastRow:
-        why = QStringLiteral("row %1 of the copied cells would land on row %2, past the last "
-                             "row %3.")
+        why = QCoreApplication::translate("CellBlock", "Nothing was pasted: row %1 of the copied "
+                                                       "cells would land on row %2, past the last "
+                                                       "row %3.")
                   .arg(refusal.blockRow + 1)
                   .arg(refusal.row)
                   .arg(table.lastRow());
         break;
     case PasteProblem::PastLastColumn:
-        why = QStringLiteral("column %1 of the copied cells would land past the last column "
-                             "\"%2\".")
-                  .arg(refusal.blockColumn + 1)
-                  .arg(columnName(refusal.column));
+        why =
+            QCoreApplication::translate(
+                "CellBlock",
+                "Nothing was pasted: column %1 of the copied cells would land past the last column "
+                "\"%2\".")
+                .arg(refusal.blockColumn + 1)
+                .arg(columnName(refusal.column));
         break;
     case PasteProblem::CheckBoxValue:
-        why = QStringLiteral("the check box in row %1, column \"%2\" cannot hold \"%3\"; it "
-                             "takes Y, N or nothing.")
-                  .arg(refusal.row)
-                  .arg(columnName(refusal.column), shown);
+        why =
+            QCoreApplication::translate(
+                "CellBlock",
+                "Nothing was pasted: the check box in row %1, column \"%2\" cannot hold \"%3\"; it "
+                "takes Y, N or nothing.")
+                .arg(refusal.row)
+                .arg(columnName(refusal.column), shown);
         break;
     case PasteProblem::ForbiddenCharacter:
-        why = QStringLiteral("the cell in row %1, column \"%2\" would get %3, which no "
-                             "table cell can hold.")
+        why = QCoreApplication::translate(
+                  "CellBlock",
+                  "Nothing was pasted: the cell in row %1, column \"%2\" would get %3, which no "
+                  "table cell can hold.")
                   .arg(refusal.row)
                   .arg(columnName(refusal.column),
                        forbiddenCharacterName(refusal.text,
                                               firstForbiddenCellCharacter(refusal.text)));
         break;
     case PasteProblem::PickListValue:
-        why = QStringLiteral("the list in row %1, column \"%2\" cannot hold \"%3\".")
+        why = QCoreApplication::translate(
+                  "CellBlock",
+                  "Nothing was pasted: the list in row %1, column \"%2\" cannot hold \"%3\".")
                   .arg(refusal.row)
                   .arg(columnName(refusal.column), shown);
         break;
     }
-    return QStringLiteral("Nothing was pasted: ") + why;
+    return why;
 }
 
 QList<CellWrite> blockDeleteWrites(const GridTable &table, const QList<CellRange> &ranges)

@@ -1,5 +1,8 @@
 #include "common/cell_characters.h"
 
+// Qt
+#include <QCoreApplication>
+
 qsizetype firstForbiddenCellCharacter(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -24,6 +27,8 @@ QString forbiddenCharacterName(QStringView text, qsizetype at)
 {
     const unsigned code = text[at].unicode();
     const QString hex = QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
-    return code < 0x20 ? QStringLiteral("the control character U+") + hex
-                       : QStringLiteral("the character U+") + hex;
+    return code < 0x20
+               ? QCoreApplication::translate("CellCharacters", "the control character U+%1")
+                     .arg(hex)
+               : QCoreApplication::translate("CellCharacters", "the character U+%1").arg(hex);
 }

@@ -1,5 +1,8 @@
 #include "common/cell_number.h"
 
+// Qt
+#include <QCoreApplication>
+
 // standard
 #include <limits>
 
@@ -141,7 +144,8 @@ bool blankKeepsFromNumber(QStringView text)
 QString blankInNumberNote(QStringView text)
 {
     return blankKeepsFromNumber(text)
-               ? QStringLiteral(" (a number may have blanks before and after it, not inside)")
+               ? QCoreApplication::translate(
+                     "CellNumber", " (a number may have blanks before and after it, not inside)")
                : QString();
 }
 

@@ -1,5 +1,8 @@
 #include "common/delimited_text.h"
 
+// Qt
+#include <QCoreApplication>
+
 // standard
 #include <utility>
 
@@ -79,7 +82,7 @@ bool DelimitedReader::endsField(QChar c) const
 bool DelimitedReader::fail(int line, const QString &what)
 {
     m_failed = true;
-    m_error = QStringLiteral("line %1: %2").arg(line).arg(what);
+    m_error = QCoreApplication::translate("DelimitedText", "line %1: %2").arg(line).arg(what);
     return false;
 }
 
@@ -103,9 +106,10 @@ bool DelimitedReader::readField(QString *field)
     const qsizetype start = m_pos;
     while (!atEnd() && !endsField(m_text[m_pos])) {
         if (m_text[m_pos] == kQuote && m_rule == QuoteRule::Strict)
-            return fail(m_line, QStringLiteral("a quote inside a field that does not begin "
-                                               "with a quote (enclose the field in quotes "
-                                               "and double the quote)"));
+            return fail(m_line, QCoreApplication::translate(
+                                    "DelimitedText", "a quote inside a field that does not begin "
+                                                     "with a quote (enclose the field in quotes "
+                                                     "and double the quote)"));
         ++m_pos;
     }
     if (field)
@@ -122,7 +126,8 @@ bool DelimitedReader::readQuoted(QString *field)
     for (;;) {
         const qsizetype quote = m_text.indexOf(kQuote, m_pos);
         if (quote < 0)
-            return fail(openedOn, QStringLiteral("a quoted field is never closed"));
+            return fail(openedOn, QCoreApplication::translate("DelimitedText",
+                                                              "a quoted field is never closed"));
         const QStringView piece = m_text.sliced(m_pos, quote - m_pos);
         if (field)
             *field += piece;
@@ -137,7 +142,8 @@ bool DelimitedReader::readQuoted(QString *field)
         break;
     }
     if (!atEnd() && !endsField(m_text[m_pos]))
-        return fail(m_line, QStringLiteral("text after the closing quote of a field"));
+        return fail(m_line, QCoreApplication::translate("DelimitedText",
+                                                        "text after the closing quote of a field"));
     return true;
 }
 

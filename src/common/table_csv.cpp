@@ -5,6 +5,7 @@
 #include "common/delimited_text.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +58,10 @@ QString fail(const QString &fileName, const QString &what)
 
 QString failOnLine(const QString &fileName, int line, const QString &what)
 {
-    return QStringLiteral("%1: line %2: %3").arg(fileName).arg(line).arg(what);
+    return QCoreApplication::translate("TableCsv", "%1: line %2: %3")
+        .arg(fileName)
+        .arg(line)
+        .arg(what);
 }
 
 // A spreadsheet program runs a cell that begins with one of these as a formula; it drops a
@@ -171,8 +175,9 @@ Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout
         bytes.startsWith(kUtf8Bom) ? QByteArrayView(bytes).sliced(kUtf8Bom.size()) : bytes;
     const QString text = decoder.decode(body);
     if (decoder.hasError())
-        return Error{fail(fileName, QStringLiteral("the file is not UTF-8 text; save it from "
-                                                   "the spreadsheet program as CSV UTF-8"))};
+        return Error{fail(fileName, QCoreApplication::translate(
+                                        "TableCsv", "the file is not UTF-8 text; save it from "
+                                                    "the spreadsheet program as CSV UTF-8"))};
 
     TableCsvImport result;
     result.separator = guessCsvSeparator(text);
@@ -185,20 +190,24 @@ Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout
     DelimitedRecord header;
     if (!reader.next(header, kMaxCsvColumns + 1))
         return reader.error().isEmpty()
-                   ? Error{fail(fileName, QStringLiteral("the file has no header row"))}
+                   ? Error{fail(fileName, QCoreApplication::translate(
+                                              "TableCsv", "the file has no header row"))}
                    : readFault();
     if (isBlankLine(header))
-        return Error{fail(fileName, QStringLiteral("the file has no header row"))};
+        return Error{
+            fail(fileName, QCoreApplication::translate("TableCsv", "the file has no header row"))};
     if (header.fieldCount > kMaxCsvColumns)
         return Error{failOnLine(
             fileName, header.line,
-            QStringLiteral("the header row has more than %1 columns, more than a spreadsheet "
-                           "program writes")
+            QCoreApplication::translate(
+                "TableCsv", "the header row has more than %1 columns, more than a spreadsheet "
+                            "program writes")
                 .arg(kMaxCsvColumns))};
     if (const std::optional<ForbiddenAt> bad = findForbidden(header))
         return Error{failOnLine(fileName, bad->line,
-                                QStringLiteral("column %1 of the header row holds %2, which no "
-                                               "column name has")
+                                QCoreApplication::translate(
+                                    "TableCsv", "column %1 of the header row holds %2, which no "
+                                                "column name has")
                                     .arg(bad->field + 1)
                                     .arg(bad->name))};
 
@@ -221,15 +230,18 @@ Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout
             for (const TableColumn &c : layout.columns)
                 known.append(attributeName(c));
             return Error{failOnLine(fileName, header.line,
-                                    QStringLiteral("unknown column \"%1\"; the table %2 has the "
-                                                   "columns %3")
+                                    QCoreApplication::translate(
+                                        "TableCsv", "unknown column \"%1\"; the table %2 has the "
+                                                    "columns %3")
                                         .arg(name, QString::fromLatin1(layout.section),
                                              known.join(QStringLiteral(", "))))};
         }
         const qsizetype at = column - layout.columns.begin();
         if (source[at] >= 0)
-            return Error{failOnLine(fileName, header.line,
-                                    QStringLiteral("the column \"%1\" appears twice").arg(name))};
+            return Error{failOnLine(
+                fileName, header.line,
+                QCoreApplication::translate("TableCsv", "the column \"%1\" appears twice")
+                    .arg(name))};
         source[at] = field;
     }
     for (qsizetype at = 0; at < source.size(); ++at) {
@@ -238,9 +250,10 @@ Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout
         const TableColumn &column = layout.columns[size_t(at)];
         if (column.whenMissing == WhenMissing::Fails)
             return Error{fail(
-                fileName, QStringLiteral("the column \"%1\" is missing; the table "
-                                         "%2 needs it")
-                              .arg(attributeName(column), QString::fromLatin1(layout.section)))};
+                fileName,
+                QCoreApplication::translate("TableCsv", "the column \"%1\" is missing; the table "
+                                                        "%2 needs it")
+                    .arg(attributeName(column), QString::fromLatin1(layout.section)))};
         result.missingColumns.append(attributeName(column));
     }
 
@@ -254,7 +267,8 @@ Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout
             continue;
         if (record.fieldCount != header.fieldCount)
             return Error{failOnLine(fileName, record.line,
-                                    QStringLiteral("the record has %1 fields, the header row %2")
+                                    QCoreApplication::translate(
+                                        "TableCsv", "the record has %1 fields, the header row %2")
                                         .arg(record.fieldCount)
                                         .arg(header.fieldCount))};
         if (recordIsEmpty(record.fields)) {
@@ -265,21 +279,24 @@ Result<TableCsvImport> importTableCsv(const QByteArray &bytes, const TableLayout
             if (!record.fields[field].isEmpty())
                 return Error{failOnLine(
                     fileName, record.line,
-                    QStringLiteral("column %1 has no name in the header row but holds values")
+                    QCoreApplication::translate(
+                        "TableCsv", "column %1 has no name in the header row but holds values")
                         .arg(field + 1))};
         const int row = result.rows + pendingEmpty + 1;
         if (row > layout.dataRows)
-            return Error{failOnLine(fileName, record.line,
-                                    QStringLiteral("the file holds more rows than the %1 of "
-                                                   "the table %2")
-                                        .arg(layout.dataRows)
-                                        .arg(QString::fromLatin1(layout.section)))};
+            return Error{failOnLine(
+                fileName, record.line,
+                QCoreApplication::translate("TableCsv", "the file holds more rows than the %1 of "
+                                                        "the table %2")
+                    .arg(layout.dataRows)
+                    .arg(QString::fromLatin1(layout.section)))};
         if (const std::optional<ForbiddenAt> bad = findForbidden(record))
-            return Error{failOnLine(fileName, bad->line,
-                                    QStringLiteral("row %1, column \"%2\" holds %3, which no "
-                                                   "table cell can hold")
-                                        .arg(row)
-                                        .arg(header.fields[bad->field], bad->name))};
+            return Error{failOnLine(
+                fileName, bad->line,
+                QCoreApplication::translate("TableCsv", "row %1, column \"%2\" holds %3, which no "
+                                                        "table cell can hold")
+                    .arg(row)
+                    .arg(header.fields[bad->field], bad->name))};
         for (qsizetype at = 0; at < source.size(); ++at) {
             const int column = int(at) + 1;
             if (source[at] >= 0)
@@ -305,9 +322,10 @@ Result<TableCsvImport> readTableCsvFile(const QString &path, const TableLayout &
     const QString name = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        return Error{fail(name, QStringLiteral("not a file"))};
+        return Error{fail(name, QCoreApplication::translate("TableCsv", "not a file"))};
     if (info.size() > kMaxCsvBytes)
-        return Error{fail(name, QStringLiteral("the file is larger than %1 MB; it is not a table")
+        return Error{fail(name, QCoreApplication::translate(
+                                    "TableCsv", "the file is larger than %1 MB; it is not a table")
                                     .arg(kMaxCsvBytes / (1024 * 1024)))};
     const Result<QByteArray> bytes = readWholeFile(path);
     if (!bytes)

@@ -8,6 +8,7 @@
 #include "image/parameter_block.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -150,7 +151,7 @@ struct RowPlace
 
     QString text() const
     {
-        return QStringLiteral("%1: section %2, row %3")
+        return QCoreApplication::translate("CanopenTables", "%1: section %2, row %3")
             .arg(document, QLatin1String(section))
             .arg(row);
     }
@@ -195,13 +196,15 @@ public:
             return Status::success();
         const char *text = m_values[size_t(rule.attribute)];
         if (!text)
-            return Error{QStringLiteral("%1: the attribute %2 is missing")
-                             .arg(m_place.text(), QLatin1String(rule.name())),
-                         m_place.at(rule.name())};
+            return Error{
+                QCoreApplication::translate("CanopenTables", "%1: the attribute %2 is missing")
+                    .arg(m_place.text(), QLatin1String(rule.name())),
+                m_place.at(rule.name())};
         const std::optional<long long> value = tryParseCellNumber(QByteArrayView(text));
         if (!value)
             return Error{
-                QStringLiteral("%1: the attribute %2 holds \"%3\", which is not a number%4")
+                QCoreApplication::translate(
+                    "CanopenTables", "%1: the attribute %2 holds \"%3\", which is not a number%4")
                     .arg(m_place.text(), QLatin1String(rule.name()), QString::fromUtf8(text),
                          blankInNumberNote(QString::fromUtf8(text))),
                 m_place.at(rule.name())};
@@ -307,9 +310,10 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
         const char *sectionName = tableLayout.section;
         const pugi::xml_node section = root.child(sectionName);
         if (!section)
-            return Error{QStringLiteral("%1: the section %2 is missing")
-                             .arg(documentName, QLatin1String(sectionName)),
-                         ErrorPlace{file, half}};
+            return Error{
+                QCoreApplication::translate("CanopenTables", "%1: the section %2 is missing")
+                    .arg(documentName, QLatin1String(sectionName)),
+                ErrorPlace{file, half}};
 
         // Every child node of the section is one row, in document order, and the table of
         // the editor is the limit, as for every other reader of the document.
@@ -361,8 +365,10 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
 Result<quint32> CanopenTables::Store_CANopen_Tables(QByteArray &image, quint32 position) const
 {
     if (quint64(position) + kCanopenAreaSize > quint64(image.size()))
-        return Error{QStringLiteral("The CANopen tables do not fit into the table image at 0x%1")
-                         .arg(position, 0, 16)};
+        return Error{
+            QCoreApplication::translate(
+                "CanopenTables", "The CANopen tables do not fit into the table image at 0x%1")
+                .arg(position, 0, 16)};
     quint32 at = position;
     for (const QByteArray &records : m_tables) {
         std::copy(records.cbegin(), records.cend(), image.begin() + at);

@@ -4,6 +4,7 @@
 #include "common/xml_file.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -185,12 +186,14 @@ Result<DeviceImages> ImageCompiler::readImagePair(const QString &binFolder)
 {
     const QString recordPath = imagePath(binFolder, pairRecordName());
     const auto refused = [&recordPath](const QString &why) {
-        return Error{QStringLiteral("The device images in %1 do not belong together (%2); "
-                                    "compile the configuration again")
+        return Error{QCoreApplication::translate(
+                         "ImageCompiler", "The device images in %1 do not belong together (%2); "
+                                          "compile the configuration again")
                          .arg(QDir::toNativeSeparators(QFileInfo(recordPath).absolutePath()), why)};
     };
     if (!QFileInfo::exists(recordPath) && !isSymbolicLinkEntry(recordPath))
-        return refused(QStringLiteral("%1 is missing").arg(pairRecordName()));
+        return refused(
+            QCoreApplication::translate("ImageCompiler", "%1 is missing").arg(pairRecordName()));
     const Result<QByteArray> record = readRegularFile(recordPath, 1024);
     if (!record)
         return record.error();
@@ -208,14 +211,16 @@ Result<DeviceImages> ImageCompiler::readImagePair(const QString &binFolder)
             if (line.size() == 64 + 2 + name.size() && line.endsWith("  " + name.toLatin1()))
                 recorded = line.first(64);
         if (recorded.isEmpty())
-            return refused(QStringLiteral("%1 does not list %2").arg(pairRecordName(), name));
+            return refused(QCoreApplication::translate("ImageCompiler", "%1 does not list %2")
+                               .arg(pairRecordName(), name));
         const Result<QByteArray> image =
             readRegularFile(imagePath(binFolder, name), qint64(kTableImageSize));
         if (!image)
             return image.error();
         if (sha256Hex(*image) != recorded)
-            return refused(
-                QStringLiteral("%1 is not the file that the last compile wrote").arg(name));
+            return refused(QCoreApplication::translate(
+                               "ImageCompiler", "%1 is not the file that the last compile wrote")
+                               .arg(name));
         *bytes = std::move(*image);
     }
     return images;

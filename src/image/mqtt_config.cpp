@@ -9,6 +9,7 @@
 #include "mqtt/mqtt_topic_document.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -295,9 +296,16 @@ struct RowPlace
     }
 };
 
+// "1 byte", "12 bytes".
+QString byteCount(qint64 count)
+{
+    return count == 1 ? QCoreApplication::translate("MqttConfig", "1 byte")
+                      : QCoreApplication::translate("MqttConfig", "%1 bytes").arg(count);
+}
+
 QString placeText(const RowPlace &place)
 {
-    return QStringLiteral("%1: section %2, row %3")
+    return QCoreApplication::translate("MqttConfig", "%1: section %2, row %3")
         .arg(place.document, QLatin1String(place.section))
         .arg(place.row);
 }
@@ -385,7 +393,8 @@ public:
             const QByteArrayView text(value, qsizetype(std::strlen(value)));
             if (!isAscii(text) && !isUtf8(value))
                 return Error{
-                    QStringLiteral("%1: the attribute %2 holds bytes that are not UTF-8 text")
+                    QCoreApplication::translate(
+                        "MqttConfig", "%1: the attribute %2 holds bytes that are not UTF-8 text")
                         .arg(placeText(place), QString::fromLatin1(attribute.name())),
                     place.at(QString::fromLatin1(attribute.name()))};
             if (const std::optional<TopicAttribute> known = topicAttribute(attribute.name())) {
@@ -424,17 +433,20 @@ Result<qint32> requiredQoS(const pugi::xml_node &row, const RowAttributes &attri
                            const RowPlace &place)
 {
     if (row.type() != pugi::node_element)
-        return Error{QStringLiteral("%1 is not a row element, so its attribute QoS is missing")
+        return Error{QCoreApplication::translate(
+                         "MqttConfig", "%1 is not a row element, so its attribute QoS is missing")
                          .arg(placeText(place)),
                      place.at(QStringLiteral("QoS"))};
     const QByteArrayView text = attributes.value(TopicAttribute::QoS);
     if (!text.data())
-        return Error{QStringLiteral("%1: the attribute QoS is missing").arg(placeText(place)),
+        return Error{QCoreApplication::translate("MqttConfig", "%1: the attribute QoS is missing")
+                         .arg(placeText(place)),
                      place.at(QStringLiteral("QoS"))};
     const std::optional<qint32> value = toInt32(text);
     if (!value)
         return Error{
-            QStringLiteral("%1: the attribute QoS holds \"%2\", which is not a whole number%3")
+            QCoreApplication::translate(
+                "MqttConfig", "%1: the attribute QoS holds \"%2\", which is not a whole number%3")
                 .arg(placeText(place), documentText(text.data()),
                      blankInNumberNote(documentText(text.data()))),
             place.at(QStringLiteral("QoS"))};
@@ -650,7 +662,8 @@ Status MqttConfig::loadSettings(const pugi::xml_node &root, const QString &certi
     for (const char *name : kSettingsElements)
         if (!isUtf8(root.child(name).text().get()))
             return Error{
-                QStringLiteral("%1: the element %2 holds bytes that are not UTF-8 text")
+                QCoreApplication::translate(
+                    "MqttConfig", "%1: the element %2 holds bytes that are not UTF-8 text")
                     .arg(documentName.isEmpty() ? QStringLiteral("ParGen.xml") : documentName,
                          QLatin1String(name)),
                 ErrorPlace{ProjectFile::ParGen, -1, 0, QLatin1String(name)}};
@@ -715,12 +728,14 @@ Result<QString> MqttConfig::Load_Certificate(const QString &certificatesFolder,
     // leaves for the gateway: a link, in the folder's place or the file's, could hand over
     // any file of this machine, and a pipe or a device would be read without end.
     if (isSymbolicLinkEntry(certificatesFolder))
-        return Error{QStringLiteral("%1: the Certificates folder is a symbolic link; "
-                                    "certificates are read only from a real folder")
+        return Error{QCoreApplication::translate("MqttConfig",
+                                                 "%1: the Certificates folder is a symbolic link; "
+                                                 "certificates are read only from a real folder")
                          .arg(QDir::toNativeSeparators(certificatesFolder))};
     if (isSymbolicLinkEntry(path))
-        return Error{QStringLiteral("%1: the certificate is a symbolic link; only a file copied "
-                                    "into the Certificates folder is read")
+        return Error{QCoreApplication::translate(
+                         "MqttConfig", "%1: the certificate is a symbolic link; only a file copied "
+                                       "into the Certificates folder is read")
                          .arg(QDir::toNativeSeparators(path))};
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
@@ -730,11 +745,11 @@ Result<QString> MqttConfig::Load_Certificate(const QString &certificatesFolder,
     // that report less than they hold.
     const qint64 largest = ReadLimit::kCertificate;
     if (info.isFile() && info.size() > largest)
-        return Error{QStringLiteral("%1: the file is %2 bytes, %3 more than the %4 bytes a "
-                                    "certificate could ever take in the table area")
+        return Error{QCoreApplication::translate(
+                         "MqttConfig", "%1: the file is %2 bytes, %3 more than the %4 bytes a "
+                                       "certificate could ever take in the table area")
                          .arg(QDir::toNativeSeparators(path), QString::number(info.size()),
-                              countText(info.size() - largest, "byte", "bytes"),
-                              QString::number(largest))};
+                              byteCount(info.size() - largest), QString::number(largest))};
     const Result<QByteArray> data = readRegularFile(path, largest, LinkPolicy::Refuse);
     if (!data)
         return data.error();
@@ -774,8 +789,10 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
 
         const pugi::xml_node publish = root.child("MQTT_Publish");
         if (!publish)
-            return Error{QStringLiteral("%1: the section MQTT_Publish is missing").arg(document),
-                         ErrorPlace{ProjectFile::MqttSetTopic, 0}};
+            return Error{
+                QCoreApplication::translate("MqttConfig", "%1: the section MQTT_Publish is missing")
+                    .arg(document),
+                ErrorPlace{ProjectFile::MqttSetTopic, 0}};
         // The tables of the topic editor are the limit, as for every other reader.
         if (Status rows =
                 checkRowCount(publish, MqttTopicDocument::publishLayout(), topicDocument.path);
@@ -785,7 +802,9 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
             return read;
         const pugi::xml_node subscribe = root.child("MQTT_Subscribe");
         if (!subscribe)
-            return Error{QStringLiteral("%1: the section MQTT_Subscribe is missing").arg(document),
+            return Error{QCoreApplication::translate("MqttConfig",
+                                                     "%1: the section MQTT_Subscribe is missing")
+                             .arg(document),
                          ErrorPlace{ProjectFile::MqttSetTopic, 1}};
         if (Status rows =
                 checkRowCount(subscribe, MqttTopicDocument::subscribeLayout(), topicDocument.path);
@@ -949,31 +968,35 @@ Result<quint32> MqttConfig::Store_MQTT_Config(QByteArray &tableImage, quint32 po
                                               quint32 baseAddress) const
 {
     if (!m_laidOut)
-        return Error{QStringLiteral("The MQTT configuration was stored before the topics were "
-                                    "read and laid out; nothing was written")};
+        return Error{QCoreApplication::translate(
+            "MqttConfig", "The MQTT configuration was stored before the topics were "
+                          "read and laid out; nothing was written")};
     const qint64 end = qint64(baseAddress) + m_size;
     if (end > qint64(kTableAreaEnd))
-        return Error{QStringLiteral("The MQTT configuration is too large: its %1 bytes (texts, "
-                                    "certificates and topic lists) from device address %2 "
-                                    "would reach device address %3, %4 past the end of "
-                                    "the table area at 0xFFFFF")
+        return Error{QCoreApplication::translate(
+                         "MqttConfig", "The MQTT configuration is too large: its %1 bytes (texts, "
+                                       "certificates and topic lists) from device address %2 "
+                                       "would reach device address %3, %4 past the end of "
+                                       "the table area at 0xFFFFF")
                          .arg(QString::number(m_size), hex(baseAddress), hex(quint64(end - 1)),
-                              countText(end - qint64(kTableAreaEnd), "byte", "bytes"))};
+                              byteCount(end - qint64(kTableAreaEnd)))};
     const qint64 imageEnd = qint64(position) + m_size;
     if (imageEnd > tableImage.size())
-        return Error{QStringLiteral("The MQTT configuration is too large: its %1 bytes from "
-                                    "image offset %2 need %3 more than the table image "
-                                    "of %4 bytes holds")
-                         .arg(QString::number(m_size), hex(position),
-                              countText(imageEnd - tableImage.size(), "byte", "bytes"),
-                              QString::number(tableImage.size()))};
+        return Error{
+            QCoreApplication::translate("MqttConfig",
+                                        "The MQTT configuration is too large: its %1 bytes from "
+                                        "image offset %2 need %3 more than the table image "
+                                        "of %4 bytes holds")
+                .arg(QString::number(m_size), hex(position),
+                     byteCount(imageEnd - tableImage.size()), QString::number(tableImage.size()))};
 
     char *const out = tableImage.data() + position;
     if (!writeInto(out, baseAddress)) {
         // A layout that disagrees with the writer leaves no half configuration behind.
         std::memset(out, 0, size_t(m_size));
-        return Error{QStringLiteral("The MQTT configuration could not be laid out consistently; "
-                                    "nothing was written")};
+        return Error{QCoreApplication::translate(
+            "MqttConfig", "The MQTT configuration could not be laid out consistently; "
+                          "nothing was written")};
     }
     return quint32(imageEnd);
 }

@@ -5,6 +5,7 @@
 #include "common/xml_file.h"
 
 // Qt
+#include <QCoreApplication>
 
 // standard
 #include <optional>
@@ -112,13 +113,15 @@ Status checkFits(const SettingsReader &settings, const char *element, const Imag
     const QString value = settings.textOrEmpty(element);
     if (value.size() <= qsizetype(field.size))
         return Status::success();
-    return Error{QStringLiteral("%1: %2 \"%3\" is too long: %4 characters, %5 more than the %6 "
-                                "the device holds")
-                     .arg(documentName, QLatin1String(element), value)
-                     .arg(value.size())
-                     .arg(value.size() - qsizetype(field.size))
-                     .arg(field.size),
-                 ErrorPlace{ProjectFile::ParGen, -1, 0, QLatin1String(element)}};
+    return Error{
+        QCoreApplication::translate("ParameterBlock",
+                                    "%1: %2 \"%3\" is too long: %4 characters, %5 more than the %6 "
+                                    "the device holds")
+            .arg(documentName, QLatin1String(element), value)
+            .arg(value.size())
+            .arg(value.size() - qsizetype(field.size))
+            .arg(field.size),
+        ErrorPlace{ProjectFile::ParGen, -1, 0, QLatin1String(element)}};
 }
 
 // Reads the settings into block, in this order: the Wi-Fi mode steers which Wi-Fi fields
@@ -223,9 +226,10 @@ Status ParameterBlock::loadSettings(const pugi::xml_node &root, const QString &d
     if (Status status = readSettings(settings, block, documentName); !status)
         return status;
     if (!settings.undecodableElement().isEmpty())
-        return Error{QStringLiteral("%1: the text of %2 is not UTF-8")
-                         .arg(documentName, settings.undecodableElement()),
-                     ErrorPlace{ProjectFile::ParGen, -1, 0, settings.undecodableElement()}};
+        return Error{
+            QCoreApplication::translate("ParameterBlock", "%1: the text of %2 is not UTF-8")
+                .arg(documentName, settings.undecodableElement()),
+            ErrorPlace{ProjectFile::ParGen, -1, 0, settings.undecodableElement()}};
     m_block = block;
     return Status::success();
 }
@@ -252,8 +256,10 @@ void ParameterBlock::setMqttAddress(quint32 address)
 Result<quint32> ParameterBlock::Store_Parameter_Block(QByteArray &image, quint32 position)
 {
     if (quint64(position) + BL::kSize > quint64(image.size()))
-        return Error{QStringLiteral("The parameter block does not fit into its image at 0x%1")
-                         .arg(position, 0, 16)};
+        return Error{
+            QCoreApplication::translate("ParameterBlock",
+                                        "The parameter block does not fit into its image at 0x%1")
+                .arg(position, 0, 16)};
     storeNumber(m_block, BL::Checksum, checksumOf(m_block));
     std::copy(m_block.cbegin(), m_block.cend(), image.begin() + position);
     return position + BL::kSize;

@@ -1,13 +1,12 @@
 #include "common/ui/discard_question.h"
 #include "common/ui/ui_language.h"
+#include "support/ts_file.h"
 
 // Qt
 #include <QCoreApplication>
-#include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringList>
-#include <QXmlStreamReader>
 
 // standard
 #include <gtest/gtest.h>
@@ -16,46 +15,6 @@
 // the program, installed with the language German.
 
 namespace {
-
-struct TsMessage
-{
-    QString context;
-    QString source;
-    QString translation;
-    bool finished = true;
-};
-
-// The messages of a .ts file, as Qt Linguist writes them.
-std::vector<TsMessage> readTs(const QString &path)
-{
-    std::vector<TsMessage> messages;
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    QXmlStreamReader xml(&file);
-    QString context;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("name")) {
-            context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("message")) {
-            TsMessage message{context, {}, {}, true};
-            while (xml.readNextStartElement()) {
-                if (xml.name() == QLatin1String("source")) {
-                    message.source = xml.readElementText();
-                } else if (xml.name() == QLatin1String("translation")) {
-                    message.finished = xml.attributes().value(QLatin1String("type")).isEmpty();
-                    message.translation = xml.readElementText();
-                } else {
-                    xml.skipCurrentElement();
-                }
-            }
-            messages.push_back(message);
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    return messages;
-}
 
 QStringList markers(const QString &text)
 {
@@ -91,22 +50,34 @@ TEST(UiLanguage, GermanSwitchesTheTextsOfTheCode)
 // blanks at its ends (the code joins those texts), and is what the program shows.
 TEST(UiLanguage, EveryGermanMessageIsTranslatedAndBuiltIn)
 {
-    const std::vector<TsMessage> messages = readTs(QStringLiteral(DIZ_LANGUAGE_DIR "/German.ts"));
-    ASSERT_GT(messages.size(), 40u);
+    const TsFile ts = readTsFile(QStringLiteral(DIZ_LANGUAGE_DIR "/German.ts"));
+    ASSERT_TRUE(ts.error.isEmpty()) << ts.error.toStdString();
+    ASSERT_GT(ts.messages.size(), 40u);
     const auto english = qScopeGuard([] { UiLanguage::apply(QStringLiteral("English")); });
     ASSERT_TRUE(UiLanguage::apply(QStringLiteral("German")));
-    for (const TsMessage &m : messages) {
+    for (const TsMessage &m : ts.messages) {
         const std::string name = (m.context + QStringLiteral(": ") + m.source).toStdString();
-        EXPECT_TRUE(m.finished && !m.translation.isEmpty()) << name;
-        EXPECT_EQ(markers(m.translation), markers(m.source)) << name;
-        for (const QChar end : {QLatin1Char('\n'), QLatin1Char(' ')}) {
-            EXPECT_EQ(m.translation.startsWith(end), m.source.startsWith(end)) << name;
-            EXPECT_EQ(m.translation.endsWith(end), m.source.endsWith(end)) << name;
+        EXPECT_TRUE(m.translated()) << name;
+        const QByteArray context = m.context.toUtf8();
+        const QByteArray source = m.source.toUtf8();
+        const QByteArray comment = m.comment.toUtf8();
+        // A plural text has its forms for one and for many; %n stands for the number.
+        const int forms = int(m.translations.size());
+        for (int form = 0; form < forms; ++form) {
+            const QString &translation = m.translations.at(form);
+            EXPECT_EQ(markers(translation), markers(m.source)) << name;
+            for (const QChar end : {QLatin1Char('\n'), QLatin1Char(' ')}) {
+                EXPECT_EQ(translation.startsWith(end), m.source.startsWith(end)) << name;
+                EXPECT_EQ(translation.endsWith(end), m.source.endsWith(end)) << name;
+            }
+            const int n = m.numerus ? form + 1 : -1;
+            EXPECT_EQ(
+                QCoreApplication::translate(context.constData(), source.constData(),
+                                            comment.isEmpty() ? nullptr : comment.constData(), n),
+                m.numerus ? QString(translation).replace(QStringLiteral("%n"), QString::number(n))
+                          : translation)
+                << name;
         }
-        EXPECT_EQ(QCoreApplication::translate(m.context.toUtf8().constData(),
-                                              m.source.toUtf8().constData()),
-                  m.translation)
-            << name;
     }
 }
 

@@ -94,8 +94,8 @@ QString DataArrayMapView::byteText(int byte) const
     QStringList rows;
     for (const DataUse &use : uses.first(std::min<size_t>(uses.size(), kListed)))
         rows.append(tr("%1 row %2 (%3)")
-                        .arg(QLatin1String(dataTableInfo(use.table).name), QString::number(use.row),
-                             dataAccessName(use.access)));
+                        .arg(dataTableTitle(use.table), QString::number(use.row),
+                             dataAccessTitle(use.access)));
     if (const qsizetype more = qsizetype(uses.size()) - kListed; more > 0)
         rows.append(more == 1 ? tr("\u2026 and 1 more row")
                               : tr("\u2026 and %1 more rows").arg(QString::number(more)));

@@ -187,8 +187,8 @@ void ProjectCheckWindow::buildMapTab()
         palette.setColor(QPalette::Window, DataArrayMapView::tableColour(info.table));
         swatch->setPalette(palette);
         legend->addWidget(swatch, at / 4, (at % 4) * 2);
-        legend->addWidget(new QLabel(QStringLiteral("%1 (%2)").arg(QLatin1String(info.name),
-                                                                   dataAccessName(info.access)),
+        legend->addWidget(new QLabel(QStringLiteral("%1 (%2)").arg(dataTableTitle(info.table),
+                                                                   dataAccessTitle(info.access)),
                                      page),
                           at / 4, (at % 4) * 2 + 1);
         ++at;
