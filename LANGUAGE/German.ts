@@ -870,6 +870,41 @@
     </message>
 </context>
 <context>
+    <name>EdsWriter</name>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1: the section %2 is missing</source>
+        <translation>%1: Der Abschnitt %2 fehlt</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3 has no attribute %4</source>
+        <translation>%1: Zeile %2 von %3 hat kein Attribut %4</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3: the dimension %4 is not from 1 to 8</source>
+        <translation>%1: Zeile %2 von %3: Die Größe %4 liegt nicht zwischen 1 und 8</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3: %4 &quot;%5&quot; is not a number from 0 to %6</source>
+        <translation>%1: Zeile %2 von %3: %4 „%5“ ist keine Zahl von 0 bis %6</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3: NByte &quot;%4&quot; is not a number%5</source>
+        <translation>%1: Zeile %2 von %3: NByte „%4“ ist keine Zahl%5</translation>
+    </message>
+    <message>
+        <source>%1: the object 0x%2 sub-index 0x%3 is given with %4 and with %5; a sub-index has one size</source>
+        <translation>%1: Objekt 0x%2 Subindex 0x%3 ist mit %4 und mit %5 angegeben; ein Subindex hat nur eine Größe</translation>
+    </message>
+</context>
+<context>
     <name>FindingsModel</name>
     <message>
         <source>Error</source>
