@@ -1450,6 +1450,45 @@ Rückgängig nimmt den Import zurück.</translation>
     </message>
 </context>
 <context>
+    <name>TableDocument</name>
+    <message>
+        <source>row %1 of %2 is not an element</source>
+        <translation>Zeile %1 von %2 ist kein Element</translation>
+    </message>
+    <message>
+        <source>row %1 of %2: the attribute %3 is not UTF-8 text</source>
+        <translation>Zeile %1 von %2: Das Attribut %3 ist kein UTF-8-Text</translation>
+    </message>
+    <message>
+        <source>row %1 of %2 lacks the required attribute %3</source>
+        <translation>Zeile %1 von %2 fehlt das erforderliche Attribut %3</translation>
+    </message>
+    <message>
+        <source>%1 holds more than %2 rows</source>
+        <translation>%1 enthält mehr als %2 Zeilen</translation>
+    </message>
+    <message>
+        <source>%1: line %2: %3</source>
+        <translation>%1: Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>the section %1 is missing</source>
+        <translation>der Abschnitt %1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3 holds data but has an empty %4, which ends the table: the row would be lost</source>
+        <translation>%1: Zeile %2 von %3 enthält Daten, hat aber ein leeres Attribut %4, das die Tabelle beendet: Die Zeile ginge verloren</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3 holds data, but row %4 has an empty %5, which ends the table: the row would be lost</source>
+        <translation>%1: Zeile %2 von %3 enthält Daten, aber Zeile %4 hat ein leeres Attribut %5, das die Tabelle beendet: Die Zeile ginge verloren</translation>
+    </message>
+    <message>
+        <source>; nothing is saved</source>
+        <translation>; es wird nichts gespeichert</translation>
+    </message>
+</context>
+<context>
     <name>TFBoot</name>
     <message>
         <source>Looking for the device…</source>
