@@ -870,6 +870,41 @@
     </message>
 </context>
 <context>
+    <name>EdsWriter</name>
+    <message>
+        <source>1 byte</source>
+        <translation>1 Byte</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 Bytes</translation>
+    </message>
+    <message>
+        <source>%1: the section %2 is missing</source>
+        <translation>%1: Der Abschnitt %2 fehlt</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3 has no attribute %4</source>
+        <translation>%1: Zeile %2 von %3 hat kein Attribut %4</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3: the dimension %4 is not from 1 to 8</source>
+        <translation>%1: Zeile %2 von %3: Die Größe %4 liegt nicht zwischen 1 und 8</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3: %4 &quot;%5&quot; is not a number from 0 to %6</source>
+        <translation>%1: Zeile %2 von %3: %4 „%5“ ist keine Zahl von 0 bis %6</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3: NByte &quot;%4&quot; is not a number%5</source>
+        <translation>%1: Zeile %2 von %3: NByte „%4“ ist keine Zahl%5</translation>
+    </message>
+    <message>
+        <source>%1: the object 0x%2 sub-index 0x%3 is given with %4 and with %5; a sub-index has one size</source>
+        <translation>%1: Objekt 0x%2 Subindex 0x%3 ist mit %4 und mit %5 angegeben; ein Subindex hat nur eine Größe</translation>
+    </message>
+</context>
+<context>
     <name>FindingsModel</name>
     <message>
         <source>Error</source>
@@ -1412,6 +1447,45 @@ Rückgängig nimmt den Import zurück.</translation>
     <message>
         <source>the file is larger than %1 MB; it is not a table</source>
         <translation>die Datei ist größer als %1 MB; sie ist keine Tabelle</translation>
+    </message>
+</context>
+<context>
+    <name>TableDocument</name>
+    <message>
+        <source>row %1 of %2 is not an element</source>
+        <translation>Zeile %1 von %2 ist kein Element</translation>
+    </message>
+    <message>
+        <source>row %1 of %2: the attribute %3 is not UTF-8 text</source>
+        <translation>Zeile %1 von %2: Das Attribut %3 ist kein UTF-8-Text</translation>
+    </message>
+    <message>
+        <source>row %1 of %2 lacks the required attribute %3</source>
+        <translation>Zeile %1 von %2 fehlt das erforderliche Attribut %3</translation>
+    </message>
+    <message>
+        <source>%1 holds more than %2 rows</source>
+        <translation>%1 enthält mehr als %2 Zeilen</translation>
+    </message>
+    <message>
+        <source>%1: line %2: %3</source>
+        <translation>%1: Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>the section %1 is missing</source>
+        <translation>der Abschnitt %1 fehlt</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3 holds data but has an empty %4, which ends the table: the row would be lost</source>
+        <translation>%1: Zeile %2 von %3 enthält Daten, hat aber ein leeres Attribut %4, das die Tabelle beendet: Die Zeile ginge verloren</translation>
+    </message>
+    <message>
+        <source>%1: row %2 of %3 holds data, but row %4 has an empty %5, which ends the table: the row would be lost</source>
+        <translation>%1: Zeile %2 von %3 enthält Daten, aber Zeile %4 hat ein leeres Attribut %5, das die Tabelle beendet: Die Zeile ginge verloren</translation>
+    </message>
+    <message>
+        <source>; nothing is saved</source>
+        <translation>; es wird nichts gespeichert</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "common/xml_file.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -63,11 +64,18 @@ ErrorPlace placeIn(const char *section, int row = 0, const char *attribute = "")
                       QLatin1String(attribute)};
 }
 
+// "1 byte", "4 bytes".
+QString byteCount(long long count)
+{
+    return count == 1 ? QCoreApplication::translate("EdsWriter", "1 byte")
+                      : QCoreApplication::translate("EdsWriter", "%1 bytes").arg(count);
+}
+
 Result<pugi::xml_node> section(const pugi::xml_node &root, const char *name, const QString &path)
 {
     const pugi::xml_node node = root.child(name);
     if (!node)
-        return Error{QStringLiteral("%1: the section %2 is missing")
+        return Error{QCoreApplication::translate("EdsWriter", "%1: the section %2 is missing")
                          .arg(nativePath(path), QString::fromLatin1(name)),
                      placeIn(name)};
     return node;
@@ -79,11 +87,12 @@ Result<const char *> attributeBytes(const pugi::xml_node &row, int rowNumber, co
 {
     const pugi::xml_attribute value = row.attribute(name);
     if (!value)
-        return Error{QStringLiteral("%1: row %2 of %3 has no attribute %4")
-                         .arg(nativePath(path))
-                         .arg(rowNumber)
-                         .arg(QString::fromLatin1(section), QString::fromLatin1(name)),
-                     placeIn(section, rowNumber, name)};
+        return Error{
+            QCoreApplication::translate("EdsWriter", "%1: row %2 of %3 has no attribute %4")
+                .arg(nativePath(path))
+                .arg(rowNumber)
+                .arg(QString::fromLatin1(section), QString::fromLatin1(name)),
+            placeIn(section, rowNumber, name)};
     return value.value();
 }
 
@@ -135,8 +144,9 @@ Result<QList<EdsPdo>> readPdos(const pugi::xml_node &root, const TableLayout &la
             pdo.cobId = quint32(*cob);
         if (const std::optional<long long> size = tryParseCellNumber(*dimension)) {
             if (*size < 1 || *size > 8)
-                return Error{QStringLiteral("%1: row %2 of %3: the dimension %4 is not from 1 "
-                                            "to 8")
+                return Error{QCoreApplication::translate(
+                                 "EdsWriter", "%1: row %2 of %3: the dimension %4 is not from 1 "
+                                              "to 8")
                                  .arg(nativePath(path))
                                  .arg(rowNumber)
                                  .arg(QString::fromLatin1(name), dimension->trimmed()),
@@ -156,7 +166,8 @@ Result<long long> numberAttribute(const pugi::xml_node &row, int rowNumber, cons
         return text.error();
     const std::optional<long long> value = tryParseCellNumber(QByteArrayView(*text));
     if (!value || *value < 0 || *value > highest)
-        return Error{QStringLiteral("%1: row %2 of %3: %4 \"%5\" is not a number from 0 to %6")
+        return Error{QCoreApplication::translate(
+                         "EdsWriter", "%1: row %2 of %3: %4 \"%5\" is not a number from 0 to %6")
                              .arg(nativePath(path))
                              .arg(rowNumber)
                              .arg(QString::fromLatin1(section), QString::fromLatin1(name),
@@ -226,7 +237,8 @@ Status addSdoRows(const pugi::xml_node &root, const TableLayout &layout, bool re
             return sizeText.error();
         const std::optional<long long> size = tryParseCellNumber(QByteArrayView(*sizeText));
         if (!size)
-            return Error{QStringLiteral("%1: row %2 of %3: NByte \"%4\" is not a number%5")
+            return Error{QCoreApplication::translate(
+                             "EdsWriter", "%1: row %2 of %3: NByte \"%4\" is not a number%5")
                              .arg(nativePath(path))
                              .arg(rowNumber)
                              .arg(QString::fromLatin1(name), QString::fromUtf8(*sizeText),
@@ -240,11 +252,11 @@ Status addSdoRows(const pugi::xml_node &root, const TableLayout &layout, bool re
             continue;
         }
         if (entry->quantity != *size)
-            return Error{QStringLiteral("%1: the object 0x%2 sub-index 0x%3 is given with %4 "
-                                        "and with %5; a sub-index has one size")
+            return Error{QCoreApplication::translate(
+                             "EdsWriter", "%1: the object 0x%2 sub-index 0x%3 is given with %4 "
+                                          "and with %5; a sub-index has one size")
                              .arg(nativePath(path), hex(*index, 4), hex(*sub, 2),
-                                  countText(entry->quantity, "byte", "bytes"),
-                                  countText(*size, "byte", "bytes")),
+                                  byteCount(entry->quantity), byteCount(*size)),
                          placeIn(name, rowNumber, "NByte")};
         entry->readOnly = entry->readOnly && readOnly;
     }

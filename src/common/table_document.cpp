@@ -4,6 +4,7 @@
 #include "common/xml_file.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -28,9 +29,10 @@ std::optional<Fault> readRow(const pugi::xml_node &node, int row, const TableLay
                              GridTable &table)
 {
     if (node.type() != pugi::node_element)
-        return Fault{
-            node.offset_debug(),
-            QStringLiteral("row %1 of %2 is not an element").arg(row).arg(sectionName(layout))};
+        return Fault{node.offset_debug(),
+                     QCoreApplication::translate("TableDocument", "row %1 of %2 is not an element")
+                         .arg(row)
+                         .arg(sectionName(layout))};
     int column = 1;
     // Attributes usually come in column order; the hint makes each lookup start after the
     // previous find instead of at the first attribute.
@@ -42,7 +44,8 @@ std::optional<Fault> readRow(const pugi::xml_node &node, int row, const TableLay
             if (!text)
                 return Fault{
                     node.offset_debug(),
-                    QStringLiteral("row %1 of %2: the attribute %3 is not UTF-8 text")
+                    QCoreApplication::translate("TableDocument",
+                                                "row %1 of %2: the attribute %3 is not UTF-8 text")
                         .arg(row)
                         .arg(sectionName(layout), QString::fromLatin1(tableColumn.attribute))};
             table.setCell(row, column, *text);
@@ -51,7 +54,8 @@ std::optional<Fault> readRow(const pugi::xml_node &node, int row, const TableLay
             case WhenMissing::Fails:
                 return Fault{
                     node.offset_debug(),
-                    QStringLiteral("row %1 of %2 lacks the required attribute %3")
+                    QCoreApplication::translate("TableDocument",
+                                                "row %1 of %2 lacks the required attribute %3")
                         .arg(row)
                         .arg(sectionName(layout), QString::fromLatin1(tableColumn.attribute))};
             case WhenMissing::Empty:
@@ -79,9 +83,10 @@ pugi::xml_node firstRowBeyond(const pugi::xml_node &section, const TableLayout &
 
 Fault tooManyRows(const pugi::xml_node &beyond, const TableLayout &layout)
 {
-    return Fault{
-        beyond.offset_debug(),
-        QStringLiteral("%1 holds more than %2 rows").arg(sectionName(layout)).arg(layout.dataRows)};
+    return Fault{beyond.offset_debug(),
+                 QCoreApplication::translate("TableDocument", "%1 holds more than %2 rows")
+                     .arg(sectionName(layout))
+                     .arg(layout.dataRows)};
 }
 
 // "PATH: line N: what", the line read from the file only now that a fault needs it.
@@ -89,7 +94,7 @@ Error faultAt(const QString &path, const Fault &fault)
 {
     const Result<QByteArray> data = readWholeFile(path);
     const int line = data ? lineOfOffset(*data, qsizetype(fault.offset)) : 0;
-    return Error{QStringLiteral("%1: line %2: %3")
+    return Error{QCoreApplication::translate("TableDocument", "%1: line %2: %3")
                      .arg(QDir::toNativeSeparators(path))
                      .arg(line)
                      .arg(fault.what)};
@@ -101,7 +106,8 @@ std::optional<Fault> readSection(const pugi::xml_node &root, const TableLayout &
     const pugi::xml_node section = root.child(layout.section);
     if (!section)
         return Fault{root.offset_debug(),
-                     QStringLiteral("the section %1 is missing").arg(sectionName(layout))};
+                     QCoreApplication::translate("TableDocument", "the section %1 is missing")
+                         .arg(sectionName(layout))};
     // Rows beyond the table would be lost by the next save.
     if (const pugi::xml_node beyond = firstRowBeyond(section, layout))
         return tooManyRows(beyond, layout);
@@ -172,15 +178,21 @@ QString droppedRowText(const QString &path, const DocumentLayout &layout, const 
     const TableLayout &table = *layout.tables[size_t(dropped.table)];
     const QString key = QString::fromLatin1(table.columns[size_t(table.keyColumn - 1)].attribute);
     // The row that ends the table may itself be the one holding data.
-    const QString end =
-        dropped.row == dropped.blankRow
-            ? QStringLiteral(" but has an empty %1").arg(key)
-            : QStringLiteral(", but row %1 has an empty %2").arg(dropped.blankRow).arg(key);
-    return QStringLiteral("%1: row %2 of %3 holds data%4, which ends the table: the row would be "
-                          "lost")
+    if (dropped.row == dropped.blankRow)
+        return QCoreApplication::translate("TableDocument",
+                                           "%1: row %2 of %3 holds data but has an empty %4, "
+                                           "which ends the table: the row would be lost")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(dropped.row)
+            .arg(sectionName(table), key);
+    return QCoreApplication::translate("TableDocument",
+                                       "%1: row %2 of %3 holds data, but row %4 has an empty %5, "
+                                       "which ends the table: the row would be lost")
         .arg(QDir::toNativeSeparators(path))
         .arg(dropped.row)
-        .arg(sectionName(table), end);
+        .arg(sectionName(table))
+        .arg(dropped.blankRow)
+        .arg(key);
 }
 
 Status loadTableDocument(const QString &path, const DocumentLayout &layout,
@@ -271,7 +283,8 @@ Status saveTableDocument(const QString &path, const DocumentLayout &layout,
                          const std::function<void(pugi::xml_node &root)> &writeMore)
 {
     if (const std::optional<DroppedRow> dropped = firstDroppedRow(layout, tables))
-        return Error{droppedRowText(path, layout, *dropped) + QStringLiteral("; nothing is saved")};
+        return Error{droppedRowText(path, layout, *dropped) +
+                     QCoreApplication::translate("TableDocument", "; nothing is saved")};
     pugi::xml_document doc;
     buildTableDocument(doc, layout, tables, writeMore);
     return saveXmlFile(doc, path);
