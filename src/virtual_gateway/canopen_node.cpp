@@ -372,9 +372,20 @@ void CanopenNode::scatter(GatewayArea area, const GatewayPositions &positions,
 {
     if (!m_io.write)
         return;
-    for (int k = 0; k < positions.size() && k < bytes.size(); ++k)
-        if (positions[k] >= 0 && positions[k] < kGatewayAreaSize)
-            m_io.write(area, positions[k], bytes.mid(k, 1));
+    // One write per run of consecutive positions, so that a value usually arrives whole.
+    const int count = int(std::min(positions.size(), bytes.size()));
+    for (int k = 0; k < count;) {
+        if (positions[k] < 0 || positions[k] >= kGatewayAreaSize) {
+            ++k;
+            continue;
+        }
+        int end = k + 1;
+        while (end < count && positions[end] == positions[end - 1] + 1 &&
+               positions[end] < kGatewayAreaSize)
+            ++end;
+        m_io.write(area, positions[k], bytes.mid(k, end - k));
+        k = end;
+    }
 }
 
 // ---- NMT -------------------------------------------------------------------------------------

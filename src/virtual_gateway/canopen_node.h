@@ -59,7 +59,8 @@ public:
         std::function<void(const CanFrame &)> send; // a frame onto the bus
         std::function<void(GatewayEvent)> log;      // an entry of the event log (time unset)
         std::function<QByteArray(GatewayArea, int position, int length)> read;
-        // IN from receive PDOs and SDO client uploads, OUT from SDO server downloads.
+        // IN from receive PDOs and SDO client uploads, OUT from SDO server downloads; one call
+        // per run of consecutive positions of a value.
         std::function<void(GatewayArea, int position, const QByteArray &)> write;
     };
 

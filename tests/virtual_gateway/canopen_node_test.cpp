@@ -208,6 +208,7 @@ public:
     std::array<quint8, kGatewayAreaSize> out{};
     std::vector<CanFrame> sent;
     std::vector<GatewayEvent> events;
+    std::vector<std::pair<int, int>> writes; // position and length of each write
     CanopenNode node;
 
     explicit Bench(const GatewayConfig &config)
@@ -220,6 +221,7 @@ public:
                                    reinterpret_cast<const char *>(area.data()) + position, length);
                            },
                            [this](GatewayArea a, int position, const QByteArray &bytes) {
+                               writes.emplace_back(position, int(bytes.size()));
                                auto &area = a == GatewayArea::In ? in : out;
                                for (int k = 0; k < bytes.size(); ++k)
                                    area[size_t(position + k)] = quint8(bytes[k]);
@@ -609,6 +611,8 @@ TEST_F(CanopenNodeTest, ReceivePdoIntoIn)
     bench.answer(frame(0x190, "0102"), 30);
     bench.answer(frame(0x290, "7f"), 30);
     EXPECT_EQ(bench.bytesOf(bench.in, 400, 3), QByteArray::fromHex("01027f"));
+    // a value of consecutive positions is written in one piece
+    EXPECT_EQ(bench.writes, (std::vector<std::pair<int, int>>{{400, 2}, {402, 1}}));
 
     bench.answer(frame(0x190, "aabbcc"), 40);
     bench.answer(frame(0x190, "aa"), 40);
