@@ -6,6 +6,7 @@
 // Qt
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -29,8 +30,9 @@ protected:
 
     QString projects() const { return dir.filePath(QStringLiteral("PROJECTS")); }
 
-    // Every line of the list as "WHAT | CHANGE | THIS | OTHER", children indented.
-    static QStringList shown(const QTreeWidget *tree)
+    // Every line of the list as "WHAT | CHANGE | THIS | OTHER" without its empty cells at the
+    // end, children indented; one text, so that a failure shows it readably.
+    static std::string shown(const QTreeWidget *tree)
     {
         QStringList lines;
         const std::function<void(const QTreeWidgetItem *, int)> add =
@@ -38,6 +40,8 @@ protected:
                 QStringList cells;
                 for (int column = 0; column < tree->columnCount(); ++column)
                     cells.append(item->text(column));
+                while (!cells.isEmpty() && cells.last().isEmpty())
+                    cells.removeLast();
                 lines.append(QString(depth * 2, QLatin1Char(' ')) +
                              cells.join(QStringLiteral(" | ")));
                 for (int i = 0; i < item->childCount(); ++i)
@@ -45,7 +49,7 @@ protected:
             };
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             add(tree->topLevelItem(i), 0);
-        return lines;
+        return lines.join(QLatin1Char('\n')).toStdString();
     }
 };
 
@@ -73,22 +77,25 @@ TEST_F(CompareWindowTest, EnterComparesEscapeCloses)
     QTest::keyClick(window.configurations(), Qt::Key_Return);
 
     ASSERT_TRUE(window.lastDiff().has_value()) << window.summary()->text().toStdString();
-    EXPECT_EQ(
-        shown(window.differences()),
-        (QStringList{
-            QStringLiteral("Settings (2) | | | "),
-            QStringLiteral("  NTP_Server_URL | changed | pool.ntp.org | ntp.example.com"),
-            QStringLiteral("  GSM_GPRS_PASSWORD | changed | secret, not shown | secret, not shown"),
-            QStringLiteral("PDO_CANopen.xml \u2013 Receive PDO (1) | | | "),
-            QStringLiteral("  COB-ID=0x182 | moved | row 2 | row 4"),
-            QStringLiteral("Certificates (1) | | | "),
-            QStringLiteral("  ca.pem | replaced | SHA-256 %1 | SHA-256 %2")
-                .arg(QString::fromLatin1(window.lastDiff()->certificates[0].sha256Before.left(16)),
-                     QString::fromLatin1(
-                         QCryptographicHash::hash("other", QCryptographicHash::Sha256)
-                             .toHex()
-                             .left(16))),
-        }));
+    const QString before =
+        QString::fromLatin1(window.lastDiff()->certificates.value(0).sha256Before.left(16));
+    const QString after = QString::fromLatin1(
+        QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex().left(16));
+    EXPECT_EQ(shown(window.differences()),
+              QStringList({
+                              QStringLiteral("Settings (2)"),
+                              QStringLiteral("  NTP_Server_URL | changed | pool.ntp.org | "
+                                             "ntp.example.com"),
+                              QStringLiteral("  GSM_GPRS_PASSWORD | changed | secret, not shown | "
+                                             "secret, not shown"),
+                              QStringLiteral("PDO_CANopen.xml \u2013 Receive PDO (1)"),
+                              QStringLiteral("  COB-ID=0x182 | moved | row 2 | row 4"),
+                              QStringLiteral("Certificates (1)"),
+                              QStringLiteral("  ca.pem | replaced | SHA-256 %1 | SHA-256 %2")
+                                  .arg(before, after),
+                          })
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
     EXPECT_TRUE(window.summary()->text().startsWith(QStringLiteral("Differences: 4")))
         << window.summary()->text().toStdString();
 

@@ -99,8 +99,9 @@ TEST_F(DiffCommand, ImageLinesNameRecordAndField)
     const CliRun run = runCli({QStringLiteral("diff"), a(), b()});
 
     EXPECT_EQ(run.exitCode, 1) << run.err.constData();
-    EXPECT_TRUE(run.out.contains("bin/bank2.bin SDO server write record 2, data position 1 "
-                                 "(0x8402C): 4 -> 1000\n"))
+    // A 4-byte object's first byte lies in the record's fifth data position.
+    EXPECT_TRUE(run.out.contains("bin/bank2.bin SDO server write record 2, data position 5 "
+                                 "(0x84034): 4 -> 1000\n"))
         << run.out.constData();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.constData();
 }
