@@ -81,21 +81,22 @@ TEST_F(CompareWindowTest, EnterComparesEscapeCloses)
         QString::fromLatin1(window.lastDiff()->certificates.value(0).sha256Before.left(16));
     const QString after = QString::fromLatin1(
         QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex().left(16));
-    EXPECT_EQ(shown(window.differences()),
-              QStringList({
-                              QStringLiteral("Settings (2)"),
-                              QStringLiteral("  NTP_Server_URL | changed | pool.ntp.org | "
-                                             "ntp.example.com"),
-                              QStringLiteral("  GSM_GPRS_PASSWORD | changed | secret, not shown | "
-                                             "secret, not shown"),
-                              QStringLiteral("PDO_CANopen.xml \u2013 Receive PDO (1)"),
-                              QStringLiteral("  COB-ID=0x182 | moved | row 2 | row 4"),
-                              QStringLiteral("Certificates (1)"),
-                              QStringLiteral("  ca.pem | replaced | SHA-256 %1 | SHA-256 %2")
-                                  .arg(before, after),
-                          })
-                  .join(QLatin1Char('\n'))
-                  .toStdString());
+    EXPECT_EQ(
+        shown(window.differences()),
+        QStringList(
+            {
+                QStringLiteral("Settings (2)"),
+                QStringLiteral("  NTP_Server_URL | changed | pool.ntp.org | "
+                               "ntp.example.com"),
+                QStringLiteral("  GSM_GPRS_PASSWORD | changed | secret, not shown | "
+                               "secret, not shown"),
+                QStringLiteral("PDO_CANopen.xml \u2013 Receive PDO (1)"),
+                QStringLiteral("  COB-ID=0x182 | moved | row 2 | row 4"),
+                QStringLiteral("Certificates (1)"),
+                QStringLiteral("  ca.pem | replaced | SHA-256 %1 | SHA-256 %2").arg(before, after),
+            })
+            .join(QLatin1Char('\n'))
+            .toStdString());
     EXPECT_TRUE(window.summary()->text().startsWith(QStringLiteral("Differences: 4")))
         << window.summary()->text().toStdString();
 
