@@ -137,7 +137,7 @@ int runDiffCommand(const CliCall &call)
         return CliExit::kUsage;
     }
     if (diff->images.state != ImageChanges::State::Compared)
-        call.printError(diff->images.note);
+        call.printError(QStringLiteral("the device images are not compared: ") + diff->images.note);
 
     if (call.isSet("json")) {
         if (!writeStandardOutput(diffJson(*diff))) {

@@ -269,7 +269,7 @@ ImageChanges compareImageFolders(const QString &binBefore, const QString &binAft
         for (const QString &name : {kBank1, kBank2})
             if (!QFileInfo::exists(joinPath(folder, name))) {
                 changes.state = ImageChanges::State::NotCompiled;
-                changes.note = QStringLiteral("%1 is not there; the images are not compared")
+                changes.note = QStringLiteral("%1 is not there")
                                    .arg(QDir::toNativeSeparators(joinPath(folder, name)));
                 return changes;
             }

@@ -115,7 +115,7 @@ struct ImageChanges
         Unreadable,  // a pair is there but cannot be read or was not written by one compile
     };
     State state = State::NotCompiled;
-    QString note; // NotCompiled, Unreadable: which configuration and why
+    QString note; // NotCompiled, Unreadable: which file or folder and why
     QList<ImageFieldChange> fields;
     // Texts and lists with the same content at another device address (they follow a text
     // that grew or shrank before them); counted, not listed.

@@ -43,7 +43,8 @@ TEST_F(DiffCommand, DifferentProjectsExitOneAndNeverPrintASecret)
                        "ParGen.xml: WiFi_PWD: changed (secret, not shown)\n"
                        "MQTT_Set_Topic.xml MQTT_Subscribe: row 1 moved to row 5 "
                        "(Topic=plant/hall3/line7/in/0)\n");
-    EXPECT_TRUE(run.err.contains("are not compared")) << run.err.constData();
+    EXPECT_TRUE(run.err.startsWith("dizazuredo-cli diff: the device images are not compared: "))
+        << run.err.constData();
     for (const QByteArray &secret : {QByteArray("wifi-passphrase"), QByteArray("new-wifi-secret")})
         EXPECT_FALSE(run.out.contains(secret) || run.err.contains(secret));
 
