@@ -6,6 +6,7 @@
 #include "image/parameter_block_layout.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -269,7 +270,7 @@ ImageChanges compareImageFolders(const QString &binBefore, const QString &binAft
         for (const QString &name : {kBank1, kBank2})
             if (!QFileInfo::exists(joinPath(folder, name))) {
                 changes.state = ImageChanges::State::NotCompiled;
-                changes.note = QStringLiteral("%1 is not there")
+                changes.note = QCoreApplication::translate("ProjectCompare", "%1 is not there")
                                    .arg(QDir::toNativeSeparators(joinPath(folder, name)));
                 return changes;
             }

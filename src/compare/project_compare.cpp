@@ -8,6 +8,7 @@
 #include "project/project_folder.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -156,8 +157,9 @@ TableChanges compareTable(const GridTable &a, const GridTable &b, const KeyedTab
 Result<Project> readProject(const QString &folder)
 {
     if (!isProjectFolder(folder))
-        return Error{QStringLiteral("%1 is not a configuration folder (it holds none of the "
-                                    "five documents and no bin folder)")
+        return Error{QCoreApplication::translate("ProjectCompare",
+                                                 "%1 is not a configuration folder (it holds "
+                                                 "none of the five documents and no bin folder)")
                          .arg(QDir::toNativeSeparators(folder))};
     Project project = Project::load(folder);
     for (ProjectFile file : kProjectFiles)
@@ -171,9 +173,10 @@ Result<QMap<QString, QByteArray>> certificateHashes(const QString &folder)
 {
     QMap<QString, QByteArray> hashes;
     if (isSymbolicLinkEntry(folder))
-        return Error{QStringLiteral("%1 is a link, not the configuration's own Certificates "
-                                    "folder")
-                         .arg(QDir::toNativeSeparators(folder))};
+        return Error{
+            QCoreApplication::translate(
+                "ProjectCompare", "%1 is a link, not the configuration's own Certificates folder")
+                .arg(QDir::toNativeSeparators(folder))};
     if (!QFileInfo(folder).isDir())
         return hashes;
     const QStringList names = QDir(folder).entryList(
