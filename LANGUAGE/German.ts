@@ -1384,6 +1384,21 @@ Rückgängig nimmt den Import zurück.</translation>
     </message>
 </context>
 <context>
+    <name>ProjectCompare</name>
+    <message>
+        <source>%1 is not a configuration folder (it holds none of the five documents and no bin folder)</source>
+        <translation>%1 ist kein Konfigurationsordner (er enthält keines der fünf Dokumente und keinen Ordner bin)</translation>
+    </message>
+    <message>
+        <source>%1 is a link, not the configuration&apos;s own Certificates folder</source>
+        <translation>%1 ist eine Verknüpfung, nicht der eigene Ordner Certificates der Konfiguration</translation>
+    </message>
+    <message>
+        <source>%1 is not there</source>
+        <translation>%1 ist nicht vorhanden</translation>
+    </message>
+</context>
+<context>
     <name>SecretField</name>
     <message>
         <source>Show the text while this button is pressed in</source>

@@ -20,3 +20,4 @@ CliCommand importTableCommand();
 CliCommand simulateCommand();
 CliCommand archiveCommand();
 CliCommand unarchiveCommand();
+CliCommand diffCommand();

@@ -16,11 +16,22 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     // A new command is one more row here and one function giving its row.
     const CliCommand commands[] = {
-        stringsCommand(),           checkCommand(),       mapCommand(),
-        compileCommand(),           dumpCommand(),        edsCommand(),
-        edsInfoCommand(),           updateCommand(),      testConnectionCommand(),
-        checkCertificatesCommand(), exportTableCommand(), importTableCommand(),
-        simulateCommand(),          archiveCommand(),     unarchiveCommand(),
+        stringsCommand(),
+        checkCommand(),
+        mapCommand(),
+        compileCommand(),
+        dumpCommand(),
+        edsCommand(),
+        edsInfoCommand(),
+        updateCommand(),
+        testConnectionCommand(),
+        checkCertificatesCommand(),
+        exportTableCommand(),
+        importTableCommand(),
+        simulateCommand(),
+        archiveCommand(),
+        unarchiveCommand(),
+        diffCommand(),
     };
     // the bytes as given: a name that is not UTF-8 is said as such, not as a missing file
     QList<QByteArray> args;

@@ -8,7 +8,10 @@
 #include <QFileInfo>
 
 // standard
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -104,7 +107,9 @@ bool readElement(const ParGenElement &element, const pugi::xml_node &root, D &do
     return true;
 }
 
-QString writtenValue(const ParGenElement &element, const D &document)
+} // namespace
+
+QString parGenValueText(const ParGenElement &element, const ParGenDocument &document)
 {
     switch (element.form) {
     case ParGenForm::Text:
@@ -116,14 +121,20 @@ QString writtenValue(const ParGenElement &element, const D &document)
         return document.*element.flag ? QStringLiteral("1") : QStringLiteral("0");
     case ParGenForm::Index: {
         const int position = document.*element.index;
-        return QString::number(position >= 0 && position < element.listSize ? position
-                                                                            : D::kNoSelection);
+        return QString::number(
+            position >= 0 && position < element.listSize ? position : ParGenDocument::kNoSelection);
     }
     }
     return {};
 }
 
-} // namespace
+bool isSecretParGenElement(const ParGenElement &element)
+{
+    static constexpr std::string_view kSecrets[] = {"MQTT_Password", "WiFi_PWD",
+                                                    "TLS_Client_Auth_Key_Password",
+                                                    "GSM_GPRS_PASSWORD", "GSM_GPRS_PASSWORD_2"};
+    return std::find(std::begin(kSecrets), std::end(kSecrets), element.name) != std::end(kSecrets);
+}
 
 const std::array<ParGenElement, kParGenElementCount> &parGenElements()
 {
@@ -282,7 +293,7 @@ void buildXml(const ParGenDocument &document, pugi::xml_document &xml)
     xml.append_child(pugi::node_comment).set_value("SW_VERSION = 1.001");
     for (const ParGenElement &element : parGenElements()) {
         pugi::xml_node node = root.append_child(element.name);
-        const QString value = writtenValue(element, document);
+        const QString value = parGenValueText(element, document);
         if (!value.isEmpty()) // an empty value is an empty element, <name/>
             node.text().set(toXmlUtf8(value).constData());
     }

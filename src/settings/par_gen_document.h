@@ -214,3 +214,11 @@ inline constexpr int kParGenElementCount = 118;
 
 // The 118 elements in the order they are written.
 const std::array<ParGenElement, kParGenElementCount> &parGenElements();
+
+// The text element is written with in the document: text, octet and item forms as they are,
+// flags "1" or "0", list positions as a number (-1 for no selection).
+QString parGenValueText(const ParGenElement &element, const ParGenDocument &document);
+
+// Whether element holds a password or a key password: its value is never shown outside the
+// settings dialog's own field.
+bool isSecretParGenElement(const ParGenElement &element);

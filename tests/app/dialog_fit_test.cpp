@@ -10,6 +10,7 @@
 #include "check/ui/project_check_window.h"
 #include "common/ui/fitted_text.h"
 #include "common/ui/ui_language.h"
+#include "compare/ui/compare_window.h"
 #include "mqtt/ui/mqtt_set_topic_dialog.h"
 #include "mqtt/ui/topic_template_dialog.h"
 #include "settings/ui/category_panel.h"
@@ -265,6 +266,37 @@ TEST_P(DialogFit, UpdateProjectCheckVirtualGatewayAndConnectionTest)
     auto *steps = test.findChild<QTreeWidget *>(QStringLiteral("Steps"));
     ASSERT_NE(steps, nullptr);
     EXPECT_LE(static_cast<QAbstractItemView *>(steps)->sizeHintForColumn(0), steps->columnWidth(0));
+}
+
+// The compare with another configuration, its list showing a changed setting, a secret, a row
+// of a table and a certificate; the images of one side only, which the summary says.
+TEST_P(DialogFit, CompareWindow)
+{
+    const QString projects = m_window->context().settings.projectsFolder;
+    const QString other = QDir(projects).filePath(QStringLiteral("Plant2"));
+    ASSERT_TRUE(QDir().mkpath(other + QStringLiteral("/Certificates")));
+    QFile settings(other + QStringLiteral("/ParGen.xml"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("<Par_Gen><MQTT_Server_URL>broker.example.com</MQTT_Server_URL>"
+                   "<MQTT_Password>secret</MQTT_Password></Par_Gen>");
+    settings.close();
+    QFile pdo(other + QStringLiteral("/PDO_CANopen.xml"));
+    ASSERT_TRUE(pdo.open(QIODevice::WriteOnly));
+    pdo.write("<PDO_CANopen><Receive_PDO><row COB-ID=\"0x181\" Dimension=\"2\" Address_B1=\"0\" "
+              "Address_B2=\"1\" Address_B3=\"\" Address_B4=\"\" Address_B5=\"\" "
+              "Address_B6=\"\" Address_B7=\"\" Address_B8=\"\" TimeOut=\"0\" "
+              "Mnemonic=\"speed\"/></Receive_PDO><Transmit_PDO/></PDO_CANopen>");
+    pdo.close();
+    QFile certificate(other + QStringLiteral("/Certificates/ca.pem"));
+    ASSERT_TRUE(certificate.open(QIODevice::WriteOnly));
+    certificate.write("ca");
+    certificate.close();
+
+    CompareWindow compare(m_window->context().strings, m_window.get());
+    compare.FormShow(m_window->context().settings.projectFolder, projects);
+    compare.Compare_With(other);
+    ASSERT_TRUE(compare.lastDiff().has_value()) << compare.summary()->text().toStdString();
+    expectFits(&compare, QStringLiteral("compare"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::Values("English", "German"),

@@ -9,6 +9,7 @@
 #include "common/ui/fitted_text.h"
 #include "common/ui/grid_editor_dialog.h"
 #include "common/ui/grid_view.h"
+#include "compare/ui/compare_window.h"
 #include "lang/language_file.h"
 #include "mqtt/mqtt_topic_document.h"
 #include "settings/par_gen_document.h"
@@ -19,6 +20,7 @@
 // Qt
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -350,6 +352,36 @@ TEST_F(MainWindowTest, VirtualGatewayOpensOnTheOpenConfiguration)
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 
+// "Compare with..." opens on the open configuration and offers the other ones of the workspace;
+// the comparison names the changed setting.
+TEST_F(MainWindowTest, CompareOpensOnTheOpenConfiguration)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant2")));
+    ASSERT_TRUE(writeFile(m_dir.filePath(QStringLiteral("PROJECTS/Plant2/ParGen.xml")),
+                          "<Par_Gen><CANopen_IDDev>7</CANopen_IDDev></Par_Gen>"));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+    start();
+
+    QStringList offered;
+    QStringList changed;
+    onNextDialog<CompareWindow>([&](CompareWindow &window) {
+        for (int i = 0; i < window.configurations()->count(); ++i)
+            offered.append(window.configurations()->itemText(i));
+        window.Btn_CompareClick();
+        if (window.lastDiff())
+            for (const SettingChange &setting : window.lastDiff()->settings)
+                changed.append(setting.name + QLatin1Char('=') + setting.after);
+        window.reject();
+    });
+    click("Btn_Compare");
+
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Plant2")});
+    EXPECT_TRUE(changed.contains(QStringLiteral("CANopen_IDDev=7")))
+        << changed.join(u' ').toStdString();
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
 // A hand-edited settings file must not open a folder outside PROJECTS.
 TEST_F(MainWindowTest, RememberedNameThatLeavesProjectsIsNotOpened)
 {
@@ -391,9 +423,9 @@ TEST_F(MainWindowTest, VirtualGatewayPictureIsAsLargeAsItsNeighbours)
 }
 
 const char *const kStepButtons[] = {
-    "Btn_Prm_Gen",        "Btn_MQTT_Set_Topic", "Btn_SDO_Server_CANopen", "Btn_SDO_Client_CANopen",
-    "Btn_PDO_CANopen",    "Btn_CANopen_EDS",    "Btn_CreateBin",          "Btn_Project_Check",
-    "Btn_Virtual_Gateway"};
+    "Btn_Prm_Gen",         "Btn_MQTT_Set_Topic", "Btn_SDO_Server_CANopen", "Btn_SDO_Client_CANopen",
+    "Btn_PDO_CANopen",     "Btn_CANopen_EDS",    "Btn_CreateBin",          "Btn_Project_Check",
+    "Btn_Virtual_Gateway", "Btn_Compare"};
 
 // Every step button after step 1 answers string 18 while no configuration is open;
 // Information and Options do not.

@@ -28,7 +28,7 @@ const std::vector<std::vector<std::string>> kFloors = {
     {"settings", "mqtt", "canopen"}, // the subsystems' documents and checks
     {"project"},                     // one project: its folder and its five documents
     {"image"},                       // the compiler of the two device images
-    {"archive"},                     // a configuration as one zip file, and its safe import
+    {"archive", "compare"},          // a configuration as one zip file; two of them compared
     {"check"},                       // the project check and the data-array map
     {"broker"},                      // connection test and certificate pre-flight
     {"update", "virtual_gateway"},   // the update road; the gateway's MQTT side run from images

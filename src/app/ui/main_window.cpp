@@ -27,6 +27,7 @@
 #include "common/ui/title_panel.h"
 #include "common/ui/ui_language.h"
 #include "common/workspace.h"
+#include "compare/ui/compare_window.h"
 #include "lang/language_file.h"
 #include "mqtt/ui/mqtt_set_topic_dialog.h"
 #include "mqtt/ui/topic_template_dialog.h"
@@ -205,6 +206,9 @@ void TFDizazuredoeFirmWare::createControls()
     // The virtual gateway beside it: the configuration's images run against a broker.
     m_gatewayButton =
         pictureButton("Btn_Virtual_Gateway", 400, ButtonIcons::icon(Picture::VirtualGateway));
+    // The compare beside it: the open configuration against another one.
+    m_compareButton =
+        pictureButton("Btn_Compare", 342, style()->standardIcon(QStyle::SP_FileDialogContentsView));
 
     m_begin = CommonLook::label(this, "L_Begin", kStepLabelLeft, 84, true);
     m_shape2 = new QFrame(this);
@@ -337,6 +341,7 @@ void TFDizazuredoeFirmWare::Set_Lang()
                            "the map of its data array"));
     m_gatewayButton->setToolTip(tr("Virtual Gateway: the compiled images run against "
                                    "an MQTT broker, before the hardware exists"));
+    m_compareButton->setToolTip(s[5050]);
 
     const struct
     {
@@ -396,6 +401,8 @@ void TFDizazuredoeFirmWare::Btn_Click(QAbstractButton *sender)
         return Show_Project_Check();
     if (sender == m_gatewayButton)
         return Show_Virtual_Gateway();
+    if (sender == m_compareButton)
+        return Show_Compare();
     if (sender == m_prmGen)
         return Show_ParGen();
     if (sender == m_mqttSetTopic)
@@ -484,6 +491,15 @@ void TFDizazuredoeFirmWare::Show_Project_Check()
             m_context.strings, [this](const EditorPlace &place) { Open_Editor_At(place); }, this);
     m_projectCheck->Check_Project(m_context.settings.projectFolder);
     m_projectCheck->exec();
+}
+
+void TFDizazuredoeFirmWare::Show_Compare()
+{
+    if (!m_compare)
+        m_compare = new CompareWindow(m_context.strings, this);
+    m_compare->Set_Lang();
+    m_compare->FormShow(m_context.settings.projectFolder, m_context.settings.projectsFolder);
+    m_compare->exec();
 }
 
 void TFDizazuredoeFirmWare::Show_Virtual_Gateway()

@@ -26,6 +26,7 @@ class TFSet_PDO_Access;
 class TFSet_SDO_Client_Access;
 class TFSet_SDO_Server_Access;
 class GridEditorDialog;
+class CompareWindow;
 class ProjectCheckWindow;
 class VirtualGatewayWindow;
 struct EditorPlace;
@@ -108,6 +109,8 @@ private:
     void Show_Project_Check();
     // The Virtual Gateway window of the open configuration.
     void Show_Virtual_Gateway();
+    // The "Compare with..." window of the open configuration.
+    void Show_Compare();
     void Open_Editor_At(const EditorPlace &place);
     // A table editor opened with the place's row (and cell) current on its page.
     void Show_Table_At(GridEditorDialog *dialog, const EditorPlace &place);
@@ -131,6 +134,7 @@ private:
     QToolButton *m_close = nullptr;
     QToolButton *m_check = nullptr;
     QToolButton *m_gatewayButton = nullptr;
+    QToolButton *m_compareButton = nullptr;
     StepButton *m_new = nullptr;
     StepButton *m_open = nullptr;
     StepButton *m_prmGen = nullptr;
@@ -148,6 +152,7 @@ private:
     TFParGen *m_parGen = nullptr;
     ProjectCheckWindow *m_projectCheck = nullptr;
     VirtualGatewayWindow *m_virtualGateway = nullptr;
+    CompareWindow *m_compare = nullptr;
     TFNew_Project *m_newProject = nullptr;
     TFOpenConf *m_openConf = nullptr;
     TFAbout *m_about = nullptr;
