@@ -178,8 +178,10 @@ void DevicePickerDialog::reloadLibrary()
     m_deviceList->clear();
     for (const LibraryEntry &entry : listLibrary(m_folder)) {
         m_deviceList->addItem(
-            entry.usable() ? QStringLiteral("%1 (%2)").arg(entry.deviceName, entry.fileName)
-                           : QStringLiteral("%1 – %2").arg(entry.fileName, tr("cannot be used")),
+            !entry.usable() ? QStringLiteral("%1 – %2").arg(entry.fileName, tr("cannot be used"))
+            : entry.deviceName == entry.fileName
+                ? entry.fileName
+                : QStringLiteral("%1 (%2)").arg(entry.deviceName, entry.fileName),
             entry.fileName);
         const int row = m_deviceList->count() - 1;
         m_deviceList->setItemData(row, entry.usable() ? entry.path : entry.problem,

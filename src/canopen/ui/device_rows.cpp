@@ -7,7 +7,9 @@
 // Qt
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPushButton>
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -28,11 +30,26 @@ QString DeviceRows::buttonHint()
     return tr("Pick objects of a device of the library; the rows are filled for you");
 }
 
-QPushButton *DeviceRows::makeButton(QWidget *parent) const
+QToolButton *DeviceRows::makeButton(QTabWidget *tabs) const
 {
-    auto *button = new QPushButton(parent);
+    // The bottom row is full with the row buttons, OK and Cancel; the corner beside the tabs
+    // holds the Edit menu and has room.
+    auto *corner = new QWidget(tabs);
+    auto *row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    auto *button = new QToolButton(corner);
     button->setObjectName(QStringLiteral("Btn_AddFromDevice"));
-    button->setAutoDefault(false);
+    button->setAutoRaise(true);
+    row->addWidget(button);
+    QWidget *edit = tabs->cornerWidget(Qt::TopRightCorner);
+    if (edit)
+        row->addWidget(edit);
+    tabs->setCornerWidget(corner, Qt::TopRightCorner);
+    // The tab widget hides the corner widget it gives up.
+    if (edit)
+        edit->show();
+    corner->show();
     return button;
 }
 

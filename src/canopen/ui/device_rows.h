@@ -14,8 +14,8 @@
 #include <optional>
 
 class GridTableModel;
-class QPushButton;
-class QWidget;
+class QTabWidget;
+class QToolButton;
 
 // The bytes of the IN (false) or OUT (true) area that the project's other documents use, as
 // saved; handed in by the window that owns the editors (the data-array map lives above them).
@@ -47,8 +47,8 @@ public:
     Result<std::optional<PendingFile>>
     prepareSave(const std::function<const GridTable *(LinkTable)> &grids) const;
 
-    // "Add from device…" beside the row buttons.
-    QPushButton *makeButton(QWidget *parent) const;
+    // "Add from device…" in the corner of tabs, before the table's Edit menu.
+    QToolButton *makeButton(QTabWidget *tabs) const;
     static QString buttonText();
     static QString buttonHint();
 

@@ -4,8 +4,8 @@
 
 // Qt
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -73,12 +73,12 @@ Status TFSet_PDO_Access::saveDocument(const QString &path) const
     return Status::success();
 }
 
-void TFSet_PDO_Access::addControls(QHBoxLayout *buttonRow)
+void TFSet_PDO_Access::addControls(QHBoxLayout *)
 {
-    m_addFromDevice = m_deviceRows.makeButton(this);
-    connect(m_addFromDevice, &QPushButton::clicked, this,
+    auto *tabs = findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    m_addFromDevice = m_deviceRows.makeButton(tabs);
+    connect(m_addFromDevice, &QToolButton::clicked, this,
             &TFSet_PDO_Access::Btn_AddFromDeviceClick);
-    buttonRow->insertWidget(buttonRow->count() - 1, m_addFromDevice);
 }
 
 void TFSet_PDO_Access::setLangExtras()

@@ -11,7 +11,7 @@
 // The PDO dialog (TFSet_PDO_Access): the PDOs the gateway receives and sends, PDO_CANopen.xml,
 // 30 rows on each page.
 struct AppContext;
-class QPushButton;
+class QToolButton;
 
 class TFSet_PDO_Access : public DocumentEditor<PdoDocument>
 {
@@ -33,7 +33,7 @@ public:
     // no room for them (nothing of that table is added).
     bool addPicks(const QList<DevicePick> &picks);
     const DeviceRows &deviceRows() const { return m_deviceRows; }
-    QPushButton *addFromDeviceButton() const
+    QToolButton *addFromDeviceButton() const
     {
         ensureBuilt();
         return m_addFromDevice;
@@ -50,5 +50,5 @@ private:
     const GridTable *linkGrid(LinkTable table) const;
 
     DeviceRows m_deviceRows;
-    QPushButton *m_addFromDevice = nullptr;
+    QToolButton *m_addFromDevice = nullptr;
 };

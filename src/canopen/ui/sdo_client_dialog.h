@@ -11,7 +11,7 @@
 // The SDO client dialog (TFSet_SDO_Client_Access): the SDO requests the gateway sends to
 // remote devices, reading and writing, SDO_Client_CANopen.xml, 256 rows on each page.
 struct AppContext;
-class QPushButton;
+class QToolButton;
 
 class TFSet_SDO_Client_Access : public DocumentEditor<SdoClientDocument>
 {
@@ -33,7 +33,7 @@ public:
     // no room for them (nothing of that table is added).
     bool addPicks(const QList<DevicePick> &picks);
     const DeviceRows &deviceRows() const { return m_deviceRows; }
-    QPushButton *addFromDeviceButton() const
+    QToolButton *addFromDeviceButton() const
     {
         ensureBuilt();
         return m_addFromDevice;
@@ -50,5 +50,5 @@ private:
     const GridTable *linkGrid(LinkTable table) const;
 
     DeviceRows m_deviceRows;
-    QPushButton *m_addFromDevice = nullptr;
+    QToolButton *m_addFromDevice = nullptr;
 };
