@@ -14,11 +14,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DeviceLibrary", text);
-}
-
 bool isDataSheetName(const QString &name)
 {
     return name.endsWith(QLatin1String(".eds"), Qt::CaseInsensitive) ||
@@ -37,7 +32,8 @@ QString unusableReason(const EdsDevice &device)
         return QString();
     if (!device.problems.isEmpty())
         return device.problemText(device.problems.constFirst());
-    return tr("%1: the file declares no object").arg(shownPath(device.path));
+    return QCoreApplication::translate("DeviceLibrary", "%1: the file declares no object")
+        .arg(shownPath(device.path));
 }
 
 QString nameOf(const EdsDevice &device, const QString &fileName)
@@ -90,10 +86,12 @@ std::variant<QString, LibraryAddError> addToLibrary(const QString &folder, const
 {
     const QString fileName = QFileInfo(source).fileName();
     if (!isDataSheetName(fileName))
-        return LibraryAddError{LibraryAddFailure::Unusable,
-                               tr("%1: only .eds and .dcf files can be added to the device "
-                                  "library")
-                                   .arg(shownPath(source))};
+        return LibraryAddError{
+            LibraryAddFailure::Unusable,
+            QCoreApplication::translate("DeviceLibrary",
+                                        "%1: only .eds and .dcf files can be added to the device "
+                                        "library")
+                .arg(shownPath(source))};
     // Read once: the bytes checked are the bytes copied.
     const Result<QByteArray> bytes = readRegularFile(source, ReadLimit::kDataSheet);
     if (!bytes)
@@ -107,11 +105,15 @@ std::variant<QString, LibraryAddError> addToLibrary(const QString &folder, const
         if (!replace)
             return LibraryAddError{
                 LibraryAddFailure::Exists,
-                tr("%1 is already in the device library. Replace it?").arg(fileName)};
+                QCoreApplication::translate("DeviceLibrary",
+                                            "%1 is already in the device library. Replace it?")
+                    .arg(fileName)};
         if (QFileInfo(target).isDir() && !isSymbolicLinkEntry(target))
             return LibraryAddError{
                 LibraryAddFailure::Write,
-                tr("%1: a folder stands in the place of the file").arg(shownPath(target))};
+                QCoreApplication::translate("DeviceLibrary",
+                                            "%1: a folder stands in the place of the file")
+                    .arg(shownPath(target))};
     }
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath() &&
         QFileInfo::exists(target))
@@ -127,12 +129,18 @@ Status removeFromLibrary(const QString &folder, const QString &fileName)
 {
     if (fileName.isEmpty() || fileName != QFileInfo(fileName).fileName() ||
         fileName == QLatin1String("..") || fileName == QLatin1String("."))
-        return Error{tr("%1: not a file of the device library").arg(fileName)};
+        return Error{
+            QCoreApplication::translate("DeviceLibrary", "%1: not a file of the device library")
+                .arg(fileName)};
     const QString path = joinPath(folder, fileName);
     if (!QFileInfo(path).isFile() && !isSymbolicLinkEntry(path))
-        return Error{tr("%1: the file is not in the device library").arg(shownPath(path))};
+        return Error{QCoreApplication::translate("DeviceLibrary",
+                                                 "%1: the file is not in the device library")
+                         .arg(shownPath(path))};
     if (!QFile::remove(path))
-        return Error{tr("%1: the file could not be removed").arg(shownPath(path))};
+        return Error{
+            QCoreApplication::translate("DeviceLibrary", "%1: the file could not be removed")
+                .arg(shownPath(path))};
     return Status::success();
 }
 

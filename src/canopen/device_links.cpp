@@ -14,11 +14,6 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DeviceLinks", text);
-}
-
 constexpr struct
 {
     LinkTable table;
@@ -95,11 +90,12 @@ QString hexCell(quint32 value, int digits)
 QString linkObjectText(const DeviceLink &link)
 {
     if (isPdoTable(link.table))
-        return (link.table == LinkTable::PdoReceive ? tr("%1 transmit PDO %2")
-                                                    : tr("%1 receive PDO %2"))
+        return (link.table == LinkTable::PdoReceive
+                    ? QCoreApplication::translate("DeviceLinks", "%1 transmit PDO %2")
+                    : QCoreApplication::translate("DeviceLinks", "%1 receive PDO %2"))
             .arg(link.deviceFile)
             .arg(link.pdoNumber);
-    return tr("%1 object %2:%3")
+    return QCoreApplication::translate("DeviceLinks", "%1 object %2:%3")
         .arg(link.deviceFile, hexCell(link.index, 4),
              QString::number(link.subIndex, 16).toUpper().rightJustified(2, QLatin1Char('0')));
 }
@@ -163,8 +159,10 @@ DeviceLinksFile readDeviceLinks(const QString &path)
         if (ok)
             file.links.append(link);
         else
-            file.problems.append(
-                tr("%1: link %2 cannot be read and is left out").arg(shown).arg(number));
+            file.problems.append(QCoreApplication::translate(
+                                     "DeviceLinks", "%1: link %2 cannot be read and is left out")
+                                     .arg(shown)
+                                     .arg(number));
     }
     return file;
 }
@@ -237,14 +235,20 @@ QString sdoUnpickableReason(const EdsDeviceSubObject &value, bool write)
 {
     if (value.size != 1 && value.size != 2 && value.size != 4)
         return value.size == 0
-                   ? tr("%1 has no fixed size: the table holds values of 1, 2 or 4 bytes")
+                   ? QCoreApplication::translate(
+                         "DeviceLinks",
+                         "%1 has no fixed size: the table holds values of 1, 2 or 4 bytes")
                          .arg(edsDataTypeName(value.dataType))
-                   : tr("%1 bytes: the table holds values of 1, 2 or 4 bytes").arg(value.size);
+                   : QCoreApplication::translate(
+                         "DeviceLinks", "%1 bytes: the table holds values of 1, 2 or 4 bytes")
+                         .arg(value.size);
     if (!write && !edsReadable(value.access))
-        return tr("write-only (%1): an SDO Read row cannot read it")
+        return QCoreApplication::translate("DeviceLinks",
+                                           "write-only (%1): an SDO Read row cannot read it")
             .arg(edsAccessText(value.access));
     if (write && !edsWritable(value.access))
-        return tr("read-only (%1): an SDO Write row cannot write it")
+        return QCoreApplication::translate("DeviceLinks",
+                                           "read-only (%1): an SDO Write row cannot write it")
             .arg(edsAccessText(value.access));
     return QString();
 }
@@ -252,14 +256,16 @@ QString sdoUnpickableReason(const EdsDeviceSubObject &value, bool write)
 QString pdoUnpickableReason(const EdsDevicePdo &pdo)
 {
     if (!pdo.cobId)
-        return tr("the COB-ID cannot be read");
+        return QCoreApplication::translate("DeviceLinks", "the COB-ID cannot be read");
     if (pdo.canId() > 0x7FF)
-        return tr("a 29-bit CAN-ID: the table holds 11-bit COB-IDs");
+        return QCoreApplication::translate("DeviceLinks",
+                                           "a 29-bit CAN-ID: the table holds 11-bit COB-IDs");
     const int bytes = pdo.dataBytes();
     if (bytes < 1)
-        return tr("no object is mapped");
+        return QCoreApplication::translate("DeviceLinks", "no object is mapped");
     if (bytes > 8)
-        return tr("%1 data bytes: a PDO carries at most 8").arg(bytes);
+        return QCoreApplication::translate("DeviceLinks", "%1 data bytes: a PDO carries at most 8")
+            .arg(bytes);
     return QString();
 }
 

@@ -7,6 +7,7 @@
 #include "common/workspace.h"
 
 // Qt
+#include <QCoreApplication>
 #include <QFileInfo>
 
 // standard
@@ -48,9 +49,11 @@ public:
             const QString path = joinPath(m_folder, fileName);
             Result<EdsDevice> read =
                 m_folder.isEmpty() || !QFileInfo::exists(path)
-                    ? Result<EdsDevice>(Error{QStringLiteral("The device file %1 of this row is "
-                                                             "missing from the device library.")
-                                                  .arg(fileName)})
+                    ? Result<EdsDevice>(
+                          Error{QCoreApplication::translate("ProjectCheck",
+                                                            "The device file %1 of this row is "
+                                                            "missing from the device library.")
+                                    .arg(fileName)})
                     : readEdsFile(path);
             found = m_read.emplace(fileName, std::move(read)).first;
         }
@@ -68,22 +71,26 @@ QString sdoMismatch(const DeviceLink &link, const EdsDevice &device, int &column
     const EdsDeviceSubObject *value = device.find(link.index, link.subIndex);
     column = SdoClientReadColumn::Index;
     if (!value)
-        return QStringLiteral("%1 is no longer in its device file.").arg(object);
+        return QCoreApplication::translate("ProjectCheck", "%1 is no longer in its device file.")
+            .arg(object);
     if (value->size != link.size) {
         column = SdoClientReadColumn::NByte;
-        return QStringLiteral("%1 is now %2 bytes in its device file; it was %3 when picked.")
+        return QCoreApplication::translate(
+                   "ProjectCheck", "%1 is now %2 bytes in its device file; it was %3 when picked.")
             .arg(object)
             .arg(value->size)
             .arg(link.size);
     }
     const bool write = link.table == LinkTable::SdoWrite;
     if (write && !edsWritable(value->access))
-        return QStringLiteral("%1 is now read-only (%2) in its device file: the row cannot "
-                              "write it.")
+        return QCoreApplication::translate(
+                   "ProjectCheck", "%1 is now read-only (%2) in its device file: the row cannot "
+                                   "write it.")
             .arg(object, edsAccessText(value->access));
     if (!write && !edsReadable(value->access))
-        return QStringLiteral("%1 is now write-only (%2) in its device file: the row cannot "
-                              "read it.")
+        return QCoreApplication::translate(
+                   "ProjectCheck", "%1 is now write-only (%2) in its device file: the row cannot "
+                                   "read it.")
             .arg(object, edsAccessText(value->access));
     return QString();
 }
@@ -99,23 +106,27 @@ QString pdoMismatch(const DeviceLink &link, const EdsDevice &device, int &column
         if (pdo.direction != direction || pdo.number != link.pdoNumber)
             continue;
         if (!pdo.cobId || pdo.canId() != link.cobId)
-            return QStringLiteral("The COB-ID of %1 for node %2 is now %3 in its device file; "
-                                  "it was %4 when picked.")
+            return QCoreApplication::translate(
+                       "ProjectCheck", "The COB-ID of %1 for node %2 is now %3 in its device file; "
+                                       "it was %4 when picked.")
                 .arg(object)
                 .arg(link.nodeId)
-                .arg(pdo.cobId ? hexCell(pdo.canId(), 3) : QStringLiteral("unreadable"),
+                .arg(pdo.cobId ? hexCell(pdo.canId(), 3)
+                               : QCoreApplication::translate("ProjectCheck", "unreadable"),
                      hexCell(link.cobId, 3));
         if (pdo.dataBytes() != link.dimension) {
             column = PdoReceiveColumn::Dimension;
-            return QStringLiteral("%1 now maps %2 bytes in its device file; it mapped %3 when "
-                                  "picked.")
+            return QCoreApplication::translate(
+                       "ProjectCheck", "%1 now maps %2 bytes in its device file; it mapped %3 when "
+                                       "picked.")
                 .arg(object)
                 .arg(pdo.dataBytes())
                 .arg(link.dimension);
         }
         return QString();
     }
-    return QStringLiteral("%1 is no longer in its device file.").arg(object);
+    return QCoreApplication::translate("ProjectCheck", "%1 is no longer in its device file.")
+        .arg(object);
 }
 
 } // namespace
@@ -127,11 +138,12 @@ QList<Finding> deviceLinkWarnings(const Project &project)
         return findings;
     const DeviceLinksFile file = readDeviceLinks(deviceLinksPath(project.folder));
     for (const QString &problem : file.problems)
-        findings.append(Finding{FindingSeverity::Warning, ProjectFile::SdoClient, std::nullopt, 0,
-                                0, QString(),
-                                problem + QStringLiteral(" The rows picked from devices are not "
-                                                         "compared with their device files."),
-                                false});
+        findings.append(Finding{
+            FindingSeverity::Warning, ProjectFile::SdoClient, std::nullopt, 0, 0, QString(),
+            problem + QLatin1Char(' ') +
+                QCoreApplication::translate("ProjectCheck", "The rows picked from devices are not "
+                                                            "compared with their device files."),
+            false});
     Devices devices(libraryFolderOfProject(project.folder));
     for (const DeviceLink &link : file.links) {
         const TablePlace place = placeOf(project, link.table);

@@ -11,23 +11,15 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DeviceRows", text);
-}
-
-} // namespace
-
 QString DeviceRows::buttonText()
 {
-    return tr("Add from device…");
+    return QCoreApplication::translate("DeviceRows", "Add from device…");
 }
 
 QString DeviceRows::buttonHint()
 {
-    return tr("Pick objects of a device of the library; the rows are filled for you");
+    return QCoreApplication::translate(
+        "DeviceRows", "Pick objects of a device of the library; the rows are filled for you");
 }
 
 QToolButton *DeviceRows::makeButton(QTabWidget *tabs) const
@@ -73,7 +65,9 @@ void DeviceRows::load()
     if (!file.problems.isEmpty())
         m_services.messages.warning(
             file.problems.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-            tr("The table opens without those links; the next save writes the file anew."));
+            QCoreApplication::translate(
+                "DeviceRows",
+                "The table opens without those links; the next save writes the file anew."));
 }
 
 bool DeviceRows::addPicks(GridTableModel &model, LinkTable table, const QList<DevicePick> &picks,
@@ -92,7 +86,9 @@ bool DeviceRows::addPicks(GridTableModel &model, LinkTable table, const QList<De
     ++first;
     if (first + mine.size() - 1 > grid.lastRow()) {
         m_services.messages.error(
-            tr("%1 has room for %2 more rows after its last used row; %3 were picked.")
+            QCoreApplication::translate(
+                "DeviceRows",
+                "%1 has room for %2 more rows after its last used row; %3 were picked.")
                 .arg(tableName)
                 .arg(grid.lastRow() - first + 1)
                 .arg(mine.size()));
