@@ -1503,6 +1503,42 @@ Rückgängig nimmt den Import zurück.</translation>
 <context>
     <name>ProjectCheck</name>
     <message>
+        <source>The device file %1 of this row is missing from the device library.</source>
+        <translation>Die Gerätedatei %1 dieser Zeile fehlt in der Gerätebibliothek.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer in its device file.</source>
+        <translation>%1 ist nicht mehr in seiner Gerätedatei.</translation>
+    </message>
+    <message>
+        <source>%1 is now %2 bytes in its device file; it was %3 when picked.</source>
+        <translation>%1 hat in seiner Gerätedatei jetzt %2 Bytes; bei der Auswahl waren es %3.</translation>
+    </message>
+    <message>
+        <source>%1 is now read-only (%2) in its device file: the row cannot write it.</source>
+        <translation>%1 ist in seiner Gerätedatei jetzt nur lesbar (%2): die Zeile kann es nicht schreiben.</translation>
+    </message>
+    <message>
+        <source>%1 is now write-only (%2) in its device file: the row cannot read it.</source>
+        <translation>%1 ist in seiner Gerätedatei jetzt nur schreibbar (%2): die Zeile kann es nicht lesen.</translation>
+    </message>
+    <message>
+        <source>The COB-ID of %1 for node %2 is now %3 in its device file; it was %4 when picked.</source>
+        <translation>Die COB-ID von %1 für Knoten %2 ist in seiner Gerätedatei jetzt %3; bei der Auswahl war sie %4.</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>unlesbar</translation>
+    </message>
+    <message>
+        <source>%1 now maps %2 bytes in its device file; it mapped %3 when picked.</source>
+        <translation>%1 mappt in seiner Gerätedatei jetzt %2 Bytes; bei der Auswahl waren es %3.</translation>
+    </message>
+    <message>
+        <source>The rows picked from devices are not compared with their device files.</source>
+        <translation>Die aus Geräten gewählten Zeilen werden nicht mit ihren Gerätedateien verglichen.</translation>
+    </message>
+    <message>
         <source>%1 row %2</source>
         <translation>%1 Zeile %2</translation>
     </message>
