@@ -863,6 +863,333 @@
     </message>
 </context>
 <context>
+    <name>DeviceLibrary</name>
+    <message>
+        <source>%1: the file declares no object</source>
+        <translation>%1: die Datei deklariert kein Objekt</translation>
+    </message>
+    <message>
+        <source>%1: only .eds and .dcf files can be added to the device library</source>
+        <translation>%1: nur .eds- und .dcf-Dateien können in die Gerätebibliothek aufgenommen werden</translation>
+    </message>
+    <message>
+        <source>%1 is already in the device library. Replace it?</source>
+        <translation>%1 ist schon in der Gerätebibliothek. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>%1: a folder stands in the place of the file</source>
+        <translation>%1: an der Stelle der Datei steht ein Ordner</translation>
+    </message>
+    <message>
+        <source>%1: not a file of the device library</source>
+        <translation>%1: keine Datei der Gerätebibliothek</translation>
+    </message>
+    <message>
+        <source>%1: the file is not in the device library</source>
+        <translation>%1: die Datei ist nicht in der Gerätebibliothek</translation>
+    </message>
+    <message>
+        <source>%1: the file could not be removed</source>
+        <translation>%1: die Datei konnte nicht entfernt werden</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceLibraryDialog</name>
+    <message>
+        <source>Device Library</source>
+        <translation>Gerätebibliothek</translation>
+    </message>
+    <message>
+        <source>Data sheets of the devices on the bus</source>
+        <translation>Datenblätter der Geräte am Bus</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>Maker</source>
+        <translation>Hersteller</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Add…</source>
+        <translation>Hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Copy an EDS or DCF file of a device into the library</source>
+        <translation>Eine EDS- oder DCF-Datei eines Geräts in die Bibliothek kopieren</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Take the selected data sheet out of the library</source>
+        <translation>Das gewählte Datenblatt aus der Bibliothek nehmen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>cannot be used</source>
+        <translation>nicht verwendbar</translation>
+    </message>
+    <message>
+        <source>objects: %1, problems read over: %2</source>
+        <translation>Objekte: %1, überlesene Fehler: %2</translation>
+    </message>
+    <message>
+        <source>objects: %1</source>
+        <translation>Objekte: %1</translation>
+    </message>
+    <message>
+        <source>Add a Data Sheet to the Device Library</source>
+        <translation>Ein Datenblatt in die Gerätebibliothek aufnehmen</translation>
+    </message>
+    <message>
+        <source>Data sheets (*.eds *.dcf *.EDS *.DCF)</source>
+        <translation>Datenblätter (*.eds *.dcf *.EDS *.DCF)</translation>
+    </message>
+    <message>
+        <source>Remove %1 from the device library? Rows picked from it keep their values; the Project Check then reports the file as missing.</source>
+        <translation>%1 aus der Gerätebibliothek entfernen? Daraus gewählte Zeilen behalten ihre Werte; die Projektprüfung meldet die Datei dann als fehlend.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceLinks</name>
+    <message>
+        <source>%1 transmit PDO %2</source>
+        <translation>%1 Sende-PDO %2</translation>
+    </message>
+    <message>
+        <source>%1 receive PDO %2</source>
+        <translation>%1 Empfangs-PDO %2</translation>
+    </message>
+    <message>
+        <source>%1 object %2:%3</source>
+        <translation>%1 Objekt %2:%3</translation>
+    </message>
+    <message>
+        <source>%1: link %2 cannot be read and is left out</source>
+        <translation>%1: Verknüpfung %2 kann nicht gelesen werden und wird ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 has no fixed size: the table holds values of 1, 2 or 4 bytes</source>
+        <translation>%1 hat keine feste Größe: die Tabelle nimmt Werte mit 1, 2 oder 4 Bytes auf</translation>
+    </message>
+    <message>
+        <source>%1 bytes: the table holds values of 1, 2 or 4 bytes</source>
+        <translation>%1 Bytes: die Tabelle nimmt Werte mit 1, 2 oder 4 Bytes auf</translation>
+    </message>
+    <message>
+        <source>write-only (%1): an SDO Read row cannot read it</source>
+        <translation>nur schreibbar (%1): eine SDO-Read-Zeile kann es nicht lesen</translation>
+    </message>
+    <message>
+        <source>read-only (%1): an SDO Write row cannot write it</source>
+        <translation>nur lesbar (%1): eine SDO-Write-Zeile kann es nicht schreiben</translation>
+    </message>
+    <message>
+        <source>the COB-ID cannot be read</source>
+        <translation>die COB-ID kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>a 29-bit CAN-ID: the table holds 11-bit COB-IDs</source>
+        <translation>eine 29-Bit-CAN-ID: die Tabelle nimmt 11-Bit-COB-IDs auf</translation>
+    </message>
+    <message>
+        <source>no object is mapped</source>
+        <translation>kein Objekt ist gemappt</translation>
+    </message>
+    <message>
+        <source>%1 data bytes: a PDO carries at most 8</source>
+        <translation>%1 Datenbytes: ein PDO trägt höchstens 8</translation>
+    </message>
+</context>
+<context>
+    <name>DevicePickerDialog</name>
+    <message>
+        <source>Add PDOs from a Device</source>
+        <translation>PDOs eines Geräts hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add SDO Requests from a Device</source>
+        <translation>SDO-Anfragen eines Geräts hinzufügen</translation>
+    </message>
+    <message>
+        <source>Objects to read from a device</source>
+        <translation>Objekte, die aus einem Gerät gelesen werden</translation>
+    </message>
+    <message>
+        <source>Objects to write into a device</source>
+        <translation>Objekte, die in ein Gerät geschrieben werden</translation>
+    </message>
+    <message>
+        <source>PDOs of a device</source>
+        <translation>PDOs eines Geräts</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>Device Library…</source>
+        <translation>Gerätebibliothek…</translation>
+    </message>
+    <message>
+        <source>Add data sheets of devices to the library, or remove them</source>
+        <translation>Datenblätter von Geräten in die Bibliothek aufnehmen oder entfernen</translation>
+    </message>
+    <message>
+        <source>Node ID</source>
+        <translation>Knoten-ID</translation>
+    </message>
+    <message>
+        <source>The CANopen node ID of the device, from 1 to 127</source>
+        <translation>Die CANopen-Knoten-ID des Geräts, von 1 bis 127</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <source>Name or index, as 6041 or 0x1018:01</source>
+        <translation>Name oder Index, etwa 6041 oder 0x1018:01</translation>
+    </message>
+    <message>
+        <source>First position</source>
+        <translation>Erste Position</translation>
+    </message>
+    <message>
+        <source>The values take the free bytes of the data array from here on</source>
+        <translation>Die Werte belegen ab hier die freien Bytes des Datenarrays</translation>
+    </message>
+    <message>
+        <source>Add Rows</source>
+        <translation>Zeilen hinzufügen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>PDO</source>
+        <translation>PDO</translation>
+    </message>
+    <message>
+        <source>COB-ID</source>
+        <translation>COB-ID</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <translation>Bytes</translation>
+    </message>
+    <message>
+        <source>Transmission</source>
+        <translation>Übertragung</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Access</source>
+        <translation>Zugriff</translation>
+    </message>
+    <message>
+        <source>cannot be used</source>
+        <translation>nicht verwendbar</translation>
+    </message>
+    <message>
+        <source>Transmit PDOs of the device: Receive PDO rows of the gateway</source>
+        <translation>Sende-PDOs des Geräts: Receive-PDO-Zeilen des Gateways</translation>
+    </message>
+    <message>
+        <source>Receive PDOs of the device: Transmit PDO rows of the gateway</source>
+        <translation>Empfangs-PDOs des Geräts: Transmit-PDO-Zeilen des Gateways</translation>
+    </message>
+    <message>
+        <source>TPDO %1</source>
+        <translation>TPDO %1</translation>
+    </message>
+    <message>
+        <source>RPDO %1</source>
+        <translation>RPDO %1</translation>
+    </message>
+    <message>
+        <source>type %1</source>
+        <translation>Typ %1</translation>
+    </message>
+    <message>
+        <source>every %1 ms</source>
+        <translation>alle %1 ms</translation>
+    </message>
+    <message>
+        <source>switched off in the device</source>
+        <translation>im Gerät abgeschaltet</translation>
+    </message>
+    <message>
+        <source>Tick the PDOs to add.</source>
+        <translation>Die hinzuzufügenden PDOs ankreuzen.</translation>
+    </message>
+    <message>
+        <source>Tick the objects to add.</source>
+        <translation>Die hinzuzufügenden Objekte ankreuzen.</translation>
+    </message>
+    <message>
+        <source>IN (Receive PDO), OUT (Transmit PDO)</source>
+        <translation>IN (Receive PDO), OUT (Transmit PDO)</translation>
+    </message>
+    <message>
+        <source>Positions in %1: %2</source>
+        <translation>Positionen in %1: %2</translation>
+    </message>
+    <message>
+        <source>Not enough free bytes after the first position.</source>
+        <translation>Nach der ersten Position sind nicht genug Bytes frei.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceRows</name>
+    <message>
+        <source>Add from device…</source>
+        <translation>Vom Gerät hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Pick objects of a device of the library; the rows are filled for you</source>
+        <translation>Objekte eines Geräts der Bibliothek auswählen; die Zeilen werden ausgefüllt</translation>
+    </message>
+    <message>
+        <source>The table opens without those links; the next save writes the file anew.</source>
+        <translation>Die Tabelle öffnet sich ohne diese Verknüpfungen; das nächste Speichern schreibt die Datei neu.</translation>
+    </message>
+    <message>
+        <source>%1 has room for %2 more rows after its last used row; %3 were picked.</source>
+        <translation>%1 hat nach der letzten benutzten Zeile Platz für %2 weitere Zeilen; %3 wurden ausgewählt.</translation>
+    </message>
+</context>
+<context>
     <name>DiscardQuestion</name>
     <message>
         <source>Discard your changes?</source>
@@ -1175,6 +1502,42 @@ Rückgängig nimmt den Import zurück.</translation>
 </context>
 <context>
     <name>ProjectCheck</name>
+    <message>
+        <source>The device file %1 of this row is missing from the device library.</source>
+        <translation>Die Gerätedatei %1 dieser Zeile fehlt in der Gerätebibliothek.</translation>
+    </message>
+    <message>
+        <source>%1 is no longer in its device file.</source>
+        <translation>%1 ist nicht mehr in seiner Gerätedatei.</translation>
+    </message>
+    <message>
+        <source>%1 is now %2 bytes in its device file; it was %3 when picked.</source>
+        <translation>%1 hat in seiner Gerätedatei jetzt %2 Bytes; bei der Auswahl waren es %3.</translation>
+    </message>
+    <message>
+        <source>%1 is now read-only (%2) in its device file: the row cannot write it.</source>
+        <translation>%1 ist in seiner Gerätedatei jetzt nur lesbar (%2): die Zeile kann es nicht schreiben.</translation>
+    </message>
+    <message>
+        <source>%1 is now write-only (%2) in its device file: the row cannot read it.</source>
+        <translation>%1 ist in seiner Gerätedatei jetzt nur schreibbar (%2): die Zeile kann es nicht lesen.</translation>
+    </message>
+    <message>
+        <source>The COB-ID of %1 for node %2 is now %3 in its device file; it was %4 when picked.</source>
+        <translation>Die COB-ID von %1 für Knoten %2 ist in seiner Gerätedatei jetzt %3; bei der Auswahl war sie %4.</translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation>unlesbar</translation>
+    </message>
+    <message>
+        <source>%1 now maps %2 bytes in its device file; it mapped %3 when picked.</source>
+        <translation>%1 mappt in seiner Gerätedatei jetzt %2 Bytes; bei der Auswahl waren es %3.</translation>
+    </message>
+    <message>
+        <source>The rows picked from devices are not compared with their device files.</source>
+        <translation>Die aus Geräten gewählten Zeilen werden nicht mit ihren Gerätedateien verglichen.</translation>
+    </message>
     <message>
         <source>%1 row %2</source>
         <translation>%1 Zeile %2</translation>
@@ -1516,6 +1879,10 @@ Rückgängig nimmt den Import zurück.</translation>
 </context>
 <context>
     <name>TFDizazuredoeFirmWare</name>
+    <message>
+        <source>Device Library: the data sheets (EDS) of the other devices on the bus, to pick their objects in the SDO client and PDO tables</source>
+        <translation>Gerätebibliothek: die Datenblätter (EDS) der anderen Geräte am Bus, um ihre Objekte in den Tabellen SDO-Client und PDO auszuwählen</translation>
+    </message>
     <message>
         <source>Project Check: every problem of the configuration and the map of its data array</source>
         <translation>Projektprüfung: alle Probleme der Konfiguration und die Belegung ihres Datenarrays</translation>

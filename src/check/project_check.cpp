@@ -4,6 +4,7 @@
 #include "canopen/pdo_check.h"
 #include "canopen/sdo_client_check.h"
 #include "canopen/sdo_server_check.h"
+#include "check/device_link_check.h"
 #include "common/cell_number.h"
 #include "common/document_paths.h"
 #include "common/value_helpers.h"
@@ -666,6 +667,8 @@ QList<Finding> findingsOf(const Project &project, const DataArrayMap &map,
     addSdoServerWarnings(project, out);
     addSdoClientWarnings(project, out);
     addPdoWarnings(project, out);
+    for (Finding &finding : deviceLinkWarnings(project))
+        out.add(std::move(finding));
     addDataArrayWarnings(map, out);
 
     // A full project has thousands of findings: their keys are sorted as numbers, and each

@@ -13,6 +13,7 @@ struct AppSettings
     QString masterFolder;
     QString projectsFolder;
     QString languageFolder;
+    QString libraryFolder; // LIBRARY: the EDS files of other devices, created when first used
 
     // The open configuration: it is open exactly when projectFolder is not empty.
     QString configurationName;

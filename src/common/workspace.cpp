@@ -16,6 +16,7 @@ void setWorkspace(AppSettings &settings, const QString &workspace)
     settings.masterFolder = joinPath(workspace, QStringLiteral("MASTER"));
     settings.projectsFolder = joinPath(workspace, QStringLiteral("PROJECTS"));
     settings.languageFolder = joinPath(workspace, QStringLiteral("LANGUAGE"));
+    settings.libraryFolder = libraryFolder(workspace);
 }
 
 void createWorkspaceFolders(const AppSettings &settings)
@@ -32,4 +33,18 @@ void createWorkspaceFolders(const AppSettings &settings)
 QString settingsFilePath(const AppSettings &settings)
 {
     return joinPath(settings.workspace, QStringLiteral("Dizazuredo.xml"));
+}
+
+QString libraryFolder(const QString &workspace)
+{
+    return joinPath(workspace, QStringLiteral("LIBRARY"));
+}
+
+QString libraryFolderOfProject(const QString &projectFolder)
+{
+    // PROJECTS/<name> in the workspace.
+    QDir workspace(QDir::cleanPath(projectFolder));
+    if (!workspace.cdUp() || !workspace.cdUp())
+        return QString();
+    return libraryFolder(QDir::toNativeSeparators(workspace.path()));
 }

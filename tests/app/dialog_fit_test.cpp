@@ -4,6 +4,9 @@
 #include "app/ui/open_conf_dialog.h"
 #include "app/ui/soft_options_dialog.h"
 #include "broker/ui/connection_test_window.h"
+#include "canopen/device_library.h"
+#include "canopen/ui/device_library_dialog.h"
+#include "canopen/ui/device_picker_dialog.h"
 #include "canopen/ui/pdo_dialog.h"
 #include "canopen/ui/sdo_client_dialog.h"
 #include "canopen/ui/sdo_server_dialog.h"
@@ -297,6 +300,33 @@ TEST_P(DialogFit, CompareWindow)
     compare.Compare_With(other);
     ASSERT_TRUE(compare.lastDiff().has_value()) << compare.summary()->text().toStdString();
     expectFits(&compare, QStringLiteral("compare"));
+}
+
+// The device library and the pickers of "Add from device…", with a device in the library and
+// objects picked, so the positions text is shown too.
+TEST_P(DialogFit, DeviceLibraryAndPickers)
+{
+    const QString library = m_window->context().settings.libraryFolder;
+    ASSERT_TRUE(std::holds_alternative<QString>(
+        addToLibrary(library, QStringLiteral(DIZ_EDS_SAMPLES_DIR "/python-canopen-sample.eds"))));
+    DeviceLibraryDialog libraryDialog(library, m_messages, m_window.get());
+    expectFits(&libraryDialog, QStringLiteral("device-library"));
+
+    auto *client = dialog<TFSet_SDO_Client_Access>();
+    ASSERT_TRUE(client->FormShow());
+    const std::unique_ptr<DevicePickerDialog> objects = client->makeDevicePicker();
+    objects->setNodeId(5);
+    objects->pick(objects->valueItem(0x1000, 0));
+    objects->pick(objects->valueItem(0x1017, 0));
+    expectFits(objects.get(), QStringLiteral("device-objects"));
+
+    auto *pdo = dialog<TFSet_PDO_Access>();
+    ASSERT_TRUE(pdo->FormShow());
+    const std::unique_ptr<DevicePickerDialog> pdos = pdo->makeDevicePicker();
+    pdos->setNodeId(5);
+    pdos->pick(pdos->pdoItem(EdsPdoDirection::Transmit, 2));
+    pdos->pick(pdos->pdoItem(EdsPdoDirection::Receive, 1));
+    expectFits(pdos.get(), QStringLiteral("device-pdos"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::Values("English", "German"),

@@ -10,9 +10,11 @@
 #include "app/version_timer.h"
 #include "broker/ui/broker_connection_tools.h"
 #include "canopen/eds_writer.h"
+#include "canopen/ui/device_library_dialog.h"
 #include "canopen/ui/pdo_dialog.h"
 #include "canopen/ui/sdo_client_dialog.h"
 #include "canopen/ui/sdo_server_dialog.h"
+#include "check/data_array_map.h"
 #include "check/ui/project_check_window.h"
 #include "common/document_paths.h"
 #include "common/grid_table_model.h"
@@ -34,6 +36,7 @@
 #include "platform/qt_http_client.h"
 #include "platform/ui/desktop_url_opener.h"
 #include "platform/ui/message_box_sink.h"
+#include "project/project.h"
 #include "project/project_folder.h"
 #include "settings/ui/par_gen_dialog.h"
 #include "update/ui/update_dialog.h"
@@ -209,6 +212,9 @@ void TFDizazuredoeFirmWare::createControls()
     // The compare beside it: the open configuration against another one.
     m_compareButton =
         pictureButton("Btn_Compare", 342, style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    // The device library beside it: data sheets of the other devices on the bus.
+    m_libraryButton =
+        pictureButton("Btn_Device_Library", 284, style()->standardIcon(QStyle::SP_DirOpenIcon));
 
     m_begin = CommonLook::label(this, "L_Begin", kStepLabelLeft, 84, true);
     m_shape2 = new QFrame(this);
@@ -302,6 +308,24 @@ void TFDizazuredoeFirmWare::createDialogs()
     m_pdoAccess = new TFSet_PDO_Access(m_context, this);
     m_sdoClientAccess = new TFSet_SDO_Client_Access(m_context, this);
     m_sdoServerAccess = new TFSet_SDO_Server_Access(m_context, this);
+    // Rows picked from a device take the bytes no other document uses.
+    m_pdoAccess->setUsedBytesSource(
+        [this](bool outArea) { return usedBytesOutside(ProjectFile::Pdo, outArea); });
+    m_sdoClientAccess->setUsedBytesSource(
+        [this](bool outArea) { return usedBytesOutside(ProjectFile::SdoClient, outArea); });
+}
+
+std::bitset<1440> TFDizazuredoeFirmWare::usedBytesOutside(ProjectFile document, bool outArea) const
+{
+    std::bitset<1440> used;
+    const Project project = Project::load(m_context.settings.projectFolder);
+    const DataArrayMap map = DataArrayMap::build(project);
+    const DataArea area = outArea ? DataArea::Out : DataArea::In;
+    for (int byte = 0; byte < kDataArraySize; ++byte)
+        for (const DataUse &use : map.uses(area, byte))
+            if (dataTableInfo(use.table).document != document)
+                used.set(size_t(byte));
+    return used;
 }
 
 void TFDizazuredoeFirmWare::Restore_Last_Configuration()
@@ -342,6 +366,9 @@ void TFDizazuredoeFirmWare::Set_Lang()
     m_gatewayButton->setToolTip(tr("Virtual Gateway: the compiled images run against "
                                    "an MQTT broker, before the hardware exists"));
     m_compareButton->setToolTip(s[5050]);
+    m_libraryButton->setToolTip(tr("Device Library: the data sheets (EDS) of the other devices "
+                                   "on the bus, to pick their objects in the SDO client and PDO "
+                                   "tables"));
 
     const struct
     {
@@ -393,6 +420,8 @@ void TFDizazuredoeFirmWare::Btn_Click(QAbstractButton *sender)
         return Show_About();
     if (sender == m_opz)
         return Show_Options();
+    if (sender == m_libraryButton)
+        return Show_Device_Library();
     if (!m_context.settings.isConfigurationOpen()) {
         m_context.messages->error(m_context.strings[18]);
         return;
@@ -509,6 +538,12 @@ void TFDizazuredoeFirmWare::Show_Virtual_Gateway()
     m_virtualGateway->setProject(m_context.settings.projectFolder);
     m_virtualGateway->exec();
     m_virtualGateway->stop();
+}
+
+void TFDizazuredoeFirmWare::Show_Device_Library()
+{
+    DeviceLibraryDialog library(m_context.settings.libraryFolder, *m_context.messages, this);
+    library.exec();
 }
 
 // The editor of the place's document: the settings dialog with its field in view and focused,

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "base/result.h"
+
+// standard
+#include "base/result.h"
 #include "common/app_context.h"
+
+#include <bitset>
 
 // Qt
 #include <QWidget>
@@ -111,6 +116,9 @@ private:
     void Show_Virtual_Gateway();
     // The "Compare with..." window of the open configuration.
     void Show_Compare();
+    void Show_Device_Library();
+    // The bytes of IN (false) or OUT (true) that the saved documents other than document use.
+    std::bitset<1440> usedBytesOutside(ProjectFile document, bool outArea) const;
     void Open_Editor_At(const EditorPlace &place);
     // A table editor opened with the place's row (and cell) current on its page.
     void Show_Table_At(GridEditorDialog *dialog, const EditorPlace &place);
@@ -135,6 +143,7 @@ private:
     QToolButton *m_check = nullptr;
     QToolButton *m_gatewayButton = nullptr;
     QToolButton *m_compareButton = nullptr;
+    QToolButton *m_libraryButton = nullptr;
     StepButton *m_new = nullptr;
     StepButton *m_open = nullptr;
     StepButton *m_prmGen = nullptr;
