@@ -2,6 +2,7 @@
 // interface and plain sockets as the other nodes (can_bus_peers.py).
 
 #include "virtual_gateway/can_bus.h"
+#include "virtual_gateway/virtual_gateway.h"
 
 // Qt
 #include <QFile>
@@ -274,6 +275,73 @@ TEST(CanBus, APortInUseIsRefused)
         QStringLiteral("the CAN bus cannot listen on 127.0.0.1 port %1: ").arg(options.port)))
         << status.error().message.toStdString();
     EXPECT_EQ(bus.port(), 0);
+}
+
+// The gateway hosts the bus with no broker to reach: clients join, and the gateway's frames reach
+// them at once.
+TEST(VirtualGatewayCanBus, WorksWithoutABroker)
+{
+    QTcpServer closed; // a port no broker listens on
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    GatewayConfig config;
+    config.host = "127.0.0.1";
+    config.port = closed.serverPort();
+    closed.close();
+    config.clientId = "bus";
+    GatewayOverrides overrides;
+    overrides.canBus = CanBus::Options{QHostAddress(QHostAddress::LocalHost), 0};
+    std::mutex mutex;
+    QStringList lines;
+    VirtualGateway gateway(config, overrides, [&](const GatewayEvent &e) {
+        std::lock_guard lock(mutex);
+        lines.append(e.text);
+    });
+    ASSERT_TRUE(gateway.start());
+    ASSERT_NE(gateway.canPort(), 0);
+
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, gateway.canPort());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    const auto answer = [&client](const QByteArray &expected) {
+        QByteArray got;
+        while (got.size() < expected.size() &&
+               (client.bytesAvailable() > 0 || client.waitForReadyRead(5000)))
+            got += client.read(expected.size() - got.size());
+        return got;
+    };
+    ASSERT_EQ(answer("< hi >"), "< hi >");
+    client.write("< open can0 >");
+    ASSERT_EQ(answer("< ok >"), "< ok >");
+    client.write("< rawmode >");
+    ASSERT_EQ(answer("< ok >"), "< ok >");
+    EXPECT_EQ(gateway.canClients(), 1);
+
+    ASSERT_TRUE(gateway.sendCan(frame(0x181, QByteArray::fromHex("0102"))));
+    ASSERT_TRUE(client.waitForReadyRead(5000));
+    while (!client.canReadLine() && client.waitForReadyRead(5000)) {
+    }
+    const QByteArray line = client.readLine();
+    EXPECT_TRUE(line.startsWith("< frame 181 ") && line.endsWith(" 0102 >\n"))
+        << line.toStdString();
+    client.close();
+    gateway.stop();
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(lines.filter(QStringLiteral("CAN bus client 127.0.0.1:")).isEmpty())
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(lines.filter(QStringLiteral("next attempt in")).isEmpty());
+}
+
+TEST(VirtualGatewayCanBus, NoBusWhenNotAsked)
+{
+    GatewayConfig config;
+    config.host = "127.0.0.1";
+    config.port = 1;
+    VirtualGateway gateway(config, GatewayOverrides{}, nullptr);
+    ASSERT_TRUE(gateway.start());
+    EXPECT_EQ(gateway.canPort(), 0);
+    const Status sent = gateway.sendCan(frame(0x181, {}));
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(sent.error().message, QStringLiteral("the virtual gateway hosts no CAN bus"));
 }
 
 } // namespace

@@ -230,8 +230,10 @@ bool publishWithClient(quint16 port, const QString &topic, const QByteArray &mes
 std::unique_ptr<LineProcess> simulate(const QString &project, quint16 port,
                                       const QStringList &more = {})
 {
-    QStringList args{QStringLiteral("simulate"), project, QStringLiteral("--broker"),
-                     QStringLiteral("localhost:%1").arg(port)};
+    // a bus on a free port, so that runs side by side do not compete for 29536
+    QStringList args{QStringLiteral("simulate"),     project,
+                     QStringLiteral("--broker"),     QStringLiteral("localhost:%1").arg(port),
+                     QStringLiteral("--can-listen"), QStringLiteral("0")};
     args << more;
     return std::make_unique<LineProcess>(QStringLiteral(DIZ_CLI_PATH), args);
 }
@@ -555,6 +557,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "dizazuredo-cli simulate: --broker 'localhost:0': the port must be from 1 to "
                   "65535"},
         UsageCase{"--broker", ":1883", "dizazuredo-cli simulate: --broker ':1883' names no host"},
-        UsageCase{"--duration", "0", "dizazuredo-cli simulate: --duration needs"}));
+        UsageCase{"--duration", "0", "dizazuredo-cli simulate: --duration needs"},
+        UsageCase{"--can-listen", "65536",
+                  "dizazuredo-cli simulate: --can-listen '65536' is no port (0 to 65535)"},
+        UsageCase{"--can-listen", "x",
+                  "dizazuredo-cli simulate: --can-listen 'x' is no port (0 to 65535)"},
+        UsageCase{"--can-address", "localhost",
+                  "dizazuredo-cli simulate: --can-address 'localhost' is no IP address"}));
 
 } // namespace
