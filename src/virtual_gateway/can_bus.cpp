@@ -115,6 +115,7 @@ CanBusCommand parseSend(const QList<QByteArrayView> &words)
 CanBusCommand parseCanBusCommand(QByteArrayView body)
 {
     QList<QByteArrayView> words;
+    words.reserve(12);
     for (qsizetype i = 0; i < body.size();) {
         while (i < body.size() && QChar::isSpace(uchar(body[i])))
             ++i;
@@ -150,14 +151,45 @@ CanBusCommand parseCanBusCommand(QByteArrayView body)
 
 QByteArray canBusFrameMessage(const CanFrame &frame, qint64 microsecondsSinceEpoch)
 {
-    const QByteArray id =
-        QByteArray::number(frame.id, 16).toUpper().rightJustified(frame.extended ? 8 : 3, '0');
-    const QByteArray time =
-        QByteArray::number(microsecondsSinceEpoch / 1000000) + '.' +
-        QByteArray::number(microsecondsSinceEpoch % 1000000).rightJustified(6, '0');
-    if (frame.remote)
-        return "< rtr " + id + ' ' + time + ' ' + QByteArray::number(frame.data.size()) + " >\n";
-    return "< frame " + id + ' ' + time + ' ' + frame.data.toHex().toUpper() + " >\n";
+    // written by hand into one buffer: this runs for every frame on the bus
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char buffer[96];
+    char *out = buffer;
+    const auto put = [&out](const char *text) {
+        while (*text)
+            *out++ = *text++;
+    };
+    const auto putDecimal = [&out](qint64 value, int width) {
+        char digits[24];
+        int count = 0;
+        do {
+            digits[count++] = char('0' + value % 10);
+            value /= 10;
+        } while (value > 0);
+        while (count < width)
+            digits[count++] = '0';
+        while (count > 0)
+            *out++ = digits[--count];
+    };
+    put(frame.remote ? "< rtr " : "< frame ");
+    for (int shift = (frame.extended ? 8 : 3) * 4 - 4; shift >= 0; shift -= 4)
+        *out++ = kHex[(frame.id >> shift) & 0xF];
+    *out++ = ' ';
+    putDecimal(microsecondsSinceEpoch / 1000000, 1);
+    *out++ = '.';
+    putDecimal(microsecondsSinceEpoch % 1000000, 6);
+    *out++ = ' ';
+    const qsizetype length = std::min<qsizetype>(frame.data.size(), 8);
+    if (frame.remote) {
+        putDecimal(length, 1);
+    } else {
+        for (qsizetype i = 0; i < length; ++i) {
+            *out++ = kHex[quint8(frame.data[i]) >> 4];
+            *out++ = kHex[quint8(frame.data[i]) & 0xF];
+        }
+    }
+    put(" >\n");
+    return QByteArray(buffer, out - buffer);
 }
 
 namespace {
@@ -428,6 +460,14 @@ private:
             }
             const char c = chunk[i++];
             if (c == '<') {
+                // a whole short message in the chunk is handled where it lies
+                const qsizetype end = chunk.indexOf('>', i);
+                if (end >= 0 && end - i < kCanBusMessageLimit) {
+                    client.inText = false;
+                    handle(client, chunk.sliced(i, end - i));
+                    i = end + 1;
+                    continue;
+                }
                 client.inText = false;
                 client.partial = "<";
             } else if (c == '\n') {
