@@ -1,6 +1,7 @@
 #include "virtual_gateway/virtual_gateway.h"
 
 #include "broker/openssl_support.h"
+#include "virtual_gateway/canopen_node.h"
 
 // Qt
 #include <QHostAddress>
@@ -256,6 +257,8 @@ struct VirtualGateway::Engine
     std::deque<std::function<void()>> commands;
     bool stopping = false;
     std::unique_ptr<CanBus> bus;
+    // The gateway's CANopen node, on this thread; there when the bus is.
+    std::unique_ptr<CanopenNode> node;
 
     bool linked = false; // a connection is being made or is up
     Clock::time_point nextAttempt = Clock::now();
@@ -311,6 +314,9 @@ struct VirtualGateway::Engine
     void publishTimers();
     void changed(const std::array<bool, kGatewayAreaSize> &bytes);
     void writeIn(int position, const QByteArray &bytes);
+    void writeOut(int position, const QByteArray &bytes);
+    void noteNodeState();
+    void createNode();
     void canFrame(const CanFrame &frame, CanClock::time_point at);
     Clock::time_point nextDue() const;
     void serviceBroker(Clock::time_point until);
@@ -655,10 +661,7 @@ void VirtualGateway::Engine::onMessage(const mosquitto_message *message)
             log(event);
             continue;
         }
-        {
-            std::lock_guard lock(owner.m_areaMutex);
-            std::copy(bytes.begin(), bytes.end(), owner.m_out.begin() + row.position);
-        }
+        writeOut(int(row.position), bytes);
         event.kind = GatewayEvent::Kind::Received;
         event.position = int(row.position);
         event.written = bytes;
@@ -699,7 +702,63 @@ void VirtualGateway::Engine::writeIn(int position, const QByteArray &bytes)
         changed(changedBytes);
 }
 
-void VirtualGateway::Engine::canFrame(const CanFrame &, CanClock::time_point) {}
+// Bytes of OUT from a subscribe row: the node hears of those that changed (PDOs and SDO client
+// rows on change).
+void VirtualGateway::Engine::writeOut(int position, const QByteArray &bytes)
+{
+    std::array<bool, kGatewayAreaSize> changedBytes{};
+    bool any = false;
+    {
+        std::lock_guard lock(owner.m_areaMutex);
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            quint8 &byte = owner.m_out[size_t(position + i)];
+            if (byte != quint8(bytes[i])) {
+                byte = quint8(bytes[i]);
+                changedBytes[size_t(position + i)] = any = true;
+            }
+        }
+    }
+    if (any && node) {
+        node->outChanged(changedBytes, CanClock::now());
+        noteNodeState();
+    }
+}
+
+void VirtualGateway::Engine::noteNodeState()
+{
+    if (node)
+        owner.m_nmtState = int(node->state());
+}
+
+void VirtualGateway::Engine::createNode()
+{
+    CanopenNode::Io io;
+    io.send = [this](const CanFrame &frame) { bus->send(frame); };
+    io.log = [this](GatewayEvent event) { log(std::move(event)); };
+    io.read = [this](GatewayArea area, int position, int length) {
+        return owner.area(area, position, length);
+    };
+    io.write = [this](GatewayArea area, int position, const QByteArray &bytes) {
+        if (position < 0 || qint64(position) + bytes.size() > kGatewayAreaSize)
+            return;
+        if (area == GatewayArea::In) {
+            writeIn(position, bytes); // publish rows on change, as a change by the user
+        } else {
+            // the node's own downloads: it triggers its rows on change itself
+            std::lock_guard lock(owner.m_areaMutex);
+            std::copy(bytes.begin(), bytes.end(), owner.m_out.begin() + position);
+        }
+    };
+    node = std::make_unique<CanopenNode>(owner.m_config, std::move(io));
+}
+
+void VirtualGateway::Engine::canFrame(const CanFrame &frame, CanClock::time_point at)
+{
+    if (!node)
+        return;
+    node->receive(frame, at);
+    noteNodeState();
+}
 
 Clock::time_point VirtualGateway::Engine::nextDue() const
 {
@@ -709,6 +768,8 @@ Clock::time_point VirtualGateway::Engine::nextDue() const
             next = std::min(next, at);
     if (!linked)
         next = std::min(next, nextAttempt);
+    if (node)
+        next = std::min(next, node->nextDue());
     return next;
 }
 
@@ -754,6 +815,10 @@ void VirtualGateway::Engine::serviceBroker(Clock::time_point until)
 
 void VirtualGateway::Engine::run()
 {
+    if (node) {
+        node->start(CanClock::now());
+        noteNodeState();
+    }
     while (true) {
         std::deque<std::function<void()>> pending;
         {
@@ -767,6 +832,10 @@ void VirtualGateway::Engine::run()
         if (!linked && Clock::now() >= nextAttempt)
             attempt();
         publishTimers();
+        if (node && node->nextDue() <= CanClock::now()) {
+            node->tick(CanClock::now());
+            noteNodeState();
+        }
         {
             std::lock_guard lock(commandMutex);
             if (stopping)
@@ -864,6 +933,7 @@ Status VirtualGateway::start()
             });
         if (Status listening = engine->bus->start(); !listening)
             return listening;
+        engine->createNode();
     }
     m_engine = std::move(engine);
     m_thread = std::thread([this] { m_engine->run(); });
@@ -885,6 +955,7 @@ void VirtualGateway::stop()
     if (m_engine->bus)
         m_engine->bus->stop();
     m_engine.reset();
+    m_nmtState = -1;
 }
 
 Status VirtualGateway::setIn(int position, const QByteArray &bytes)
@@ -928,6 +999,21 @@ Status VirtualGateway::sendCan(const CanFrame &frame)
 quint16 VirtualGateway::canPort() const
 {
     return m_engine && m_engine->bus ? m_engine->bus->port() : 0;
+}
+
+Status VirtualGateway::sendNmt(NmtCommand command, int node)
+{
+    if (!m_engine || !m_engine->bus)
+        return Error{QStringLiteral("the virtual gateway hosts no CAN bus")};
+    if (node < 0 || node > 127)
+        return Error{QStringLiteral("node %1 is not 0 (all) or 1 to 127").arg(node)};
+    const CanFrame frame = nmtFrame(command, node);
+    Engine *engine = m_engine.get();
+    engine->post([engine, frame] {
+        engine->bus->send(frame);
+        engine->canFrame(frame, CanClock::now());
+    });
+    return Status::success();
 }
 
 int VirtualGateway::canClients() const

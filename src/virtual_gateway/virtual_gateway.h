@@ -19,6 +19,10 @@
 #include <optional>
 #include <thread>
 
+// Of the CANopen node (canopen_node.h).
+enum class NmtState;
+enum class NmtCommand : quint8;
+
 // The two data areas of the virtual gateway.
 enum class GatewayArea
 {
@@ -125,6 +129,15 @@ public:
 
     // Sends a frame onto the CAN bus, to every client. Fails when the gateway hosts no bus.
     Status sendCan(const CanFrame &frame);
+    // Sends an NMT command onto the bus as a master would, to node (0: every node); the
+    // gateway's own node obeys it too when it is addressed. Fails when the gateway hosts no bus.
+    Status sendNmt(NmtCommand command, int node);
+    // The NMT state of the gateway's CANopen node; none without a bus.
+    std::optional<NmtState> nmtState() const
+    {
+        const int state = m_nmtState;
+        return state < 0 ? std::nullopt : std::optional<NmtState>(NmtState(state));
+    }
     // The bus's port (0: no bus) and clients connected now.
     quint16 canPort() const;
     int canClients() const;
@@ -150,6 +163,7 @@ private:
     std::array<quint8, kGatewayAreaSize> m_out{};
 
     std::atomic<bool> m_connected{false};
+    std::atomic<int> m_nmtState{-1};
     std::atomic<quint64> m_published{0};
     std::unique_ptr<Engine> m_engine;
     std::thread m_thread;

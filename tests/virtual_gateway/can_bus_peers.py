@@ -274,7 +274,27 @@ def churn(port):
         peer.shutdown()
 
 
+def e2e(port):
+    """A CANopen master beside the gateway's node 5: reset it, start it, then take its transmit
+    PDO 0x185 (OUT 20, 21) and send it receive PDO 0x205 (IN 10, 11)."""
+    master = bus(port)
+    time.sleep(0.2)
+    master.send(can.Message(arbitration_id=0x000, data=[0x81, 5], is_extended_id=False))
+    expect(master, 0x705, b"\x00")
+    print("boot-up seen", flush=True)
+    master.send(can.Message(arbitration_id=0x000, data=[0x01, 5], is_extended_id=False))
+    # entering operational sends the transmit PDO once, OUT still zero
+    expect(master, 0x185, b"\x00\x00")
+    print("ready", flush=True)
+    # the test publishes 4660 (0x1234) to the subscribe row writing OUT 20, 21
+    expect(master, 0x185, b"\x34\x12", timeout=10)
+    print("transmit PDO carried the MQTT value", flush=True)
+    master.send(can.Message(arbitration_id=0x205, data=[0x78, 0x56], is_extended_id=False))
+    print("receive PDO sent", flush=True)
+    master.shutdown()
+
+
 if __name__ == "__main__":
     scenario, port = sys.argv[1], int(sys.argv[2])
-    {"relay": relay, "hostile": hostile, "sluggard": sluggard, "churn": churn}[scenario](port)
+    {"relay": relay, "hostile": hostile, "sluggard": sluggard, "churn": churn, "e2e": e2e}[scenario](port)
     print("done", flush=True)

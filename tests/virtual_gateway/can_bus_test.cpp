@@ -1,10 +1,13 @@
 // The virtual CAN bus: its message rules on their own, then the bus with python-can's socketcand
 // interface and plain sockets as the other nodes (can_bus_peers.py).
 
+#include "broker/local_broker.h"
 #include "virtual_gateway/can_bus.h"
+#include "virtual_gateway/canopen_node.h"
 #include "virtual_gateway/virtual_gateway.h"
 
 // Qt
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -342,6 +345,142 @@ TEST(VirtualGatewayCanBus, NoBusWhenNotAsked)
     const Status sent = gateway.sendCan(frame(0x181, {}));
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error().message, QStringLiteral("the virtual gateway hosts no CAN bus"));
+}
+
+// The whole way: mosquitto_pub changes OUT through a subscribe row, a transmit PDO carries it to
+// a python-can master; the master's receive PDO changes IN, and mosquitto_sub gets the publish.
+TEST(VirtualGatewayCanBus, MqttToCanAndBack)
+{
+    LocalBroker broker;
+    ASSERT_TRUE(broker.started()) << broker.problem().toStdString();
+    GatewayConfig config;
+    config.host = "127.0.0.1";
+    config.port = broker.plainPort;
+    config.username = LocalBroker::kUser;
+    config.password = LocalBroker::kPassword;
+    config.clientId = "e2e";
+    config.cleanSession = true;
+    GatewayPublishRow publish;
+    publish.row = 1;
+    publish.topic = "e2e/in";
+    publish.templ = "$VALUE$";
+    publish.position = 10;
+    publish.length = 2;
+    publish.typeCode = 1;
+    publish.type = payload::DataType::Int;
+    publish.onChange = true;
+    config.publishes.append(publish);
+    GatewaySubscribeRow subscribe;
+    subscribe.row = 1;
+    subscribe.filter = "e2e/out";
+    subscribe.templ = "$VALUE$";
+    subscribe.position = 20;
+    subscribe.length = 2;
+    subscribe.typeCode = 1;
+    subscribe.type = payload::DataType::Int;
+    subscribe.input = *payload::splitInputTemplate("$VALUE$");
+    config.subscribes.append(subscribe);
+    config.canopen.nodeId = 5;
+    GatewayPdoRow receive;
+    receive.row = 1;
+    receive.cobId = 0x205;
+    receive.size = 2;
+    receive.positions = {10, 11};
+    GatewayPdoRow transmit = receive;
+    transmit.transmit = true;
+    transmit.cobId = 0x185;
+    transmit.positions = {20, 21};
+    transmit.onChange = true;
+    config.canopen.pdos = {receive, transmit};
+
+    QProcess sub;
+    sub.setProcessChannelMode(QProcess::MergedChannels);
+    // line-buffered, so every line comes as it is printed
+    sub.start(QStringLiteral("stdbuf"),
+              {QStringLiteral("-oL"), QStringLiteral("mosquitto_sub"), QStringLiteral("-h"),
+               QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(broker.plainPort),
+               QStringLiteral("-u"), QString::fromLatin1(LocalBroker::kUser), QStringLiteral("-P"),
+               QString::fromLatin1(LocalBroker::kPassword), QStringLiteral("-t"),
+               QStringLiteral("e2e/in"), QStringLiteral("-d")});
+    QByteArray subOutput;
+    const auto subWaitFor = [&](const QByteArray &text) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!subOutput.contains(text) && clock.elapsed() < 10000) {
+            sub.waitForReadyRead(500);
+            subOutput += sub.readAll();
+        }
+        return subOutput.contains(text);
+    };
+    ASSERT_TRUE(subWaitFor("SUBACK")) << subOutput.toStdString();
+
+    GatewayOverrides overrides;
+    overrides.canBus = CanBus::Options{QHostAddress(QHostAddress::LocalHost), 0};
+    std::mutex mutex;
+    QStringList lines;
+    VirtualGateway gateway(config, overrides, [&](const GatewayEvent &e) {
+        std::lock_guard lock(mutex);
+        lines.append(gatewayEventLine(e));
+    });
+    ASSERT_TRUE(gateway.start());
+    const auto logged = [&](const QString &text) {
+        for (int i = 0; i < 1000; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (!lines.filter(text).isEmpty())
+                    return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(logged(QStringLiteral("subscribed row 1"))) << lines.join('\n').toStdString();
+    EXPECT_EQ(gateway.nmtState(), NmtState::PreOperational);
+
+    QProcess peer;
+    peer.start(QStringLiteral(DIZ_PYTHON),
+               {QStringLiteral(DIZ_CAN_PEERS_SCRIPT), QStringLiteral("e2e"),
+                QString::number(gateway.canPort())});
+    QByteArray peerOutput;
+    const auto peerWaitFor = [&](const QByteArray &text) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!peerOutput.contains(text) && clock.elapsed() < 20000 &&
+               peer.state() != QProcess::NotRunning) {
+            peer.waitForReadyRead(500);
+            peerOutput += peer.readAllStandardOutput();
+        }
+        peerOutput += peer.readAllStandardOutput();
+        return peerOutput.contains(text);
+    };
+    ASSERT_TRUE(peerWaitFor("ready"))
+        << peerOutput.toStdString() << peer.readAllStandardError().toStdString();
+    EXPECT_EQ(gateway.nmtState(), NmtState::Operational);
+
+    QProcess pub;
+    pub.start(QStringLiteral("mosquitto_pub"),
+              {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+               QString::number(broker.plainPort), QStringLiteral("-u"),
+               QString::fromLatin1(LocalBroker::kUser), QStringLiteral("-P"),
+               QString::fromLatin1(LocalBroker::kPassword), QStringLiteral("-t"),
+               QStringLiteral("e2e/out"), QStringLiteral("-m"), QStringLiteral("4660")});
+    ASSERT_TRUE(pub.waitForFinished(10000));
+    ASSERT_EQ(pub.exitCode(), 0);
+
+    EXPECT_TRUE(peerWaitFor("done"))
+        << peerOutput.toStdString() << peer.readAllStandardError().toStdString();
+    peer.waitForFinished(10000);
+    EXPECT_EQ(peer.exitCode(), 0);
+    EXPECT_EQ(gateway.area(GatewayArea::Out, 20, 2), QByteArray::fromHex("3412"));
+    // 0x5678 from the receive PDO, published by the row on change
+    EXPECT_TRUE(subWaitFor("\n22136\n")) << subOutput.toStdString();
+    EXPECT_EQ(gateway.area(GatewayArea::In, 10, 2), QByteArray::fromHex("7856"));
+    sub.kill();
+    sub.waitForFinished(5000);
+    gateway.stop();
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(lines.filter(QStringLiteral("can-send")).isEmpty())
+        << lines.join('\n').toStdString();
 }
 
 } // namespace
