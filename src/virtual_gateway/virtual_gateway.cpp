@@ -816,6 +816,14 @@ void VirtualGateway::Engine::serviceBroker(Clock::time_point until)
 void VirtualGateway::Engine::run()
 {
     if (node) {
+        // what the bus said at its start comes first in the log
+        std::deque<std::function<void()>> pending;
+        {
+            std::lock_guard lock(commandMutex);
+            pending.swap(commands);
+        }
+        for (const std::function<void()> &command : pending)
+            command();
         node->start(CanClock::now());
         noteNodeState();
     }

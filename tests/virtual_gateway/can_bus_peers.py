@@ -274,6 +274,16 @@ def churn(port):
         peer.shutdown()
 
 
+def bootup(port):
+    """Resets node 1 (the gateway's, as the test project has it) and sees its boot-up."""
+    master = bus(port)
+    time.sleep(0.2)
+    master.send(can.Message(arbitration_id=0x000, data=[0x81, 1], is_extended_id=False))
+    expect(master, 0x701, b"\x00")
+    print("boot-up seen", flush=True)
+    master.shutdown()
+
+
 def e2e(port):
     """A CANopen master beside the gateway's node 5: reset it, start it, then take its transmit
     PDO 0x185 (OUT 20, 21) and send it receive PDO 0x205 (IN 10, 11)."""
@@ -296,5 +306,6 @@ def e2e(port):
 
 if __name__ == "__main__":
     scenario, port = sys.argv[1], int(sys.argv[2])
-    {"relay": relay, "hostile": hostile, "sluggard": sluggard, "churn": churn, "e2e": e2e}[scenario](port)
+    {"relay": relay, "hostile": hostile, "sluggard": sluggard, "churn": churn, "e2e": e2e,
+     "bootup": bootup}[scenario](port)
     print("done", flush=True)

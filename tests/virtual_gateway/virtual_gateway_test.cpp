@@ -265,6 +265,28 @@ protected:
     std::unique_ptr<GatewayProject> m_project;
 };
 
+// simulate hosts the CAN bus: a python-can master resets the gateway's node and sees it boot.
+TEST_F(VirtualGatewayBroker, SimulateHostsTheCanBus)
+{
+    auto gateway = running();
+    const QString port =
+        QRegularExpression(QStringLiteral("CAN bus listening on 127.0.0.1 port (\\d+) "))
+            .match(gateway->all())
+            .captured(1);
+    ASSERT_FALSE(port.isEmpty()) << gateway->all().toStdString();
+    QProcess peer;
+    peer.start(QStringLiteral(DIZ_PYTHON),
+               {QStringLiteral(DIZ_CAN_PEERS_SCRIPT), QStringLiteral("bootup"), port});
+    ASSERT_TRUE(peer.waitForFinished(30000));
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString()
+                                  << gateway->all().toStdString();
+    EXPECT_TRUE(peer.readAllStandardOutput().contains("boot-up seen\n"));
+    EXPECT_FALSE(gateway->waitFor(QStringLiteral("CAN bus client 127.0.0.1:")).isEmpty());
+    // the boot-up after the reset, beside the one at the start
+    EXPECT_FALSE(gateway->waitFor(QStringLiteral("can-send 0x701 [1] 00 boot-up")).isEmpty())
+        << gateway->all().toStdString();
+}
+
 TEST_F(VirtualGatewayBroker, EachDataTypePublishedFromSetBytesOnCommand)
 {
     auto sub = subscriber(port(), {QStringLiteral("vg/#")});
