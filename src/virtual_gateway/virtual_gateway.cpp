@@ -253,6 +253,9 @@ struct VirtualGateway::Engine
     openssl::Context tls;
 
     std::mutex commandMutex;
+    // the MQTT library starts the system's sockets (WSAStartup on Windows) before the wake-up
+    // socket is made
+    bool libraryReady = (initialiseLibrary(), true);
     WakeSocket wake;
     std::deque<std::function<void()>> commands;
     bool stopping = false;
