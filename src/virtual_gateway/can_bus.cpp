@@ -22,6 +22,8 @@ constexpr auto kQuietAfterRawMode = 100ms;
 // Bytes handed to a socket beyond which the rest waits in the client's queue, and the size of
 // the socket's read buffer.
 constexpr qint64 kSocketWindow = 64 * 1024;
+// What is read of a client at a time: its frames, longer as they go out, fit the window.
+constexpr qint64 kReadChunk = 16 * 1024;
 // Bad messages of one client written to the log; the rest are answered only.
 constexpr int kLoggedErrors = 10;
 
@@ -270,7 +272,8 @@ private:
         std::deque<QByteArray> queue;
         bool dirty = false;
         bool dropped = false;
-        bool waiting = false; // a timer ends the quiet time after rawmode
+        bool waiting = false;   // a timer ends the quiet time after rawmode
+        bool readLater = false; // the rest of what it sent is read on the next turn
         CanClock::time_point quietUntil;
         // reading
         QByteArray partial;    // an unfinished message from its "<"
@@ -409,18 +412,33 @@ private:
                              : QString()));
     }
 
+    // Takes one chunk of what a client sent and comes back for the rest after the event loop
+    // has had its turn: the frames a chunk makes go out before the next is read, so a fast
+    // sender does not fill the queues of clients that do read.
     void read(QTcpSocket *socket)
     {
         auto it = m_clients.find(socket);
         if (it == m_clients.end())
             return;
         Client &client = it->second;
-        while (!client.dropped && socket->bytesAvailable() > 0) {
-            const QByteArray chunk = socket->read(kSocketWindow);
-            if (chunk.isEmpty())
-                break;
+        if (client.dropped)
+            return;
+        const QByteArray chunk = socket->read(kReadChunk);
+        if (!chunk.isEmpty()) {
             take(client, chunk);
             flushDirty();
+        }
+        if (!client.dropped && !client.readLater && socket->bytesAvailable() > 0) {
+            client.readLater = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, socket] {
+                    if (auto found = m_clients.find(socket); found != m_clients.end()) {
+                        found->second.readLater = false;
+                        read(socket);
+                    }
+                },
+                Qt::QueuedConnection);
         }
     }
 

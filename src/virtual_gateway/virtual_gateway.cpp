@@ -737,7 +737,11 @@ void VirtualGateway::Engine::createNode()
 {
     CanopenNode::Io io;
     io.send = [this](const CanFrame &frame) { bus->send(frame); };
-    io.log = [this](GatewayEvent event) { log(std::move(event)); };
+    io.log = [this](GatewayEvent event) {
+        if (event.kind == GatewayEvent::Kind::NmtState)
+            noteNodeState(); // before what the node sends in its new state is seen
+        log(std::move(event));
+    };
     io.read = [this](GatewayArea area, int position, int length) {
         return owner.area(area, position, length);
     };

@@ -230,9 +230,10 @@ def sluggard(port):
     thread = threading.Thread(target=read_all)
     thread.start()
     line = b"< send 222 8 1 2 3 4 5 6 7 8 >"
-    for _ in range(total // 500):
-        sender.send(line * 500)
-        time.sleep(0.005)
+    # 25 000 frames a second: a reader keeps up, also in a sanitizer build
+    for _ in range(total // 250):
+        sender.send(line * 250)
+        time.sleep(0.01)
     thread.join()
     print(f"reader got {counted[0]}", flush=True)
     # the one that never read was closed: what it has is followed by the end

@@ -24,6 +24,14 @@ void PrintTo(const CanFrame &f, std::ostream *out)
          << f.data.toHex(' ').toStdString() << "]";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DIZ_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DIZ_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -149,6 +157,13 @@ protected:
         ASSERT_NE(m_bus->port(), 0);
     }
 
+    // The bus ends before what its handlers write to goes.
+    void TearDown() override
+    {
+        if (m_bus)
+            m_bus->stop();
+    }
+
     // Starts the peers of a scenario.
     void run(const char *scenario)
     {
@@ -230,8 +245,14 @@ TEST_F(CanBusPeers, BadLinesAndLongLinesAreAnsweredAndForgotten)
     const qint64 before = residentKiB();
     ASSERT_TRUE(waitForLine("flooded")) << m_output.toStdString();
     const qint64 after = residentKiB();
-    // 20 MB of one message went through; what the bus kept of it is bounded
+    // 20 MB of one message went through; what the bus kept of it is bounded (AddressSanitizer
+    // holds freed memory back in its quarantine, so there the figure says nothing)
+#ifndef DIZ_ADDRESS_SANITIZER
     EXPECT_LT(after - before, 8 * 1024) << before << " KiB before, " << after << " KiB after";
+#else
+    (void)before;
+    (void)after;
+#endif
     finish();
     // the frames of the good clients reached the gateway
     ASSERT_EQ(frames().size(), 2u);
@@ -455,6 +476,8 @@ TEST(VirtualGatewayCanBus, MqttToCanAndBack)
     };
     ASSERT_TRUE(peerWaitFor("ready"))
         << peerOutput.toStdString() << peer.readAllStandardError().toStdString();
+    for (int i = 0; i < 200 && gateway.nmtState() != NmtState::Operational; ++i)
+        std::this_thread::sleep_for(10ms);
     EXPECT_EQ(gateway.nmtState(), NmtState::Operational);
 
     QProcess pub;
