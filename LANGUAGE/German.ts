@@ -2041,6 +2041,50 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
 <context>
     <name>VirtualGatewayWindow</name>
     <message>
+        <source>no CAN bus</source>
+        <translation>kein CAN-Bus</translation>
+    </message>
+    <message>
+        <source>The TCP port of the virtual CAN bus on 127.0.0.1 (socketcand raw mode, channel can0); 0 a free port; empty: no bus</source>
+        <translation>Der TCP-Port des virtuellen CAN-Busses auf 127.0.0.1 (socketcand-Raw-Modus, Kanal can0); 0 ein freier Port; leer: kein Bus</translation>
+    </message>
+    <message>
+        <source>CAN port</source>
+        <translation>CAN-Port</translation>
+    </message>
+    <message>
+        <source>NMT state:</source>
+        <translation>NMT-Zustand:</translation>
+    </message>
+    <message>
+        <source>Start node</source>
+        <translation>Knoten starten</translation>
+    </message>
+    <message>
+        <source>Stop node</source>
+        <translation>Knoten stoppen</translation>
+    </message>
+    <message>
+        <source>Pre-operational</source>
+        <translation>Pre-Operational</translation>
+    </message>
+    <message>
+        <source>Reset node</source>
+        <translation>Knoten zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset communication</source>
+        <translation>Kommunikation zurücksetzen</translation>
+    </message>
+    <message>
+        <source>CAN bus</source>
+        <translation>CAN-Bus</translation>
+    </message>
+    <message>
+        <source>bus on 127.0.0.1 port %1, clients: %2</source>
+        <translation>Bus auf 127.0.0.1 Port %1, Clients: %2</translation>
+    </message>
+    <message>
         <source>Virtual Gateway</source>
         <translation>Virtuelles Gateway</translation>
     </message>

@@ -132,6 +132,7 @@ void BM_WindowUnderSubscribeFlood(benchmark::State &state)
     window.setProject(project.path());
     window.show();
     window.brokerEdit()->setText(QStringLiteral("127.0.0.1:%1").arg(g_broker->port));
+    window.canPortEdit()->setText(QStringLiteral("0")); // a free port for the CAN bus
     window.startButton()->click();
     if (!logShows(window, QStringLiteral("subscribed row 1 bench/set"), 10000)) {
         state.SkipWithError("the virtual gateway did not subscribe");

@@ -36,12 +36,22 @@ constexpr CliOption kOptions[] = {
      "Sets bytes of IN before the start, from byte POS (0 to 1439) on, to the hexadecimal "
      "bytes HEX; may be given more than once.",
      true},
+    {"can-listen", "PORT",
+     "The TCP port of the virtual CAN bus, 29536 (socketcand's) by default; 0 takes a free "
+     "port, which the log names."},
+    {"can-address", "ADDRESS",
+     "The address of this machine the CAN bus listens on, instead of 127.0.0.1 (only "
+     "programs on this machine can join then)."},
+    {"no-can", nullptr, "Runs without the CAN bus."},
     {"duration", "SECONDS", "Ends after that many seconds, from 0.1 to 31536000."},
     {"json", nullptr, "Prints the log as JSON lines."},
 };
 constexpr const char kDetails[] =
     "Runs the gateway's MQTT side from its two images against a broker: publish rows read "
-    "IN, subscribe rows write OUT. Every entry of the log is printed as it happens. Line "
+    "IN, subscribe rows write OUT. Every entry of the log is printed as it happens. "
+    "The gateway hosts a virtual CAN bus, a TCP server speaking the raw mode of the "
+    "socketcand protocol on channel can0, that any CAN tool with a socketcand interface joins "
+    "(python-can: interface socketcand, channel can0); --no-can runs without it. Line "
     "commands on standard input: \"set IN:POS HEX\" sets bytes of IN, \"publish ROW\" "
     "publishes a publish row now, \"show IN|OUT POS LEN\" prints bytes of an area, \"quit\" "
     "ends. The run ends on quit, Ctrl+C or after --duration.";
@@ -216,6 +226,29 @@ int runSimulateCommand(const CliCall &call)
     }
     if (call.isSet("client-id"))
         overrides.clientId = call.value("client-id").toUtf8();
+    if (call.isSet("no-can")) {
+        if (call.isSet("can-listen") || call.isSet("can-address"))
+            return call.usageError(
+                QStringLiteral("--no-can leaves no bus for --can-listen or --can-address"));
+    } else {
+        CanBus::Options bus;
+        if (call.isSet("can-listen")) {
+            bool ok = false;
+            const uint port = call.value("can-listen").toUInt(&ok);
+            if (!ok || port > 65535)
+                return call.usageError(QStringLiteral("--can-listen '%1' is no port (0 to 65535)")
+                                           .arg(call.value("can-listen")));
+            bus.port = quint16(port);
+        }
+        if (call.isSet("can-address")) {
+            const QHostAddress address(call.value("can-address"));
+            if (address.isNull())
+                return call.usageError(QStringLiteral("--can-address '%1' is no IP address")
+                                           .arg(call.value("can-address")));
+            bus.address = address;
+        }
+        overrides.canBus = bus;
+    }
     QList<SetValue> initial;
     for (const QString &set : call.values("set")) {
         const Result<SetValue> value = parseSet(set, QLatin1Char('='));
@@ -292,7 +325,8 @@ int runSimulateCommand(const CliCall &call)
 CliCommand simulateCommand()
 {
     return {"simulate",
-            "Runs the gateway's MQTT side from the compiled images against a broker.",
+            "Runs the gateway from the compiled images: its MQTT side against a broker, and a "
+            "virtual CAN bus.",
             kArguments,
             kOptions,
             runSimulateCommand,

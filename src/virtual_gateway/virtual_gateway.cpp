@@ -1,6 +1,7 @@
 #include "virtual_gateway/virtual_gateway.h"
 
 #include "broker/openssl_support.h"
+#include "virtual_gateway/canopen_node.h"
 
 // Qt
 #include <QHostAddress>
@@ -9,12 +10,23 @@
 
 // standard
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mosquitto.h>
 #include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -23,9 +35,123 @@ using namespace std::chrono_literals;
 
 constexpr auto kFirstBackOff = 1s;
 constexpr auto kLastBackOff = 30s;
-// The longest the thread waits in the network loop before it looks at its commands and
-// timers again.
+// The longest the thread sleeps when nothing is due: the broker connection's keep-alive is
+// looked after at least this often.
+constexpr auto kLongestSleep = 100ms;
+// The wait for the DISCONNECT to leave at the end.
 constexpr int kLoopSliceMs = 5;
+
+#ifdef _WIN32
+using NativeSocket = SOCKET;
+constexpr NativeSocket kNoSocket = INVALID_SOCKET;
+void closeSocket(NativeSocket s)
+{
+    closesocket(s);
+}
+#else
+using NativeSocket = int;
+constexpr NativeSocket kNoSocket = -1;
+void closeSocket(NativeSocket s)
+{
+    ::close(s);
+}
+#endif
+
+// What wakes the gateway's thread out of its wait: a UDP socket on loopback connected to
+// itself, so that the thread waits on it and on the broker's socket alike, on every system.
+class WakeSocket
+{
+public:
+    WakeSocket()
+    {
+        m_socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (m_socket == kNoSocket)
+            return;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
+            ::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            closeSocket(m_socket);
+            m_socket = kNoSocket;
+            return;
+        }
+#ifdef _WIN32
+        u_long nonBlocking = 1;
+        ioctlsocket(m_socket, FIONBIO, &nonBlocking);
+#else
+        fcntl(m_socket, F_SETFL, fcntl(m_socket, F_GETFL) | O_NONBLOCK);
+#endif
+    }
+    ~WakeSocket()
+    {
+        if (m_socket != kNoSocket)
+            closeSocket(m_socket);
+    }
+    WakeSocket(const WakeSocket &) = delete;
+    WakeSocket &operator=(const WakeSocket &) = delete;
+
+    bool valid() const
+    {
+        return m_socket != kNoSocket;
+    }
+    NativeSocket socket() const
+    {
+        return m_socket;
+    }
+    void wake()
+    {
+        const char byte = 1;
+        (void)::send(m_socket, &byte, 1, 0);
+    }
+    void drain()
+    {
+        char bytes[64];
+        while (::recv(m_socket, bytes, sizeof bytes, 0) > 0) {
+        }
+    }
+
+private:
+    NativeSocket m_socket = kNoSocket;
+};
+
+// Waits until the wake socket or the broker's socket (kNoSocket: none) has something, or the
+// time has passed. Gives whether the broker's socket can be read and written.
+struct Readiness
+{
+    bool read = false;
+    bool write = false;
+};
+Readiness waitForSockets(const WakeSocket &wake, NativeSocket broker, bool wantWrite,
+                         std::chrono::milliseconds timeout)
+{
+#ifdef _WIN32
+    WSAPOLLFD fds[2] = {};
+#else
+    pollfd fds[2] = {};
+#endif
+    fds[0].fd = wake.socket();
+    fds[0].events = POLLIN;
+    int count = 1;
+    if (broker != kNoSocket) {
+        fds[1].fd = broker;
+        fds[1].events = short(POLLIN | (wantWrite ? POLLOUT : 0));
+        count = 2;
+    }
+#ifdef _WIN32
+    const int rc = WSAPoll(fds, ULONG(count), int(timeout.count()));
+#else
+    const int rc = ::poll(fds, nfds_t(count), int(timeout.count()));
+#endif
+    Readiness ready;
+    if (rc > 0 && count == 2) {
+        ready.read = (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        ready.write = (fds[1].revents & POLLOUT) != 0;
+    }
+    return ready;
+}
 
 void initialiseLibrary()
 {
@@ -127,9 +253,15 @@ struct VirtualGateway::Engine
     openssl::Context tls;
 
     std::mutex commandMutex;
-    std::condition_variable wake;
+    // the MQTT library starts the system's sockets (WSAStartup on Windows) before the wake-up
+    // socket is made
+    bool libraryReady = (initialiseLibrary(), true);
+    WakeSocket wake;
     std::deque<std::function<void()>> commands;
     bool stopping = false;
+    std::unique_ptr<CanBus> bus;
+    // The gateway's CANopen node, on this thread; there when the bus is.
+    std::unique_ptr<CanopenNode> node;
 
     bool linked = false; // a connection is being made or is up
     Clock::time_point nextAttempt = Clock::now();
@@ -164,11 +296,14 @@ struct VirtualGateway::Engine
 
     void post(std::function<void()> command)
     {
+        bool first = false;
         {
             std::lock_guard lock(commandMutex);
+            first = commands.empty();
             commands.push_back(std::move(command));
         }
-        wake.notify_one();
+        if (first)
+            wake.wake();
     }
 
     Status buildTls();
@@ -181,6 +316,13 @@ struct VirtualGateway::Engine
     void publish(const GatewayPublishRow &row, const QString &trigger);
     void publishTimers();
     void changed(const std::array<bool, kGatewayAreaSize> &bytes);
+    void writeIn(int position, const QByteArray &bytes);
+    void writeOut(int position, const QByteArray &bytes);
+    void noteNodeState();
+    void createNode();
+    void canFrame(const CanFrame &frame, CanClock::time_point at);
+    Clock::time_point nextDue() const;
+    void serviceBroker(Clock::time_point until);
 };
 
 Status VirtualGateway::Engine::buildTls()
@@ -522,10 +664,7 @@ void VirtualGateway::Engine::onMessage(const mosquitto_message *message)
             log(event);
             continue;
         }
-        {
-            std::lock_guard lock(owner.m_areaMutex);
-            std::copy(bytes.begin(), bytes.end(), owner.m_out.begin() + row.position);
-        }
+        writeOut(int(row.position), bytes);
         event.kind = GatewayEvent::Kind::Received;
         event.position = int(row.position);
         event.written = bytes;
@@ -548,14 +687,157 @@ void VirtualGateway::Engine::onMessage(const mosquitto_message *message)
     }
 }
 
+void VirtualGateway::Engine::writeIn(int position, const QByteArray &bytes)
+{
+    std::array<bool, kGatewayAreaSize> changedBytes{};
+    bool any = false;
+    {
+        std::lock_guard lock(owner.m_areaMutex);
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            quint8 &byte = owner.m_in[size_t(position + i)];
+            if (byte != quint8(bytes[i])) {
+                byte = quint8(bytes[i]);
+                changedBytes[size_t(position + i)] = any = true;
+            }
+        }
+    }
+    if (any)
+        changed(changedBytes);
+}
+
+// Bytes of OUT from a subscribe row: the node hears of those that changed (PDOs and SDO client
+// rows on change).
+void VirtualGateway::Engine::writeOut(int position, const QByteArray &bytes)
+{
+    std::array<bool, kGatewayAreaSize> changedBytes{};
+    bool any = false;
+    {
+        std::lock_guard lock(owner.m_areaMutex);
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            quint8 &byte = owner.m_out[size_t(position + i)];
+            if (byte != quint8(bytes[i])) {
+                byte = quint8(bytes[i]);
+                changedBytes[size_t(position + i)] = any = true;
+            }
+        }
+    }
+    if (any && node) {
+        node->outChanged(changedBytes, CanClock::now());
+        noteNodeState();
+    }
+}
+
+void VirtualGateway::Engine::noteNodeState()
+{
+    if (node)
+        owner.m_nmtState = int(node->state());
+}
+
+void VirtualGateway::Engine::createNode()
+{
+    CanopenNode::Io io;
+    io.send = [this](const CanFrame &frame) { bus->send(frame); };
+    io.log = [this](GatewayEvent event) {
+        if (event.kind == GatewayEvent::Kind::NmtState)
+            noteNodeState(); // before what the node sends in its new state is seen
+        log(std::move(event));
+    };
+    io.read = [this](GatewayArea area, int position, int length) {
+        return owner.area(area, position, length);
+    };
+    io.write = [this](GatewayArea area, int position, const QByteArray &bytes) {
+        if (position < 0 || qint64(position) + bytes.size() > kGatewayAreaSize)
+            return;
+        if (area == GatewayArea::In) {
+            writeIn(position, bytes); // publish rows on change, as a change by the user
+        } else {
+            // the node's own downloads: it triggers its rows on change itself
+            std::lock_guard lock(owner.m_areaMutex);
+            std::copy(bytes.begin(), bytes.end(), owner.m_out.begin() + position);
+        }
+    };
+    node = std::make_unique<CanopenNode>(owner.m_config, std::move(io));
+}
+
+void VirtualGateway::Engine::canFrame(const CanFrame &frame, CanClock::time_point at)
+{
+    if (!node)
+        return;
+    node->receive(frame, at);
+    noteNodeState();
+}
+
+Clock::time_point VirtualGateway::Engine::nextDue() const
+{
+    Clock::time_point next = Clock::time_point::max();
+    if (owner.m_connected)
+        for (const Clock::time_point &at : due)
+            next = std::min(next, at);
+    if (!linked)
+        next = std::min(next, nextAttempt);
+    if (node)
+        next = std::min(next, node->nextDue());
+    return next;
+}
+
+// Waits for the broker's socket, a command or the next due time, whichever comes first, and
+// reads and writes what the broker's socket has.
+void VirtualGateway::Engine::serviceBroker(Clock::time_point until)
+{
+    const Clock::time_point now = Clock::now();
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+        std::clamp<Clock::duration>(until - now, Clock::duration::zero(), kLongestSleep));
+    NativeSocket socket = kNoSocket;
+    if (linked) {
+        socket = NativeSocket(mosquitto_socket(mosq));
+        if (socket == kNoSocket) {
+            lost(QStringLiteral("the connection was lost (%1)")
+                     .arg(mosquittoError(MOSQ_ERR_NO_CONN)));
+            return;
+        }
+    }
+    const Readiness ready =
+        waitForSockets(wake, socket, socket != kNoSocket && mosquitto_want_write(mosq), wait);
+    wake.drain();
+    if (!linked)
+        return;
+    int rc = MOSQ_ERR_SUCCESS;
+    if (ready.read) {
+        rc = mosquitto_loop_read(mosq, 1);
+        // TLS records already read from the socket wake no poll: read them now
+        for (int i = 0; i < 1000 && rc == MOSQ_ERR_SUCCESS && linked; ++i) {
+            auto *ssl = static_cast<SSL *>(mosquitto_ssl_get(mosq));
+            if (!ssl || SSL_pending(ssl) <= 0)
+                break;
+            rc = mosquitto_loop_read(mosq, 1);
+        }
+    }
+    if (rc == MOSQ_ERR_SUCCESS && ready.write && linked)
+        rc = mosquitto_loop_write(mosq, 1);
+    if (rc == MOSQ_ERR_SUCCESS && linked)
+        rc = mosquitto_loop_misc(mosq);
+    if (rc != MOSQ_ERR_SUCCESS)
+        lost(QStringLiteral("the connection was lost (%1)").arg(mosquittoError(rc)));
+}
+
 void VirtualGateway::Engine::run()
 {
+    if (node) {
+        // what the bus said at its start comes first in the log
+        std::deque<std::function<void()>> pending;
+        {
+            std::lock_guard lock(commandMutex);
+            pending.swap(commands);
+        }
+        for (const std::function<void()> &command : pending)
+            command();
+        node->start(CanClock::now());
+        noteNodeState();
+    }
     while (true) {
         std::deque<std::function<void()>> pending;
         {
-            std::unique_lock lock(commandMutex);
-            if (!linked && commands.empty() && !stopping)
-                wake.wait_until(lock, std::min(nextAttempt, Clock::now() + 50ms));
+            std::lock_guard lock(commandMutex);
             pending.swap(commands);
             if (stopping)
                 break;
@@ -564,12 +846,19 @@ void VirtualGateway::Engine::run()
             command();
         if (!linked && Clock::now() >= nextAttempt)
             attempt();
-        if (linked) {
-            const int rc = mosquitto_loop(mosq, kLoopSliceMs, 1);
-            if (rc != MOSQ_ERR_SUCCESS)
-                lost(QStringLiteral("the connection was lost (%1)").arg(mosquittoError(rc)));
-        }
         publishTimers();
+        if (node && node->nextDue() <= CanClock::now()) {
+            node->tick(CanClock::now());
+            noteNodeState();
+        }
+        {
+            std::lock_guard lock(commandMutex);
+            if (stopping)
+                break;
+            if (!commands.empty())
+                continue;
+        }
+        serviceBroker(nextDue());
     }
     // a clean end: DISCONNECT, so the broker keeps the will back
     if (linked && owner.m_connected) {
@@ -582,7 +871,7 @@ void VirtualGateway::Engine::run()
 }
 
 VirtualGateway::VirtualGateway(GatewayConfig config, GatewayOverrides overrides, Observer observer)
-    : m_config(std::move(config)), m_observer(std::move(observer))
+    : m_config(std::move(config)), m_canOptions(overrides.canBus), m_observer(std::move(observer))
 {
     m_host = overrides.host.isEmpty() ? m_config.host : overrides.host;
     m_port = overrides.port > 0 ? quint16(overrides.port) : m_config.port;
@@ -645,6 +934,22 @@ Status VirtualGateway::start()
                          QStringLiteral("subscribe row %1 is not simulated: %2")
                              .arg(row.row)
                              .arg(row.refusal));
+    if (!engine->wake.valid())
+        return Error{QStringLiteral("the virtual gateway cannot open its loopback wake-up socket")};
+    if (m_canOptions) {
+        Engine *e = engine.get();
+        engine->bus = std::make_unique<CanBus>(
+            *m_canOptions,
+            [e](const CanFrame &frame, CanClock::time_point at) {
+                e->post([e, frame, at] { e->canFrame(frame, at); });
+            },
+            [e](const QString &line) {
+                e->post([e, line] { e->info(GatewayEvent::Kind::Info, line); });
+            });
+        if (Status listening = engine->bus->start(); !listening)
+            return listening;
+        engine->createNode();
+    }
     m_engine = std::move(engine);
     m_thread = std::thread([this] { m_engine->run(); });
     return Status::success();
@@ -658,10 +963,14 @@ void VirtualGateway::stop()
         std::lock_guard lock(m_engine->commandMutex);
         m_engine->stopping = true;
     }
-    m_engine->wake.notify_one();
+    m_engine->wake.wake();
     if (m_thread.joinable())
         m_thread.join();
+    // the bus after the thread: no frame is posted to an engine that is gone
+    if (m_engine->bus)
+        m_engine->bus->stop();
     m_engine.reset();
+    m_nmtState = -1;
 }
 
 Status VirtualGateway::setIn(int position, const QByteArray &bytes)
@@ -677,22 +986,7 @@ Status VirtualGateway::setIn(int position, const QByteArray &bytes)
         return outside;
     if (!m_engine)
         return setInitial(position, bytes);
-    m_engine->post([this, position, bytes] {
-        std::array<bool, kGatewayAreaSize> changed{};
-        bool any = false;
-        {
-            std::lock_guard lock(m_areaMutex);
-            for (qsizetype i = 0; i < bytes.size(); ++i) {
-                quint8 &byte = m_in[size_t(position + i)];
-                if (byte != quint8(bytes[i])) {
-                    byte = quint8(bytes[i]);
-                    changed[size_t(position + i)] = any = true;
-                }
-            }
-        }
-        if (any)
-            m_engine->changed(changed);
-    });
+    m_engine->post([this, position, bytes] { m_engine->writeIn(position, bytes); });
     return Status::success();
 }
 
@@ -707,6 +1001,39 @@ Status VirtualGateway::publishNow(int row)
     m_engine->post(
         [this, row] { m_engine->publish(m_config.publishes[row - 1], QStringLiteral("command")); });
     return Status::success();
+}
+
+Status VirtualGateway::sendCan(const CanFrame &frame)
+{
+    if (!m_engine || !m_engine->bus)
+        return Error{QStringLiteral("the virtual gateway hosts no CAN bus")};
+    m_engine->bus->send(frame);
+    return Status::success();
+}
+
+quint16 VirtualGateway::canPort() const
+{
+    return m_engine && m_engine->bus ? m_engine->bus->port() : 0;
+}
+
+Status VirtualGateway::sendNmt(NmtCommand command, int node)
+{
+    if (!m_engine || !m_engine->bus)
+        return Error{QStringLiteral("the virtual gateway hosts no CAN bus")};
+    if (node < 0 || node > 127)
+        return Error{QStringLiteral("node %1 is not 0 (all) or 1 to 127").arg(node)};
+    const CanFrame frame = nmtFrame(command, node);
+    Engine *engine = m_engine.get();
+    engine->post([engine, frame] {
+        engine->bus->send(frame);
+        engine->canFrame(frame, CanClock::now());
+    });
+    return Status::success();
+}
+
+int VirtualGateway::canClients() const
+{
+    return m_engine && m_engine->bus ? m_engine->bus->clientCount() : 0;
 }
 
 QByteArray VirtualGateway::area(GatewayArea area, int position, int length) const

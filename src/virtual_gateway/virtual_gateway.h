@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "virtual_gateway/can_bus.h"
 #include "virtual_gateway/gateway_config.h"
 
 // Qt
@@ -17,6 +18,10 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+// Of the CANopen node (canopen_node.h).
+enum class NmtState;
+enum class NmtCommand : quint8;
 
 // The two data areas of the virtual gateway.
 enum class GatewayArea
@@ -78,14 +83,18 @@ struct GatewayOverrides
     QByteArray host;                    // empty: the image's broker
     int port = 0;                       // 0: the image's port
     std::optional<QByteArray> clientId; // none: the image's ID plus "-virtual"
+    // The CAN bus the gateway hosts; none: no bus.
+    std::optional<CanBus::Options> canBus;
 };
 
 // The MQTT side of a gateway, run from its images against a real broker with libmosquitto
 // (MQTT 3.1.1): connect data, will, connection message and TLS material as the image holds
 // them; publish rows on change, on timer and on command from the IN area; subscribe rows
 // written into the OUT area; reconnection after a lost connection with a back-off from 1 s
-// doubling to 30 s, the areas kept. It works on a thread of its own; every public function
-// may be called from any thread. The observer hears of every log entry on that thread.
+// doubling to 30 s, the areas kept. It hosts the virtual CAN bus when the overrides ask for it;
+// the bus works without a broker. It works on a thread of its own (the bus on another); every
+// public function may be called from any thread. The observer hears of every log entry on the
+// gateway's thread.
 class VirtualGateway
 {
 public:
@@ -105,9 +114,9 @@ public:
     // Sets bytes of IN before the start: they are the starting values, not a change.
     Status setInitial(int position, const QByteArray &bytes);
 
-    // Starts the thread, which connects at once. Fails, and starts nothing, when the TLS
-    // material of the image cannot be used (a certificate that is no PEM, a key that does not
-    // open with its password).
+    // Starts the thread, which connects at once, and the CAN bus. Fails, and starts nothing,
+    // when the TLS material of the image cannot be used (a certificate that is no PEM, a key
+    // that does not open with its password) or the bus cannot listen.
     Status start();
     // Disconnects cleanly (no will) and ends the thread. Called by the destructor.
     void stop();
@@ -117,6 +126,21 @@ public:
     Status setIn(int position, const QByteArray &bytes);
     // Publishes a row now, as a command would. Fails for a row that does not exist.
     Status publishNow(int row);
+
+    // Sends a frame onto the CAN bus, to every client. Fails when the gateway hosts no bus.
+    Status sendCan(const CanFrame &frame);
+    // Sends an NMT command onto the bus as a master would, to node (0: every node); the
+    // gateway's own node obeys it too when it is addressed. Fails when the gateway hosts no bus.
+    Status sendNmt(NmtCommand command, int node);
+    // The NMT state of the gateway's CANopen node; none without a bus.
+    std::optional<NmtState> nmtState() const
+    {
+        const int state = m_nmtState;
+        return state < 0 ? std::nullopt : std::optional<NmtState>(NmtState(state));
+    }
+    // The bus's port (0: no bus) and clients connected now.
+    quint16 canPort() const;
+    int canClients() const;
 
     // Bytes of an area (bytes outside it are left out).
     QByteArray area(GatewayArea area, int position, int length) const;
@@ -128,6 +152,7 @@ private:
     struct Engine;
 
     GatewayConfig m_config;
+    std::optional<CanBus::Options> m_canOptions;
     QByteArray m_clientId;
     QByteArray m_host;
     quint16 m_port = 0;
@@ -138,6 +163,7 @@ private:
     std::array<quint8, kGatewayAreaSize> m_out{};
 
     std::atomic<bool> m_connected{false};
+    std::atomic<int> m_nmtState{-1};
     std::atomic<quint64> m_published{0};
     std::unique_ptr<Engine> m_engine;
     std::thread m_thread;

@@ -230,8 +230,10 @@ bool publishWithClient(quint16 port, const QString &topic, const QByteArray &mes
 std::unique_ptr<LineProcess> simulate(const QString &project, quint16 port,
                                       const QStringList &more = {})
 {
-    QStringList args{QStringLiteral("simulate"), project, QStringLiteral("--broker"),
-                     QStringLiteral("localhost:%1").arg(port)};
+    // a bus on a free port, so that runs side by side do not compete for 29536
+    QStringList args{QStringLiteral("simulate"),     project,
+                     QStringLiteral("--broker"),     QStringLiteral("localhost:%1").arg(port),
+                     QStringLiteral("--can-listen"), QStringLiteral("0")};
     args << more;
     return std::make_unique<LineProcess>(QStringLiteral(DIZ_CLI_PATH), args);
 }
@@ -262,6 +264,28 @@ protected:
 
     std::unique_ptr<GatewayProject> m_project;
 };
+
+// simulate hosts the CAN bus: a python-can master resets the gateway's node and sees it boot.
+TEST_F(VirtualGatewayBroker, SimulateHostsTheCanBus)
+{
+    auto gateway = running();
+    const QString port =
+        QRegularExpression(QStringLiteral("CAN bus listening on 127.0.0.1 port (\\d+) "))
+            .match(gateway->all())
+            .captured(1);
+    ASSERT_FALSE(port.isEmpty()) << gateway->all().toStdString();
+    QProcess peer;
+    peer.start(QStringLiteral(DIZ_PYTHON),
+               {QStringLiteral(DIZ_CAN_PEERS_SCRIPT), QStringLiteral("bootup"), port});
+    ASSERT_TRUE(peer.waitForFinished(30000));
+    EXPECT_EQ(peer.exitCode(), 0) << peer.readAllStandardError().toStdString()
+                                  << gateway->all().toStdString();
+    EXPECT_TRUE(peer.readAllStandardOutput().contains("boot-up seen\n"));
+    EXPECT_FALSE(gateway->waitFor(QStringLiteral("CAN bus client 127.0.0.1:")).isEmpty());
+    // the boot-up after the reset, beside the one at the start
+    EXPECT_FALSE(gateway->waitFor(QStringLiteral("can-send 0x701 [1] 00 boot-up")).isEmpty())
+        << gateway->all().toStdString();
+}
 
 TEST_F(VirtualGatewayBroker, EachDataTypePublishedFromSetBytesOnCommand)
 {
@@ -555,6 +579,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "dizazuredo-cli simulate: --broker 'localhost:0': the port must be from 1 to "
                   "65535"},
         UsageCase{"--broker", ":1883", "dizazuredo-cli simulate: --broker ':1883' names no host"},
-        UsageCase{"--duration", "0", "dizazuredo-cli simulate: --duration needs"}));
+        UsageCase{"--duration", "0", "dizazuredo-cli simulate: --duration needs"},
+        UsageCase{"--can-listen", "65536",
+                  "dizazuredo-cli simulate: --can-listen '65536' is no port (0 to 65535)"},
+        UsageCase{"--can-listen", "x",
+                  "dizazuredo-cli simulate: --can-listen 'x' is no port (0 to 65535)"},
+        UsageCase{"--can-address", "localhost",
+                  "dizazuredo-cli simulate: --can-address 'localhost' is no IP address"}));
 
 } // namespace

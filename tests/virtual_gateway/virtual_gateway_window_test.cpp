@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -78,6 +79,55 @@ void writeProject(TestProject &project)
     ASSERT_TRUE(project.settings.save(project.paths().parGen).ok());
 }
 
+// The CAN bus tab: the node's state, NMT commands from its buttons, its frames decoded. No broker
+// is needed for it.
+TEST(VirtualGatewayWindow, ShowsTheCanBus)
+{
+    const LocalBroker &broker = sharedBroker();
+    ASSERT_TRUE(broker.started()) << broker.problem().toStdString();
+    TestProject project(broker);
+    writeProject(project);
+    if (HasFatalFailure())
+        return;
+    VirtualGatewayWindow window;
+    window.setProject(project.folder());
+    window.show();
+    const QList<QPushButton *> nmt = window.nmtButtons();
+    ASSERT_EQ(nmt.size(), 5);
+    EXPECT_FALSE(nmt[0]->isEnabled()); // nothing runs yet
+
+    window.brokerEdit()->setText(QStringLiteral("localhost:%1").arg(LocalBroker::freePort()));
+    window.canPortEdit()->setText(QStringLiteral("0"));
+    ASSERT_TRUE(window.start()) << window.log()->toPlainText().toStdString();
+    ASSERT_TRUE(logShows(window, QStringLiteral("CAN bus listening on 127.0.0.1 port ")))
+        << window.log()->toPlainText().toStdString();
+    settle(250);
+    EXPECT_EQ(window.nmtStateLabel()->text(), QStringLiteral("pre-operational"));
+    EXPECT_TRUE(window.canLog()->toPlainText().contains(QStringLiteral("boot-up")))
+        << window.canLog()->toPlainText().toStdString();
+    EXPECT_FALSE(window.canLog()->toPlainText().contains(QStringLiteral("connecting")));
+
+    ASSERT_TRUE(nmt[0]->isEnabled());
+    nmt[0]->click(); // Start node
+    QElapsedTimer clock;
+    clock.start();
+    while (window.nmtStateLabel()->text() != QStringLiteral("operational") &&
+           clock.elapsed() < 5000)
+        settle(20);
+    EXPECT_EQ(window.nmtStateLabel()->text(), QStringLiteral("operational"));
+    EXPECT_TRUE(window.canLog()->toPlainText().contains(QStringLiteral("NMT")))
+        << window.canLog()->toPlainText().toStdString();
+    nmt[1]->click(); // Stop node
+    clock.restart();
+    while (window.nmtStateLabel()->text() != QStringLiteral("stopped") && clock.elapsed() < 5000)
+        settle(20);
+    EXPECT_EQ(window.nmtStateLabel()->text(), QStringLiteral("stopped"));
+
+    window.stop();
+    EXPECT_FALSE(nmt[0]->isEnabled());
+    EXPECT_EQ(window.nmtStateLabel()->text(), QStringLiteral("no CAN bus"));
+}
+
 TEST(VirtualGatewayWindow, RunsTheOpenConfiguration)
 {
     const LocalBroker &broker = sharedBroker();
@@ -98,6 +148,7 @@ TEST(VirtualGatewayWindow, RunsTheOpenConfiguration)
               QStringLiteral("IN Position 0: used by no row"));
 
     window.brokerEdit()->setText(QStringLiteral("localhost:%1").arg(broker.plainPort));
+    window.canPortEdit()->setText(QStringLiteral("0")); // a free port: tests run side by side
     window.startButton()->click();
     ASSERT_TRUE(logShows(window, QStringLiteral("subscribed row 1 win/set/+")))
         << window.log()->toPlainText().toStdString();

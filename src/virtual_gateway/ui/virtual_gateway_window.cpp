@@ -9,6 +9,7 @@
 #include "common/ui/title_panel.h"
 #include "image/image_reader.h"
 #include "project/project.h"
+#include "virtual_gateway/canopen_node.h"
 
 // Qt
 #include <QBrush>
@@ -79,6 +80,13 @@ VirtualGatewayWindow::VirtualGatewayWindow(QWidget *parent) : QDialog(parent)
     m_clientId = new QLineEdit(body);
     m_clientId->setObjectName(QStringLiteral("E_Client_ID"));
     m_clientId->setPlaceholderText(tr("the image's client ID + \"-virtual\""));
+    m_canPort = new QLineEdit(QString::number(kCanBusDefaultPort), body);
+    m_canPort->setObjectName(QStringLiteral("E_CAN_Port"));
+    m_canPort->setPlaceholderText(tr("no CAN bus"));
+    m_canPort->setToolTip(tr("The TCP port of the virtual CAN bus on 127.0.0.1 (socketcand raw "
+                             "mode, channel can0); 0 a free port; empty: no bus"));
+    m_canPort->setMaximumWidth(
+        m_canPort->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
     m_status = new QLabel(tr("Stopped"), body);
     m_status->setObjectName(QStringLiteral("L_Status"));
     auto *top = new QHBoxLayout;
@@ -86,6 +94,8 @@ VirtualGatewayWindow::VirtualGatewayWindow(QWidget *parent) : QDialog(parent)
     top->addWidget(m_broker, 2);
     top->addWidget(new QLabel(tr("Client ID"), body));
     top->addWidget(m_clientId, 2);
+    top->addWidget(new QLabel(tr("CAN port"), body));
+    top->addWidget(m_canPort);
     top->addWidget(m_status, 1);
 
     // No button is the default: Enter in a field or a grid keeps its own meaning and never
@@ -130,6 +140,52 @@ VirtualGatewayWindow::VirtualGatewayWindow(QWidget *parent) : QDialog(parent)
     areas->addTab(m_in, tr("IN (publish rows read it)"));
     areas->addTab(m_out, tr("OUT (subscribe rows write it)"));
     areas->addTab(m_rows, tr("Publish rows"));
+
+    // The bus: the node's state, NMT commands to it as a master sends them, its frames.
+    auto *can = new QWidget(body);
+    m_nmtState = new QLabel(tr("no CAN bus"), can);
+    m_nmtState->setObjectName(QStringLiteral("L_NMT_State"));
+    m_canStatus = new QLabel(can);
+    m_canStatus->setObjectName(QStringLiteral("L_CAN_Status"));
+    auto *nmtRow = new QHBoxLayout;
+    nmtRow->addWidget(new QLabel(tr("NMT state:"), can));
+    nmtRow->addWidget(m_nmtState);
+    nmtRow->addSpacing(16);
+    const std::pair<NmtCommand, QString> commands[] = {
+        {NmtCommand::Start, tr("Start node")},
+        {NmtCommand::Stop, tr("Stop node")},
+        {NmtCommand::PreOperational, tr("Pre-operational")},
+        {NmtCommand::ResetNode, tr("Reset node")},
+        {NmtCommand::ResetCommunication, tr("Reset communication")},
+    };
+    for (const auto &[command, label] : commands) {
+        auto *button = new QPushButton(label, can);
+        button->setObjectName(
+            QStringLiteral("Btn_NMT_%1").arg(int(command), 2, 16, QLatin1Char('0')));
+        button->setAutoDefault(false);
+        button->setEnabled(false);
+        connect(button, &QPushButton::clicked, this, [this, command = command] {
+            if (!m_gateway)
+                return;
+            const GatewayCanopenConfig &node = m_gateway->config().canopen;
+            if (Status sent = m_gateway->sendNmt(command, node.usable() ? node.nodeId : 0); !sent)
+                appendLine(sent.error().message);
+        });
+        nmtRow->addWidget(button);
+        m_nmtButtons.append(button);
+    }
+    nmtRow->addStretch(1);
+    nmtRow->addWidget(m_canStatus);
+    m_canLog = new QPlainTextEdit(can);
+    m_canLog->setObjectName(QStringLiteral("RE_CAN_Log"));
+    m_canLog->setReadOnly(true);
+    m_canLog->setMaximumBlockCount(int(kLogLines));
+    m_canLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_canLog->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    auto *canLayout = new QVBoxLayout(can);
+    canLayout->addLayout(nmtRow);
+    canLayout->addWidget(m_canLog);
+    areas->addTab(can, tr("CAN bus"));
 
     m_filter = new QLineEdit(body);
     m_filter->setObjectName(QStringLiteral("E_Log_Filter"));
@@ -280,6 +336,15 @@ bool VirtualGatewayWindow::start()
     }
     if (!m_clientId->text().isEmpty())
         overrides.clientId = m_clientId->text().toUtf8();
+    if (const QString port = m_canPort->text().trimmed(); !port.isEmpty()) {
+        bool ok = false;
+        const uint number = port.toUInt(&ok);
+        if (!ok || number > 65535) {
+            appendLine(QStringLiteral("CAN port '%1' is no port (0 to 65535)").arg(port));
+            return false;
+        }
+        overrides.canBus = CanBus::Options{QHostAddress(QHostAddress::LocalHost), quint16(number)};
+    }
     // the areas of the last run are the starting values of this one
     const QByteArray in = m_shown[0];
     m_gateway = std::make_unique<VirtualGateway>(gatewayConfigOf(*content), overrides,
@@ -297,6 +362,10 @@ bool VirtualGatewayWindow::start()
     m_start->setText(tr("Stop"));
     m_broker->setEnabled(false);
     m_clientId->setEnabled(false);
+    m_canPort->setEnabled(false);
+    for (QPushButton *button : m_nmtButtons)
+        button->setEnabled(m_gateway->canPort() != 0);
+    m_canLog->clear();
     m_timer->start();
     return true;
 }
@@ -313,6 +382,11 @@ void VirtualGatewayWindow::stop()
     m_status->setText(tr("Stopped"));
     m_broker->setEnabled(true);
     m_clientId->setEnabled(true);
+    m_canPort->setEnabled(true);
+    for (QPushButton *button : m_nmtButtons)
+        button->setEnabled(false);
+    m_nmtState->setText(tr("no CAN bus"));
+    m_canStatus->clear();
 }
 
 void VirtualGatewayWindow::fillRows()
@@ -437,12 +511,32 @@ void VirtualGatewayWindow::takeUpdates()
     }
     QStringList lines;
     lines.reserve(qsizetype(events.size()));
-    for (const GatewayEvent &event : events)
+    QStringList canLines;
+    for (const GatewayEvent &event : events) {
         lines << gatewayEventLine(event);
+        switch (event.kind) {
+        case GatewayEvent::Kind::CanSent:
+        case GatewayEvent::Kind::CanReceived:
+        case GatewayEvent::Kind::NmtState:
+        case GatewayEvent::Kind::CanWarning:
+            canLines << lines.back();
+            break;
+        default:
+            break;
+        }
+    }
     if (!lines.isEmpty())
         appendLines(lines);
+    if (!canLines.isEmpty())
+        m_canLog->appendPlainText(canLines.join(QLatin1Char('\n')));
     if (!m_gateway)
         return;
+    if (const std::optional<NmtState> state = m_gateway->nmtState()) {
+        m_nmtState->setText(nmtStateName(*state));
+        m_canStatus->setText(tr("bus on 127.0.0.1 port %1, clients: %2")
+                                 .arg(m_gateway->canPort())
+                                 .arg(m_gateway->canClients()));
+    }
     m_status->setText(m_gateway->connected() ? tr("Connected to %1:%2 as %3")
                                                    .arg(QString::fromUtf8(m_gateway->host()))
                                                    .arg(m_gateway->port())

@@ -24,8 +24,10 @@ class QTimer;
 // broker and client ID overrides, the IN and OUT areas as hex grids (each used byte names the
 // rows that use it, as the data-array map has them, and flashes when it changes; a byte of
 // IN is edited in its cell), the publish rows with a value editor in their own type and
-// "Publish now", and the log with a filter. The gateway works on its own thread; the window
-// takes its log and its areas ten times a second, so a flood of messages never stalls it.
+// "Publish now", the CAN bus the gateway hosts (its node's NMT state, buttons sending NMT
+// commands, the frames the node sent and took, decoded), and the log with a filter. The gateway
+// works on its own thread; the window takes its log and its areas ten times a second, so a flood of
+// messages never stalls it.
 class VirtualGatewayWindow : public QDialog
 {
     Q_OBJECT
@@ -45,6 +47,12 @@ public:
 
     QLineEdit *brokerEdit() const { return m_broker; }
     QLineEdit *clientIdEdit() const { return m_clientId; }
+    // The CAN bus's port; empty: no bus.
+    QLineEdit *canPortEdit() const { return m_canPort; }
+    QLabel *nmtStateLabel() const { return m_nmtState; }
+    QPlainTextEdit *canLog() const { return m_canLog; }
+    // The NMT buttons: Start, Stop, Pre-operational, Reset node, Reset communication.
+    QList<QPushButton *> nmtButtons() const { return m_nmtButtons; }
     QPushButton *startButton() const { return m_start; }
     QTableWidget *areaGrid(GatewayArea area) const
     {
@@ -81,6 +89,11 @@ private:
 
     QLineEdit *m_broker = nullptr;
     QLineEdit *m_clientId = nullptr;
+    QLineEdit *m_canPort = nullptr;
+    QLabel *m_nmtState = nullptr;
+    QLabel *m_canStatus = nullptr;
+    QPlainTextEdit *m_canLog = nullptr;
+    QList<QPushButton *> m_nmtButtons;
     QPushButton *m_start = nullptr;
     QLabel *m_status = nullptr;
     QTableWidget *m_in = nullptr;
