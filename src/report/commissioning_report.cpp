@@ -28,6 +28,7 @@
 #include <QTextObjectInterface>
 
 // standard
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
@@ -116,18 +117,16 @@ QString escaped(const QString &text)
     return html;
 }
 
-// One table as HTML: a header row (repeated on every page the table spans) and its rows.
-// widths: the share of each column in percent, or empty to size the columns by their texts.
+// One table as HTML: a header row (repeated on every page the table spans) and its rows; the
+// columns are as wide as their texts ask, within the page.
 QString tableHtml(const QStringList &headers, const std::vector<QStringList> &rows,
-                  const QString &tableClass = QStringLiteral("grid"), const QList<int> &widths = {})
+                  const QString &tableClass = QStringLiteral("grid"))
 {
     QString html = QStringLiteral("<table class=\"%1\" width=\"100%\" cellspacing=\"0\" "
                                   "cellpadding=\"2\" border=\"1\"><thead><tr>")
                        .arg(tableClass);
-    for (qsizetype i = 0; i < headers.size(); ++i)
-        html += (i < widths.size() ? QStringLiteral("<th width=\"%1%\">").arg(widths.at(i))
-                                   : QStringLiteral("<th>")) +
-                escaped(headers.at(i)) + QStringLiteral("</th>");
+    for (const QString &header : headers)
+        html += QStringLiteral("<th>") + escaped(header) + QStringLiteral("</th>");
     html += QStringLiteral("</tr></thead><tbody>");
     for (const QStringList &row : rows) {
         html += QStringLiteral("<tr>");
@@ -200,7 +199,7 @@ QString ReportBuilder::settingsTable(const std::vector<Row> &rows) const
     for (const Row &row : rows)
         cells.push_back({row.first.trimmed(), row.second});
     return tableHtml({m_s[ReportText::kSetting], m_s[ReportText::kValue]}, cells,
-                     QStringLiteral("settings"), {45, 55});
+                     QStringLiteral("settings"));
 }
 
 QString ReportBuilder::imageChecksums() const
@@ -465,29 +464,32 @@ QString ReportBuilder::gridTable(DataTable table, int page, std::span<const int>
     return html + tableHtml(headerTexts, rows);
 }
 
+// Each piece in its own statement: the tables are counted in document order.
 QString ReportBuilder::topics() const
 {
-    return heading(1, m_s[ReportText::kTopics], true) +
-           gridTable(DataTable::Publish, kPublishPageString, kPublishHeaderStrings) +
-           gridTable(DataTable::Subscribe, kSubscribePageString, kSubscribeHeaderStrings);
+    QString html = heading(1, m_s[ReportText::kTopics], true);
+    html += gridTable(DataTable::Publish, kPublishPageString, kPublishHeaderStrings);
+    html += gridTable(DataTable::Subscribe, kSubscribePageString, kSubscribeHeaderStrings);
+    return html;
 }
 
 QString ReportBuilder::canopen() const
 {
-    return heading(1, m_s[ReportText::kCanopenTables], true) +
-           heading(2, m_s[ReportText::kSdoServerTable]) +
-           gridTable(DataTable::SdoServerRead, kSdoServerReadPageString,
-                     kSdoServerReadHeaderStrings) +
-           gridTable(DataTable::SdoServerWrite, kSdoServerWritePageString,
-                     kSdoServerWriteHeaderStrings) +
-           heading(2, m_s[ReportText::kSdoClientTable]) +
-           gridTable(DataTable::SdoClientRead, kSdoClientReadPageString,
-                     kSdoClientReadHeaderStrings) +
-           gridTable(DataTable::SdoClientWrite, kSdoClientWritePageString,
-                     kSdoClientWriteHeaderStrings) +
-           heading(2, m_s[ReportText::kPdoTable]) +
-           gridTable(DataTable::PdoReceive, kPdoReceivePageString, kPdoReceiveHeaderStrings) +
-           gridTable(DataTable::PdoTransmit, kPdoTransmitPageString, kPdoTransmitHeaderStrings);
+    QString html = heading(1, m_s[ReportText::kCanopenTables], true);
+    html += heading(2, m_s[ReportText::kSdoServerTable]);
+    html +=
+        gridTable(DataTable::SdoServerRead, kSdoServerReadPageString, kSdoServerReadHeaderStrings);
+    html += gridTable(DataTable::SdoServerWrite, kSdoServerWritePageString,
+                      kSdoServerWriteHeaderStrings);
+    html += heading(2, m_s[ReportText::kSdoClientTable]);
+    html +=
+        gridTable(DataTable::SdoClientRead, kSdoClientReadPageString, kSdoClientReadHeaderStrings);
+    html += gridTable(DataTable::SdoClientWrite, kSdoClientWritePageString,
+                      kSdoClientWriteHeaderStrings);
+    html += heading(2, m_s[ReportText::kPdoTable]);
+    html += gridTable(DataTable::PdoReceive, kPdoReceivePageString, kPdoReceiveHeaderStrings);
+    html += gridTable(DataTable::PdoTransmit, kPdoTransmitPageString, kPdoTransmitHeaderStrings);
+    return html;
 }
 
 // The editor page that shows each table, for the legend.
@@ -567,7 +569,7 @@ const char kStyle[] = "h1 { font-size: 14pt; color: #303030; margin-top: 0px; ma
                       "margin-bottom: 4px; }"
                       "p { margin-top: 2px; margin-bottom: 4px; }"
                       "p.name { font-size: 18pt; margin-bottom: 40px; }"
-                      "table.grid { font-size: 6.5pt; border-color: #a0a0a0; }"
+                      "table.grid { font-size: 6pt; border-color: #a0a0a0; }"
                       "table.settings { font-size: 8.5pt; border-color: #a0a0a0; }"
                       "table.titlepage { font-size: 10pt; }"
                       "td.hash { font-family: monospace; font-size: 8pt; }"
@@ -607,6 +609,8 @@ Result<QByteArray> commissioningReport(const QString &projectFolder, const Strin
     document.documentLayout()->setPaintDevice(&writer);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(9);
+    // no ligatures: "fi" stays two letters, so a search of the PDF finds "certificate"
+    font.setStyleStrategy(QFont::PreferNoShaping);
     document.setDefaultFont(font);
     QTextOption wrapping;
     // long topics and checksums have no blanks to break at
@@ -618,10 +622,16 @@ Result<QByteArray> commissioningReport(const QString &projectFolder, const Strin
 
     const DataArrayMap map = DataArrayMap::build(project);
     const ReportBuilder builder(project, strings, options);
-    document.setHtml(QStringLiteral("<html><body>") + builder.titlePage() + builder.settings() +
-                     builder.certificates() + builder.topics() + builder.canopen() + builder.map() +
-                     builder.findings(checkProject(project, map, strings)) +
-                     QStringLiteral("</body></html>"));
+    // one after the other: the tables are counted in document order
+    QString html = QStringLiteral("<html><body>");
+    html += builder.titlePage();
+    html += builder.settings();
+    html += builder.certificates();
+    html += builder.topics();
+    html += builder.canopen();
+    html += builder.map();
+    html += builder.findings(checkProject(project, map, strings));
+    document.setHtml(html + QStringLiteral("</body></html>"));
 
     MapPictureObject picture(map, strings[ReportText::kInArea], strings[ReportText::kOutArea]);
     document.documentLayout()->registerHandler(MapPictureObject::kType, &picture);
