@@ -464,7 +464,7 @@ QString ReportBuilder::gridTable(DataTable table, int page, std::span<const int>
     return html + tableHtml(headerTexts, rows);
 }
 
-// Each piece in its own statement: the tables are counted in document order.
+// The tables of each document in the order of its editor.
 QString ReportBuilder::topics() const
 {
     QString html = heading(1, m_s[ReportText::kTopics], true);
@@ -622,7 +622,7 @@ Result<QByteArray> commissioningReport(const QString &projectFolder, const Strin
 
     const DataArrayMap map = DataArrayMap::build(project);
     const ReportBuilder builder(project, strings, options);
-    // one after the other: the tables are counted in document order
+    // the pieces in the order of the report
     QString html = QStringLiteral("<html><body>");
     html += builder.titlePage();
     html += builder.settings();
