@@ -305,7 +305,9 @@ class ReportFailure : public ReportCommand, public ::testing::WithParamInterface
 // Each failure is said on standard error with its exit status, and no report is left behind.
 TEST_P(ReportFailure, IsSaidAndWritesNothing)
 {
-    ASSERT_TRUE(bench::writeFullConfiguration(m_project));
+    // a small configuration: the failures do not depend on its size
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("bin"))));
+    ASSERT_TRUE(bench::writeText(path(QStringLiteral("ParGen.xml")), bench::parGen()));
     const bool missingFolder = std::string(GetParam().name) == "OutInAMissingFolder";
     const QString target = missingFolder ? out(QStringLiteral("missing-folder/report.pdf")) : out();
     GetParam().arrange(m_project, target);
