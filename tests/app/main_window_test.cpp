@@ -422,10 +422,17 @@ TEST_F(MainWindowTest, VirtualGatewayPictureIsAsLargeAsItsNeighbours)
     EXPECT_GE(picture.width(), 24);
 }
 
-const char *const kStepButtons[] = {
-    "Btn_Prm_Gen",         "Btn_MQTT_Set_Topic", "Btn_SDO_Server_CANopen", "Btn_SDO_Client_CANopen",
-    "Btn_PDO_CANopen",     "Btn_CANopen_EDS",    "Btn_CreateBin",          "Btn_Project_Check",
-    "Btn_Virtual_Gateway", "Btn_Compare"};
+const char *const kStepButtons[] = {"Btn_Prm_Gen",
+                                    "Btn_MQTT_Set_Topic",
+                                    "Btn_SDO_Server_CANopen",
+                                    "Btn_SDO_Client_CANopen",
+                                    "Btn_PDO_CANopen",
+                                    "Btn_CANopen_EDS",
+                                    "Btn_CreateBin",
+                                    "Btn_Project_Check",
+                                    "Btn_Virtual_Gateway",
+                                    "Btn_Compare",
+                                    "Btn_Report"};
 
 // Every step button after step 1 answers string 18 while no configuration is open;
 // Information and Options do not.
