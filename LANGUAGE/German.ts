@@ -1920,6 +1920,30 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
 %1</translation>
     </message>
     <message>
+        <source>Report...: the commissioning report of the configuration as a PDF file</source>
+        <translation>Bericht...: der Inbetriebnahmebericht der Konfiguration als PDF-Datei</translation>
+    </message>
+    <message>
+        <source>Report...</source>
+        <translation>Bericht...</translation>
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <translation>PDF-Dokument (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report %1 was not written.
+%2</source>
+        <translation>Der Bericht %1 wurde nicht geschrieben.
+%2</translation>
+    </message>
+    <message>
+        <source>The report was written:
+%1</source>
+        <translation>Der Bericht wurde geschrieben:
+%1</translation>
+    </message>
+    <message>
         <source>Virtual Gateway: the compiled images run against an MQTT broker, before the hardware exists</source>
         <translation>Virtuelles Gateway: die kompilierten Abbilder laufen gegen einen MQTT-Broker, noch bevor die Hardware da ist</translation>
     </message>

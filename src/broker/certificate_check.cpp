@@ -111,6 +111,8 @@ void describeCertificate(X509 *certificate, int count, const QDateTime &now,
     const QDateTime until = openssl::notAfter(certificate);
     status.subject = openssl::subjectText(certificate);
     status.issuer = openssl::issuerText(certificate);
+    status.validFrom = from;
+    status.validUntil = until;
     status.details.append(QCoreApplication::translate("CertificateCheck", "Subject: %1")
                               .arg(openssl::shortened(status.subject)));
     status.details.append(QCoreApplication::translate("CertificateCheck", "Issuer: %1")

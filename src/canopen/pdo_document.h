@@ -51,6 +51,15 @@ enum : int
 };
 } // namespace PdoTransmitColumn
 
+// The string-table entries of the PDO editor: each page's caption and its column
+// headers from the row-number column on, hidden columns included.
+inline constexpr int kPdoReceiveHeaderStrings[] = {2316, 2317, 2318, 2319, 2320, 2321, 2322,
+                                                   2323, 2324, 2325, 2326, 2327, 2328};
+inline constexpr int kPdoTransmitHeaderStrings[] = {2329, 2330, 2331, 2332, 2333, 2334, 2335,
+                                                    2336, 2337, 2338, 2339, 2340, 2341, 2342};
+inline constexpr int kPdoReceivePageString = 2314;
+inline constexpr int kPdoTransmitPageString = 2315;
+
 // PDO_CANopen.xml: the PDOs the gateway receives (receive table) and sends (transmit table),
 // 30 rows each. Every attribute is required.
 struct PdoDocument

@@ -47,6 +47,15 @@ enum : int
 };
 } // namespace SdoClientWriteColumn
 
+// The string-table entries of the SDO client editor: each page's caption and its column headers
+// from the row-number column on, hidden columns included.
+inline constexpr int kSdoClientReadHeaderStrings[] = {2416, 2417, 2418, 2419, 2420, 2421,
+                                                      2422, 2423, 2424, 2425, 2426};
+inline constexpr int kSdoClientWriteHeaderStrings[] = {2427, 2428, 2429, 2430, 2431, 2432,
+                                                       2433, 2434, 2435, 2436, 2437, 2438};
+inline constexpr int kSdoClientReadPageString = 2414;
+inline constexpr int kSdoClientWritePageString = 2415;
+
 // SDO_Client_CANopen.xml: the SDO requests the gateway sends to remote devices, reading
 // (read table) and writing (write table), 256 rows each. Every attribute is required.
 struct SdoClientDocument

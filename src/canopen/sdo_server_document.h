@@ -27,6 +27,15 @@ enum : int
 };
 } // namespace SdoServerColumn
 
+// The string-table entries of the SDO server editor: each page's caption and its column headers
+// from the row-number column on, hidden columns included.
+inline constexpr int kSdoServerReadHeaderStrings[] = {2516, 2517, 2518, 2519, 2520,
+                                                      2521, 2522, 2523, 2524};
+inline constexpr int kSdoServerWriteHeaderStrings[] = {2525, 2526, 2527, 2528, 2529,
+                                                       2530, 2531, 2532, 2533};
+inline constexpr int kSdoServerReadPageString = 2514;
+inline constexpr int kSdoServerWritePageString = 2515;
+
 // SDO_Server_CANopen.xml: the objects that remote SDO clients read from the gateway (read
 // table) and write into it (write table), 500 rows each. Every attribute is required.
 struct SdoServerDocument

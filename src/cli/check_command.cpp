@@ -1,9 +1,5 @@
 #include "check/project_check.h"
 #include "cli/commands.h"
-#include "common/app_settings.h"
-#include "common/settings_file.h"
-#include "common/workspace.h"
-#include "lang/language_file.h"
 #include "lang/string_table.h"
 #include "project/project.h"
 
@@ -31,22 +27,6 @@ constexpr CliOption kMapOptions[] = {
      "Prints the map as a JSON array of objects with the same five fields, for scripts."},
 };
 
-// The strings of the language remembered in the workspace's Dizazuredo.xml.
-StringTable currentStrings(const QString &workspace, const CliCall &call)
-{
-    AppSettings settings;
-    setWorkspace(settings, workspace);
-    if (const Status status = loadSettingsFile(settingsFilePath(settings), settings); !status)
-        call.printError(status.error().message + QStringLiteral("; using English"));
-    const QString requested = settings.language;
-    StringTable strings;
-    Load_Language(strings, settings.languageFolder, settings.language);
-    if (settings.language != requested)
-        call.printError(QStringLiteral("no language file for '%1'; using %2")
-                            .arg(requested, settings.language));
-    return strings;
-}
-
 // The project in the folder the call names, or nothing (said on standard error) when that
 // is not a project folder.
 std::optional<Project> projectOf(const CliCall &call)
@@ -67,7 +47,7 @@ int runCheckCommand(const CliCall &call)
     const std::optional<Project> project = projectOf(call);
     if (!project)
         return CliExit::kUsage;
-    const StringTable strings = currentStrings(*workspace, call);
+    const StringTable strings = workspaceStrings(*workspace, call);
     const QList<Finding> findings = checkProject(*project, strings);
 
     // An unreadable document outweighs errors, errors outweigh warnings.

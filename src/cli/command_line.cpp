@@ -1,8 +1,12 @@
 #include "cli/command_line.h"
 
+#include "common/app_settings.h"
 #include "common/document_paths.h"
 #include "common/maker_site.h"
+#include "common/settings_file.h"
 #include "common/workspace.h"
+#include "lang/language_file.h"
+#include "lang/string_table.h"
 #include "project/project.h"
 #include "project/project_folder.h"
 
@@ -447,4 +451,19 @@ int runCommandLine(std::span<const CliCommand> commands, const QList<QByteArray>
             return CliExit::kUsage;
         }
     return command->run(call);
+}
+
+StringTable workspaceStrings(const QString &workspace, const CliCall &call)
+{
+    AppSettings settings;
+    setWorkspace(settings, workspace);
+    if (const Status status = loadSettingsFile(settingsFilePath(settings), settings); !status)
+        call.printError(status.error().message + QStringLiteral("; using English"));
+    const QString requested = settings.language;
+    StringTable strings;
+    Load_Language(strings, settings.languageFolder, settings.language);
+    if (settings.language != requested)
+        call.printError(QStringLiteral("no language file for '%1'; using %2")
+                            .arg(requested, settings.language));
+    return strings;
 }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <span>
 
+class StringTable;
+
 // The exit statuses of every command of dizazuredo-cli; scripts rely on them.
 namespace CliExit {
 constexpr int kSuccess = 0;
@@ -121,6 +123,11 @@ bool refusesProjectFile(const CliCall &call, const QString &projectFolder, const
 // cannot read either (more rows than its table, a section missing) is unreadable input, as
 // check and export-table report it; anything else is a refused value.
 int statusOfStoppedRun(const QString &projectFolder, const Error &error);
+
+// The string table in the language remembered in the workspace's Dizazuredo.xml; a settings
+// file that cannot be read or a language without its file is said on standard error, and the
+// English texts are used.
+StringTable workspaceStrings(const QString &workspace, const CliCall &call);
 
 // One command of dizazuredo-cli: its name, one line for the command list, its positional
 // arguments and options (each gets --help and its usage from them), and the function that

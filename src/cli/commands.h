@@ -21,3 +21,4 @@ CliCommand simulateCommand();
 CliCommand archiveCommand();
 CliCommand unarchiveCommand();
 CliCommand diffCommand();
+CliCommand reportCommand();

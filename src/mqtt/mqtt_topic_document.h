@@ -51,6 +51,15 @@ enum : int
 };
 } // namespace MqttSubscribeColumn
 
+// The string-table entries of the topic editor: each page's caption and its column
+// headers from the row-number column on, hidden columns included.
+inline constexpr int kPublishHeaderStrings[] = {714,  715, 716, 717, 737, 738, 739, 762,
+                                                5000, 763, 735, 781, 783, 784, 785, 718};
+inline constexpr int kSubscribeHeaderStrings[] = {724, 725, 726, 727, 743,  744, 745,
+                                                  766, 767, 768, 769, 5001, 746, 728};
+inline constexpr int kPublishPageString = 733;
+inline constexpr int kSubscribePageString = 734;
+
 // MQTT_Set_Topic.xml: the publish and the subscribe topic tables, 1024 rows each, and the
 // option that lets templates keep their line breaks.
 struct MqttTopicDocument

@@ -1,6 +1,7 @@
 #pragma once
 
 // Qt
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,8 @@ struct CertificateStatus
     QStringList details; // every finding, one sentence each; long names cut short
     QString subject;     // of the first certificate, whole
     QString issuer;
+    QDateTime validFrom; // of the first certificate; invalid for a key or no certificate
+    QDateTime validUntil;
 };
 
 // "Server certificate", "CA certificate", "Client certificate", "Client key".

@@ -422,10 +422,17 @@ TEST_F(MainWindowTest, VirtualGatewayPictureIsAsLargeAsItsNeighbours)
     EXPECT_GE(picture.width(), 24);
 }
 
-const char *const kStepButtons[] = {
-    "Btn_Prm_Gen",         "Btn_MQTT_Set_Topic", "Btn_SDO_Server_CANopen", "Btn_SDO_Client_CANopen",
-    "Btn_PDO_CANopen",     "Btn_CANopen_EDS",    "Btn_CreateBin",          "Btn_Project_Check",
-    "Btn_Virtual_Gateway", "Btn_Compare"};
+const char *const kStepButtons[] = {"Btn_Prm_Gen",
+                                    "Btn_MQTT_Set_Topic",
+                                    "Btn_SDO_Server_CANopen",
+                                    "Btn_SDO_Client_CANopen",
+                                    "Btn_PDO_CANopen",
+                                    "Btn_CANopen_EDS",
+                                    "Btn_CreateBin",
+                                    "Btn_Project_Check",
+                                    "Btn_Virtual_Gateway",
+                                    "Btn_Compare",
+                                    "Btn_Report"};
 
 // Every step button after step 1 answers string 18 while no configuration is open;
 // Information and Options do not.
@@ -938,6 +945,48 @@ TEST_F(MainWindowTest, EdsStepSaysWhichFileItWrote)
     }
     EXPECT_EQ(readFile(parGen), QByteArray("<ParGen/>"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("PROJECTS/Plant1/missing"))));
+}
+
+// "Report..." proposes the configuration's name beside its documents and says which PDF it
+// wrote; a report that cannot be written, or a name that is one of the project's own files, is
+// a failure that names the file, and nothing is put in the file's place.
+TEST_F(MainWindowTest, ReportSaysWhichFileItWrote)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
+    ASSERT_TRUE(writeFile(settingsFile(), settingsDocument("Plant1")));
+    const QString parGen = path(QStringLiteral("PROJECTS/Plant1/ParGen.xml"));
+    ASSERT_TRUE(writeFile(parGen, "<ParGen/>"));
+    TFDizazuredoeFirmWare &window = start();
+    QStringList proposals;
+    QString answer;
+    window.setReportFileChooser([&](const QString &proposed) {
+        proposals.append(proposed);
+        return answer;
+    });
+
+    answer = path(QStringLiteral("report.pdf"));
+    click("Btn_Report");
+    ASSERT_EQ(proposals, QStringList{QDir::toNativeSeparators(
+                             path(QStringLiteral("PROJECTS/Plant1/Plant1.pdf")))});
+    EXPECT_TRUE(readFile(answer).startsWith("%PDF-"));
+    ASSERT_EQ(m_messages.shown.size(), 1) << m_messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(m_messages.shown.at(0).kind, FakeMessageSink::Kind::Information);
+    EXPECT_EQ(m_messages.shown.at(0).text,
+              QStringLiteral("The report was written:\n") + QDir::toNativeSeparators(answer));
+
+    for (const QString &refused : {path(QStringLiteral("missing/report.pdf")), parGen}) {
+        m_messages.shown.clear();
+        answer = refused;
+        click("Btn_Report");
+        ASSERT_EQ(m_messages.shown.size(), 1);
+        EXPECT_EQ(m_messages.shown.at(0).kind, FakeMessageSink::Kind::Error);
+        EXPECT_TRUE(m_messages.shown.at(0).text.startsWith(QStringLiteral("The report ") +
+                                                           QDir::toNativeSeparators(answer) +
+                                                           QStringLiteral(" was not written.\n")))
+            << m_messages.shown.at(0).text.toStdString();
+    }
+    EXPECT_EQ(readFile(parGen), QByteArray("<ParGen/>"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
 }
 
 // Each table editor can be enlarged but not made smaller than it first opens, and opens again

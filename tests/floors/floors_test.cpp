@@ -31,6 +31,7 @@ const std::vector<std::vector<std::string>> kFloors = {
     {"archive", "compare"},          // a configuration as one zip file; two of them compared
     {"check"},                       // the project check and the data-array map
     {"broker"},                      // connection test and certificate pre-flight
+    {"report"},                      // the commissioning report
     {"update", "virtual_gateway"},   // the update road; the gateway's MQTT side run from images
     {"app", "cli"},                  // the desktop program and the command line
 };

@@ -38,12 +38,14 @@
 #include "platform/ui/message_box_sink.h"
 #include "project/project.h"
 #include "project/project_folder.h"
+#include "report/commissioning_report.h"
 #include "settings/ui/par_gen_dialog.h"
 #include "update/ui/update_dialog.h"
 #include "update/update_service.h"
 #include "virtual_gateway/ui/virtual_gateway_window.h"
 
 // Qt
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -51,6 +53,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLocale>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -215,6 +218,8 @@ void TFDizazuredoeFirmWare::createControls()
     // The device library beside it: data sheets of the other devices on the bus.
     m_libraryButton =
         pictureButton("Btn_Device_Library", 284, style()->standardIcon(QStyle::SP_DirOpenIcon));
+    // And the commissioning report beside that.
+    m_report = pictureButton("Btn_Report", 226, style()->standardIcon(QStyle::SP_DialogSaveButton));
 
     m_begin = CommonLook::label(this, "L_Begin", kStepLabelLeft, 84, true);
     m_shape2 = new QFrame(this);
@@ -369,6 +374,8 @@ void TFDizazuredoeFirmWare::Set_Lang()
     m_libraryButton->setToolTip(tr("Device Library: the data sheets (EDS) of the other devices "
                                    "on the bus, to pick their objects in the SDO client and PDO "
                                    "tables"));
+    m_report->setToolTip(tr("Report...: the commissioning report of the configuration "
+                            "as a PDF file"));
 
     const struct
     {
@@ -432,6 +439,8 @@ void TFDizazuredoeFirmWare::Btn_Click(QAbstractButton *sender)
         return Show_Virtual_Gateway();
     if (sender == m_compareButton)
         return Show_Compare();
+    if (sender == m_report)
+        return Save_Report();
     if (sender == m_prmGen)
         return Show_ParGen();
     if (sender == m_mqttSetTopic)
@@ -631,6 +640,53 @@ void TFDizazuredoeFirmWare::Build_EDS_File()
         return;
     }
     m_context.messages->information(tr("The EDS file was written:\n%1").arg(file));
+}
+
+QString TFDizazuredoeFirmWare::chooseReportFile(const QString &proposed)
+{
+    if (m_chooseReportFile)
+        return m_chooseReportFile(proposed);
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SaveDialog_Report"));
+    dialog.setWindowTitle(tr("Report..."));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(tr("PDF document (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDirectory(m_context.settings.projectFolder);
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+// The report is proposed beside the documents, under the configuration's name; the written
+// file is confirmed with its full path, and a report that was not written is said with the
+// reason, the old file at that place kept.
+void TFDizazuredoeFirmWare::Save_Report()
+{
+    const QString projectFolder = m_context.settings.projectFolder;
+    const QString chosen = chooseReportFile(
+        joinPath(projectFolder, m_context.settings.configurationName + QStringLiteral(".pdf")));
+    if (chosen.isEmpty())
+        return;
+    const QString file = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+    ReportOptions options;
+    if (QLocale::system().measurementSystem() == QLocale::ImperialUSSystem)
+        options.pageSize = QPageSize::Letter;
+    Status written;
+    if (const QString owned = projectFileAt(projectFolder, chosen); !owned.isEmpty()) {
+        written = Error{tr("It is the project's own %1; choose another name.").arg(owned)};
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        written = writeCommissioningReport(projectFolder, chosen, m_context.strings, options);
+        QApplication::restoreOverrideCursor();
+    }
+    if (!written) {
+        m_context.messages->error(
+            tr("The report %1 was not written.\n%2").arg(file, written.error().message));
+        return;
+    }
+    m_context.messages->information(tr("The report was written:\n%1").arg(file));
 }
 
 // Compiles the open configuration, writes both images into its bin folder and opens the

@@ -81,6 +81,8 @@ public:
     // without one.
     using EdsFileChooser = std::function<QString(const QString &proposed)>;
     void setEdsFileChooser(EdsFileChooser chooser) { m_chooseEdsFile = std::move(chooser); }
+    // The same for the PDF file of "Report...".
+    void setReportFileChooser(EdsFileChooser chooser) { m_chooseReportFile = std::move(chooser); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -109,6 +111,10 @@ private:
     QString proposedEdsFile() const;
     QString chooseEdsFile(const QString &proposed);
     void Update_Device();
+    // "Report...": the commissioning report of the open configuration as a PDF file, on A4 or,
+    // where the system measures in inches, on Letter paper.
+    void Save_Report();
+    QString chooseReportFile(const QString &proposed);
     // The Project Check window of the open configuration; a double click there opens the
     // editor of a finding or byte through Open_Editor_At.
     void Show_Project_Check();
@@ -128,6 +134,7 @@ private:
     std::unique_ptr<HttpClient> m_ownHttp;
     std::unique_ptr<UrlOpener> m_ownUrls;
     EdsFileChooser m_chooseEdsFile;
+    EdsFileChooser m_chooseReportFile;
     // The reason Dizazuredo.xml could not be read at start, shown once.
     Status m_settingsLoad;
 
@@ -144,6 +151,7 @@ private:
     QToolButton *m_gatewayButton = nullptr;
     QToolButton *m_compareButton = nullptr;
     QToolButton *m_libraryButton = nullptr;
+    QToolButton *m_report = nullptr;
     StepButton *m_new = nullptr;
     StepButton *m_open = nullptr;
     StepButton *m_prmGen = nullptr;

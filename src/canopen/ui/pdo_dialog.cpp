@@ -9,13 +9,9 @@
 
 namespace {
 
-// Header texts from the row-number column on, hints from column 1 on.
-constexpr int kFirstHeaders[] = {2316, 2317, 2318, 2319, 2320, 2321, 2322,
-                                 2323, 2324, 2325, 2326, 2327, 2328};
+// Hints from column 1 on; the headers are those of the document.
 constexpr int kFirstHints[] = {2343, 2344, 2345, 2346, 2347, 2348,
                                2349, 2350, 2351, 2352, 2353, 2354};
-constexpr int kSecondHeaders[] = {2329, 2330, 2331, 2332, 2333, 2334, 2335,
-                                  2336, 2337, 2338, 2339, 2340, 2341, 2342};
 constexpr int kSecondHints[] = {2355, 2356, 2357, 2358, 2359, 2360, 2361,
                                 2362, 2363, 2364, 2365, 2366, 2367};
 
@@ -24,8 +20,9 @@ const GridEditorDescription kDescription{
     2300,
     2391,
     QSize(TFSet_PDO_Access::kClientWidth, TFSet_PDO_Access::kClientHeight),
-    {{{"TS_Receive_PDO", "sga", 2314, kFirstHeaders, kFirstHints},
-      {"TS_Transmit_PDO", "sgb", 2315, kSecondHeaders, kSecondHints}}}};
+    {{{"TS_Receive_PDO", "sga", kPdoReceivePageString, kPdoReceiveHeaderStrings, kFirstHints},
+      {"TS_Transmit_PDO", "sgb", kPdoTransmitPageString, kPdoTransmitHeaderStrings,
+       kSecondHints}}}};
 
 } // namespace
 

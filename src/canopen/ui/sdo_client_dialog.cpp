@@ -9,11 +9,8 @@
 
 namespace {
 
-// Header texts from the row-number column on, hints from column 1 on.
-constexpr int kFirstHeaders[] = {2416, 2417, 2418, 2419, 2420, 2421, 2422, 2423, 2424, 2425, 2426};
+// Hints from column 1 on; the headers are those of the document.
 constexpr int kFirstHints[] = {2439, 2440, 2441, 2442, 2443, 2444, 2445, 2446, 2447, 2448};
-constexpr int kSecondHeaders[] = {2427, 2428, 2429, 2430, 2431, 2432,
-                                  2433, 2434, 2435, 2436, 2437, 2438};
 constexpr int kSecondHints[] = {2449, 2450, 2451, 2452, 2453, 2454, 2455, 2456, 2457, 2458, 2459};
 
 const GridEditorDescription kDescription{
@@ -21,8 +18,9 @@ const GridEditorDescription kDescription{
     2400,
     2479,
     QSize(TFSet_SDO_Client_Access::kClientWidth, TFSet_SDO_Client_Access::kClientHeight),
-    {{{"TS_SDO_Read", "sga", 2414, kFirstHeaders, kFirstHints},
-      {"TS_SDO_Write", "sgb", 2415, kSecondHeaders, kSecondHints}}}};
+    {{{"TS_SDO_Read", "sga", kSdoClientReadPageString, kSdoClientReadHeaderStrings, kFirstHints},
+      {"TS_SDO_Write", "sgb", kSdoClientWritePageString, kSdoClientWriteHeaderStrings,
+       kSecondHints}}}};
 
 } // namespace
 

@@ -4,10 +4,8 @@
 
 namespace {
 
-// Header texts from the row-number column on, hints from column 1 on.
-constexpr int kFirstHeaders[] = {2516, 2517, 2518, 2519, 2520, 2521, 2522, 2523, 2524};
+// Hints from column 1 on; the headers are those of the document.
 constexpr int kFirstHints[] = {2534, 2535, 2536, 2537, 2538, 2539, 2540, 2541};
-constexpr int kSecondHeaders[] = {2525, 2526, 2527, 2528, 2529, 2530, 2531, 2532, 2533};
 constexpr int kSecondHints[] = {2542, 2543, 2544, 2545, 2546, 2547, 2548, 2549};
 
 const GridEditorDescription kDescription{
@@ -15,8 +13,9 @@ const GridEditorDescription kDescription{
     2500,
     2565,
     QSize(TFSet_SDO_Server_Access::kClientWidth, TFSet_SDO_Server_Access::kClientHeight),
-    {{{"TS_SDO_Read", "sga", 2514, kFirstHeaders, kFirstHints},
-      {"TS_SDO_Write", "sgb", 2515, kSecondHeaders, kSecondHints}}}};
+    {{{"TS_SDO_Read", "sga", kSdoServerReadPageString, kSdoServerReadHeaderStrings, kFirstHints},
+      {"TS_SDO_Write", "sgb", kSdoServerWritePageString, kSdoServerWriteHeaderStrings,
+       kSecondHints}}}};
 
 } // namespace
 

@@ -9,14 +9,6 @@
 // standard
 #include <algorithm>
 
-namespace {
-
-constexpr int kAxisWidth = 34; // the byte number of each line's first cell
-constexpr int kRows =
-    (kDataArraySize + DataArrayMapView::kColumns - 1) / DataArrayMapView::kColumns;
-
-} // namespace
-
 DataArrayMapView::DataArrayMapView(DataArea area, QWidget *parent) : QWidget(parent), m_area(area)
 {
     setObjectName(area == DataArea::In ? QStringLiteral("Map_IN") : QStringLiteral("Map_OUT"));
@@ -39,47 +31,12 @@ void DataArrayMapView::setHighlight(int first, int length)
 
 QSize DataArrayMapView::sizeHint() const
 {
-    return {kAxisWidth + kColumns * kCell + 2, kRows * kCell + 2};
-}
-
-QRect DataArrayMapView::cellRect(int byte) const
-{
-    return {kAxisWidth + (byte % kColumns) * kCell, (byte / kColumns) * kCell, kCell, kCell};
+    return DataArrayMapPicture::size();
 }
 
 int DataArrayMapView::byteAt(const QPoint &point) const
 {
-    if (point.x() < kAxisWidth || point.y() < 0)
-        return -1;
-    const int column = (point.x() - kAxisWidth) / kCell;
-    const int row = point.y() / kCell;
-    if (column >= kColumns || row >= kRows)
-        return -1;
-    const int byte = row * kColumns + column;
-    return byte < kDataArraySize ? byte : -1;
-}
-
-QColor DataArrayMapView::tableColour(DataTable table)
-{
-    switch (table) {
-    case DataTable::Publish:
-        return {66, 133, 244};
-    case DataTable::Subscribe:
-        return {52, 168, 83};
-    case DataTable::SdoServerRead:
-        return {171, 71, 188};
-    case DataTable::SdoServerWrite:
-        return {236, 64, 122};
-    case DataTable::SdoClientRead:
-        return {255, 152, 0};
-    case DataTable::SdoClientWrite:
-        return {141, 110, 99};
-    case DataTable::PdoReceive:
-        return {0, 172, 193};
-    case DataTable::PdoTransmit:
-        break;
-    }
-    return {124, 179, 66};
+    return DataArrayMapPicture::byteAt(point);
 }
 
 QString DataArrayMapView::byteText(int byte) const
@@ -116,42 +73,7 @@ void DataArrayMapView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(font());
-    const QColor freeColour(255, 255, 255);
-    const QColor gridColour(200, 200, 190);
-    for (int row = 0; row < kRows; ++row) {
-        const QRect axis(0, row * kCell, kAxisWidth - 4, kCell);
-        if (row % 2 == 0)
-            painter.drawText(axis, Qt::AlignRight | Qt::AlignVCenter,
-                             QString::number(row * kColumns));
-    }
-    for (int byte = 0; byte < kDataArraySize; ++byte) {
-        const QRect cell = cellRect(byte);
-        QColor fill = freeColour;
-        if (m_map && !m_map->uses(m_area, byte).empty()) {
-            // What stores a byte tells more than what reads it: the first writer gives the
-            // colour, a byte that is only read the lighter shade of its first reader.
-            const std::span<const DataUse> uses = m_map->uses(m_area, byte);
-            const auto writer = std::find_if(uses.begin(), uses.end(), [](const DataUse &use) {
-                return use.access == DataAccess::Write;
-            });
-            fill = writer != uses.end() ? tableColour(writer->table)
-                                        : tableColour(uses.front().table).lighter(150);
-        }
-        painter.fillRect(cell, fill);
-        painter.setPen(gridColour);
-        painter.drawRect(cell.adjusted(0, 0, -1, -1));
-        if (m_map && m_map->conflict(m_area, byte)) {
-            painter.setPen(QPen(QColor(220, 0, 0), 2));
-            painter.drawLine(cell.topLeft() + QPoint(2, 2), cell.bottomRight() - QPoint(2, 2));
-            painter.drawLine(cell.topRight() + QPoint(-2, 2), cell.bottomLeft() + QPoint(2, -2));
-        }
-    }
-    if (m_highlightLength > 0) {
-        painter.setPen(QPen(QColor(0, 0, 0), 2));
-        for (int byte = m_highlightFirst;
-             byte < std::min(m_highlightFirst + m_highlightLength, kDataArraySize); ++byte)
-            painter.drawRect(cellRect(byte).adjusted(1, 1, -1, -1));
-    }
+    DataArrayMapPicture::paint(painter, m_map, m_area, m_highlightFirst, m_highlightLength);
 }
 
 bool DataArrayMapView::event(QEvent *event)
@@ -162,7 +84,8 @@ bool DataArrayMapView::event(QEvent *event)
         if (byte < 0)
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), byteText(byte), this, cellRect(byte));
+            QToolTip::showText(help->globalPos(), byteText(byte), this,
+                               DataArrayMapPicture::cellRect(byte));
         return true;
     }
     return QWidget::event(event);

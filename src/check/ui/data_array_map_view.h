@@ -1,23 +1,22 @@
 #pragma once
 
 #include "check/data_array_map.h"
+#include "check/data_array_map_picture.h"
 #include "check/editor_place.h"
 
 // Qt
 #include <QColor>
 #include <QWidget>
 
-// One area of the data array as a grid of byte cells, 40 a line: each cell in the colour of
-// the first table that writes it (the lighter colour of its first reader when no row writes
-// it), crossed in red when two rows write it. The tooltip names the rows of a byte; a double click
-// opens the editor of its first row.
+// One area of the data array as DataArrayMapPicture draws it. The tooltip names the rows of a
+// byte; a double click opens the editor of its first row.
 class DataArrayMapView : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int kColumns = 40;
-    static constexpr int kCell = 11;
+    static constexpr int kColumns = DataArrayMapPicture::kColumns;
+    static constexpr int kCell = DataArrayMapPicture::kCell;
 
     explicit DataArrayMapView(DataArea area, QWidget *parent = nullptr);
 
@@ -35,7 +34,7 @@ public:
     std::optional<EditorPlace> placeOfByte(int byte) const;
 
     // The colour of a table in every map and legend.
-    static QColor tableColour(DataTable table);
+    static QColor tableColour(DataTable table) { return DataArrayMapPicture::tableColour(table); }
 
     QSize sizeHint() const override;
 
@@ -48,8 +47,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    QRect cellRect(int byte) const;
-
     DataArea m_area;
     const DataArrayMap *m_map = nullptr;
     int m_highlightFirst = 0;

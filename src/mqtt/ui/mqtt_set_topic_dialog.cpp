@@ -12,12 +12,8 @@
 
 namespace {
 
-constexpr int kPublishHeaders[] = {714,  715, 716, 717, 737, 738, 739, 762,
-                                   5000, 763, 735, 781, 783, 784, 785, 718};
 constexpr int kPublishHints[] = {719, 720, 721, 740, 741, 742, 764, 5002,
                                  765, 736, 782, 786, 787, 788, 722};
-constexpr int kSubscribeHeaders[] = {724, 725, 726, 727, 743,  744, 745,
-                                     766, 767, 768, 769, 5001, 746, 728};
 constexpr int kSubscribeHints[] = {729, 730, 731, 747,  748, 749, 770,
                                    771, 772, 773, 5003, 750, 732};
 
@@ -38,9 +34,10 @@ const GridEditorDescription kDescription{
     700,
     723,
     QSize(TFMQTT_Set_Topic::kClientWidth, TFMQTT_Set_Topic::kClientHeight),
-    {{{"TS_MQTT_Publish", "ACG_Pub", 733, kPublishHeaders, kPublishHints, kPublishPickLists},
-      {"TS_MQTT_Subscribe", "ACG_Sub", 734, kSubscribeHeaders, kSubscribeHints,
-       kSubscribePickLists}}}};
+    {{{"TS_MQTT_Publish", "ACG_Pub", kPublishPageString, kPublishHeaderStrings, kPublishHints,
+       kPublishPickLists},
+      {"TS_MQTT_Subscribe", "ACG_Sub", kSubscribePageString, kSubscribeHeaderStrings,
+       kSubscribeHints, kSubscribePickLists}}}};
 
 int templateColumn(int page)
 {
