@@ -429,11 +429,12 @@ protected:
 
 // A master starts the node: transmit PDO 0x185 every Send Time (the mean period over 2 s taken
 // from the bus's time stamps), 0x285 on change only, carrying what an SDO download wrote into
-// OUT; its receive PDO lands in IN and reads back through the SDO server; stopped, no PDOs.
+// OUT; its receive PDO, late for its time-out, lands in IN and reads back through the SDO
+// server; stopped, no PDOs.
 TEST_F(CanopenPeers, PdosOnTimeOnChangeAndFromTheMaster)
 {
     m_config.canopen.pdos = {
-        pdoRow(1, false, 0x205, 10, 2, 0, false),
+        pdoRow(1, false, 0x205, 10, 2, 500, false),
         pdoRow(1, true, 0x185, 20, 2, 100, false),
         pdoRow(2, true, 0x285, 20, 2, 0, true),
     };
@@ -444,6 +445,10 @@ TEST_F(CanopenPeers, PdosOnTimeOnChangeAndFromTheMaster)
     EXPECT_TRUE(m_output.contains("mean period ")) << m_output.toStdString();
     EXPECT_EQ(m_gateway->area(GatewayArea::Out, 20, 2), QByteArray::fromHex("3412"));
     EXPECT_EQ(m_gateway->area(GatewayArea::In, 10, 2), QByteArray::fromHex("7856"));
+    // the receive PDO came only after its time-out had lapsed
+    EXPECT_TRUE(logged(QStringLiteral("row 1: no frame 0x205 within 500 ms")) &&
+                logged(QStringLiteral("into IN, again after the time-out")))
+        << log().toStdString();
     EXPECT_TRUE(logged(QStringLiteral("row 1: 1 bytes, the row has 2: ignored")))
         << log().toStdString();
     EXPECT_EQ(m_gateway->nmtState(), NmtState::Stopped);
