@@ -305,8 +305,203 @@ def e2e(port):
     master.shutdown()
 
 
+def nmt(command, node):
+    return can.Message(arbitration_id=0x000, data=[command, node], is_extended_id=False)
+
+
+def frame_of(arbitration_id, hex_bytes):
+    return can.Message(arbitration_id=arbitration_id, data=bytes.fromhex(hex_bytes),
+                       is_extended_id=False)
+
+
+def next_on(bus_, arbitration_id, timeout=5.0):
+    """The next frame with this identifier, skipping the others (heartbeats, PDOs)."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        message = bus_.recv(timeout=max(0.0, end - time.monotonic()))
+        if message is not None and message.arbitration_id == arbitration_id:
+            return message
+    raise AssertionError(f"no frame {arbitration_id:X} within {timeout} s")
+
+
+def silent_on(bus_, arbitration_id, timeout):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        message = bus_.recv(timeout=max(0.0, end - time.monotonic()))
+        assert message is None or message.arbitration_id != arbitration_id, \
+            f"unexpected frame {message}"
+
+
+def expect_first(bus_, frames, timeout=5.0):
+    """The first frame of each identifier (the others skipped) carries the bytes given in hex."""
+    missing = dict(frames)
+    end = time.monotonic() + timeout
+    while missing and time.monotonic() < end:
+        message = bus_.recv(timeout=max(0.0, end - time.monotonic()))
+        if message is not None and message.arbitration_id in missing:
+            want = bytes.fromhex(missing.pop(message.arbitration_id))
+            assert bytes(message.data) == want, f"{message}: not {want.hex(' ')}"
+    assert not missing, f"frames {missing} did not come"
+
+
+def sdo(master, node, request, response, timeout=5.0, forbid=None):
+    """One SDO request to the gateway's server and the answer it must give, both as hex; no
+    frame `forbid` may come before the answer."""
+    master.send(frame_of(0x600 + node, request))
+    end = time.monotonic() + timeout
+    while True:
+        message = master.recv(timeout=max(0.0, end - time.monotonic()))
+        assert message is not None, f"{request}: no answer"
+        assert message.arbitration_id != forbid, f"{request}: unexpected {message}"
+        if message.arbitration_id == 0x580 + node:
+            break
+    got = bytes(message.data)
+    assert got == bytes.fromhex(response), f"{request}: got {got.hex(' ')}, not {response}"
+
+
+def pdos(port):
+    """Node 5 beside a master: transmit PDO 0x185 (OUT 20, 21) every 100 ms, 0x285 (the same
+    bytes) only on change; object 0x2100:01 writes OUT 20, 21; receive PDO 0x205 into IN 10,
+    11, read back as object 0x2000:01."""
+    master = bus(port)
+    time.sleep(0.2)
+    silent_on(master, 0x185, 0.4)  # pre-operational: no PDO
+    master.send(nmt(0x01, 5))
+    # entering operational sends both once, then 0x185 every 100 ms and 0x285 no more
+    stamps, on_change = [], []
+    end = time.monotonic() + 10.0
+    while time.monotonic() < end:
+        message = master.recv(timeout=max(0.0, end - time.monotonic()))
+        if message is None:
+            break
+        if message.arbitration_id == 0x185:
+            assert bytes(message.data) == b"\x00\x00", message
+            if not stamps:
+                end = time.monotonic() + 2.05
+            stamps.append(message.timestamp)
+        elif message.arbitration_id == 0x285:
+            on_change.append(bytes(message.data))
+    assert on_change == [b"\x00\x00"], on_change
+    assert len(stamps) > 10, stamps
+    assert stamps[0] > 1e9, stamps  # the bus's time, not a count
+    mean = (stamps[-1] - stamps[0]) / (len(stamps) - 1)
+    print(f"mean period {mean * 1000:.1f} ms over {len(stamps)} frames", flush=True)
+    assert abs(mean - 0.1) <= 0.02, stamps
+
+    # a download changes OUT 20, 21: the on-change PDO carries it at once, the timed one next
+    master.send(frame_of(0x605, "2B 00 21 01 34 12 00 00"))
+    expect_first(master, {0x585: "60 00 21 01 00 00 00 00", 0x285: "34 12"})
+    expect(master, 0x185, b"\x34\x12", timeout=2.0)
+    # the same bytes again are no change
+    sdo(master, 5, "2B 00 21 01 34 12 00 00", "60 00 21 01 00 00 00 00", forbid=0x285)
+    silent_on(master, 0x285, 0.4)
+    sdo(master, 5, "2F 00 21 01 35 00 00 00", "80 00 21 01 10 00 07 06")
+    print("on change seen", flush=True)
+
+    # a receive PDO of the wrong length is ignored, the right one lands in IN 10, 11
+    master.send(frame_of(0x205, "99"))
+    master.send(frame_of(0x205, "78 56"))
+    sdo(master, 5, "40 00 20 01 00 00 00 00", "4B 00 20 01 78 56 00 00")
+    print("receive PDO in IN", flush=True)
+
+    # stopped: no PDO, no SDO answer
+    master.send(nmt(0x02, 5))
+    expect(master, 0x705, b"\x04", timeout=3.0)
+    silent_on(master, 0x185, 0.4)
+    master.shutdown()
+
+
+def sdo_server(port):
+    """A master reading and writing node 5's objects: the table objects 0x2000 (read rows, IN
+    10, 11 = 34 12 and IN 12 ... 15 = 01 02 03 04), 0x2100:01 (write row, OUT 30 ... 33),
+    0x2101:01 (write row, OUT 34), the identity 0x1018 and the product name 0x1008; SDO
+    time-out 300 ms."""
+    master = bus(port)
+    time.sleep(0.2)
+    cases = [
+        # table objects
+        ("40 00 20 01 00 00 00 00", "4B 00 20 01 34 12 00 00"),
+        ("40 00 20 02 00 00 00 00", "43 00 20 02 01 02 03 04"),
+        ("40 00 20 00 00 00 00 00", "4F 00 20 00 02 00 00 00"),
+        ("23 00 21 01 78 56 34 12", "60 00 21 01 00 00 00 00"),
+        ("40 00 21 01 00 00 00 00", "43 00 21 01 78 56 34 12"),
+        ("2F 01 21 01 AB 00 00 00", "60 01 21 01 00 00 00 00"),
+        ("22 01 21 01 CD 00 00 00", "60 01 21 01 00 00 00 00"),  # no size given
+        ("40 01 21 01 00 00 00 00", "4F 01 21 01 CD 00 00 00"),
+        # identity: entries, vendor 0, product code 318, revision 0, serial 0
+        ("40 18 10 00 00 00 00 00", "4F 18 10 00 04 00 00 00"),
+        ("40 18 10 01 00 00 00 00", "43 18 10 01 00 00 00 00"),
+        ("40 18 10 02 00 00 00 00", "43 18 10 02 3E 01 00 00"),
+        ("40 18 10 03 00 00 00 00", "43 18 10 03 00 00 00 00"),
+        ("40 18 10 04 00 00 00 00", "43 18 10 04 00 00 00 00"),
+        # the product name, 24 bytes, in four segments with the toggle bit alternating
+        ("40 08 10 00 00 00 00 00", "41 08 10 00 18 00 00 00"),
+        ("60 00 00 00 00 00 00 00", "00 43 6F 6E 76 65 72 74"),  # Convert
+        ("70 00 00 00 00 00 00 00", "10 65 72 20 43 41 4E 6F"),  # er CANo
+        ("60 00 00 00 00 00 00 00", "00 70 65 6E 20 2F 20 4D"),  # pen / M
+        ("70 00 00 00 00 00 00 00", "19 51 54 54 00 00 00 00"),  # QTT, last
+        # aborts
+        ("40 00 30 00 00 00 00 00", "80 00 30 00 00 00 02 06"),  # object does not exist
+        ("23 00 30 01 01 00 00 00", "80 00 30 01 00 00 02 06"),
+        ("40 00 20 05 00 00 00 00", "80 00 20 05 11 00 09 06"),  # sub-index does not exist
+        ("40 18 10 05 00 00 00 00", "80 18 10 05 11 00 09 06"),
+        ("2B 00 21 01 01 02 00 00", "80 00 21 01 10 00 07 06"),  # length does not match
+        ("23 01 21 01 01 02 03 04", "80 01 21 01 10 00 07 06"),
+        ("2B 00 20 01 01 02 00 00", "80 00 20 01 02 00 01 06"),  # write to read-only
+        ("23 18 10 01 01 00 00 00", "80 18 10 01 02 00 01 06"),
+        ("A0 00 20 01 00 00 00 00", "80 00 20 01 01 00 04 05"),  # unknown command: block
+        ("60 00 00 00 00 00 00 00", "80 00 00 00 01 00 04 05"),  # a segment, no transfer
+        ("40 08 10 00 00 00 00 00", "41 08 10 00 18 00 00 00"),  # toggle not alternated
+        ("60 00 00 00 00 00 00 00", "00 43 6F 6E 76 65 72 74"),
+        ("60 00 00 00 00 00 00 00", "80 08 10 00 00 00 03 05"),
+    ]
+    for request, response in cases:
+        sdo(master, 5, request, response)
+    print(f"{len(cases)} requests answered", flush=True)
+    # a segmented upload the master leaves: SDO protocol time-out after 300 ms
+    sdo(master, 5, "40 08 10 00 00 00 00 00", "41 08 10 00 18 00 00 00")
+    started = time.monotonic()
+    got = bytes(next_on(master, 0x585, timeout=5.0).data)
+    assert got == bytes.fromhex("80 08 10 00 00 00 04 05"), got.hex(" ")
+    waited = time.monotonic() - started
+    assert waited >= 0.25, waited
+    print("time-out abort seen", flush=True)
+    master.shutdown()
+
+
+def sdo_client(port):
+    """Node 10 answers the gateway's uploads of its 0x2000:01 (BEEF three times, then 1234);
+    node 11 never answers, so the gateway aborts its request for 0x2001:00 after the time-out."""
+    peer = bus(port)
+    answered = 0
+    aborted = False
+    end = time.monotonic() + 10
+    while (answered < 6 or not aborted) and time.monotonic() < end:
+        message = peer.recv(timeout=max(0.0, end - time.monotonic()))
+        if message is None:
+            break
+        data = bytes(message.data)
+        if message.arbitration_id == 0x60A and data[0] == 0x40:
+            assert data == bytes.fromhex("40 00 20 01 00 00 00 00"), data.hex(" ")
+            value = "EF BE" if answered < 3 else "34 12"
+            peer.send(frame_of(0x58A, f"4B 00 20 01 {value} 00 00"))
+            answered += 1
+        elif message.arbitration_id == 0x60A:
+            # a request made before this peer joined the bus, given up
+            assert data == bytes.fromhex("80 00 20 01 00 00 04 05"), data.hex(" ")
+        elif message.arbitration_id == 0x60B:
+            if data == bytes.fromhex("80 01 20 00 00 00 04 05"):
+                aborted = True
+            else:
+                assert data == bytes.fromhex("40 01 20 00 00 00 00 00"), data.hex(" ")
+    assert answered >= 6 and aborted, (answered, aborted)
+    print(f"answered {answered}, abort seen", flush=True)
+    peer.shutdown()
+
+
 if __name__ == "__main__":
     scenario, port = sys.argv[1], int(sys.argv[2])
     {"relay": relay, "hostile": hostile, "sluggard": sluggard, "churn": churn, "e2e": e2e,
-     "bootup": bootup}[scenario](port)
+     "bootup": bootup, "pdos": pdos, "sdo_server": sdo_server,
+     "sdo_client": sdo_client}[scenario](port)
     print("done", flush=True)

@@ -301,6 +301,206 @@ TEST(CanBus, APortInUseIsRefused)
     EXPECT_EQ(bus.port(), 0);
 }
 
+GatewayPositions span(int from, int count)
+{
+    GatewayPositions positions;
+    for (int i = 0; i < count; ++i)
+        positions.append(from + i);
+    return positions;
+}
+
+GatewaySdoServerRow serverRow(int row, bool write, quint16 index, quint8 subIndex, int size,
+                              int position)
+{
+    GatewaySdoServerRow r;
+    r.row = row;
+    r.write = write;
+    r.index = index;
+    r.subIndex = subIndex;
+    r.size = size;
+    r.positions = span(position, size);
+    return r;
+}
+
+GatewayPdoRow pdoRow(int row, bool transmit, quint32 cobId, int position, int size, quint32 timeMs,
+                     bool onChange)
+{
+    GatewayPdoRow r;
+    r.row = row;
+    r.transmit = transmit;
+    r.cobId = cobId;
+    r.size = size;
+    r.positions = span(position, size);
+    r.timeMs = timeMs;
+    r.onChange = onChange;
+    return r;
+}
+
+GatewaySdoClientRow clientRow(int row, int node, quint16 index, quint8 subIndex, int size,
+                              int position, quint32 pollMs)
+{
+    GatewaySdoClientRow r;
+    r.row = row;
+    r.node = node;
+    r.index = index;
+    r.subIndex = subIndex;
+    r.size = size;
+    r.positions = span(position, size);
+    r.pollMs = pollMs;
+    return r;
+}
+
+// The gateway's CANopen node, node 5, on its own bus with python-can masters and peers as the
+// other nodes (can_bus_peers.py). No broker: the MQTT side keeps trying a closed port.
+class CanopenPeers : public ::testing::Test
+{
+protected:
+    CanopenPeers()
+    {
+        QTcpServer closed;
+        if (closed.listen(QHostAddress::LocalHost, 0))
+            m_config.port = closed.serverPort();
+        m_config.host = "127.0.0.1";
+        m_config.clientId = "canopen";
+        m_config.canopen.nodeId = 5;
+    }
+
+    void TearDown() override
+    {
+        if (m_peers.state() != QProcess::NotRunning) {
+            m_peers.kill();
+            m_peers.waitForFinished(5000);
+        }
+        if (m_gateway)
+            m_gateway->stop();
+    }
+
+    // Starts the gateway with IN set from `initialIn` at 0, then the peers of a scenario.
+    void run(const char *scenario, const QByteArray &initialIn = {})
+    {
+        GatewayOverrides overrides;
+        overrides.canBus = CanBus::Options{QHostAddress(QHostAddress::LocalHost), 0};
+        m_gateway =
+            std::make_unique<VirtualGateway>(m_config, overrides, [this](const GatewayEvent &e) {
+                std::lock_guard lock(m_mutex);
+                m_lines.append(gatewayEventLine(e));
+            });
+        if (!initialIn.isEmpty()) {
+            ASSERT_TRUE(m_gateway->setInitial(0, initialIn));
+        }
+        ASSERT_TRUE(m_gateway->start());
+        ASSERT_NE(m_gateway->canPort(), 0);
+        m_peers.start(QStringLiteral(DIZ_PYTHON),
+                      {QStringLiteral(DIZ_CAN_PEERS_SCRIPT), QString::fromLatin1(scenario),
+                       QString::number(m_gateway->canPort())});
+        ASSERT_TRUE(m_peers.waitForStarted(10000));
+    }
+    // Waits for the peers to end well; true when they did.
+    bool finish()
+    {
+        m_peers.waitForFinished(60000);
+        m_output += m_peers.readAllStandardOutput();
+        const QByteArray errors = m_peers.readAllStandardError();
+        const bool done = m_peers.exitStatus() == QProcess::NormalExit && m_peers.exitCode() == 0 &&
+                          m_output.endsWith("done\n");
+        if (!done)
+            ADD_FAILURE() << m_output.toStdString() << errors.toStdString() << "\n"
+                          << log().toStdString();
+        return done;
+    }
+    QString log()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines.join(QLatin1Char('\n'));
+    }
+    bool logged(const QString &text)
+    {
+        std::lock_guard lock(m_mutex);
+        return !m_lines.filter(text).isEmpty();
+    }
+
+    GatewayConfig m_config;
+    std::unique_ptr<VirtualGateway> m_gateway;
+    QProcess m_peers;
+    QByteArray m_output;
+    std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+// A master starts the node: transmit PDO 0x185 every Send Time (the mean period over 2 s taken
+// from the bus's time stamps), 0x285 on change only, carrying what an SDO download wrote into
+// OUT; its receive PDO, late for its time-out, lands in IN and reads back through the SDO
+// server; stopped, no PDOs.
+TEST_F(CanopenPeers, PdosOnTimeOnChangeAndFromTheMaster)
+{
+    m_config.canopen.pdos = {
+        pdoRow(1, false, 0x205, 10, 2, 500, false),
+        pdoRow(1, true, 0x185, 20, 2, 100, false),
+        pdoRow(2, true, 0x285, 20, 2, 0, true),
+    };
+    m_config.canopen.sdoServer = {serverRow(1, false, 0x2000, 1, 2, 10),
+                                  serverRow(1, true, 0x2100, 1, 2, 20)};
+    run("pdos");
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(m_output.contains("mean period ")) << m_output.toStdString();
+    EXPECT_EQ(m_gateway->area(GatewayArea::Out, 20, 2), QByteArray::fromHex("3412"));
+    EXPECT_EQ(m_gateway->area(GatewayArea::In, 10, 2), QByteArray::fromHex("7856"));
+    // the receive PDO came only after its time-out had lapsed
+    EXPECT_TRUE(logged(QStringLiteral("row 1: no frame 0x205 within 500 ms")) &&
+                logged(QStringLiteral("into IN, again after the time-out")))
+        << log().toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("row 1: 1 bytes, the row has 2: ignored")))
+        << log().toStdString();
+    EXPECT_EQ(m_gateway->nmtState(), NmtState::Stopped);
+}
+
+// A master's expedited and segmented transfers of table objects, the identity and the product
+// name, and every abort the server gives; the bytes on both sides are in can_bus_peers.py.
+TEST_F(CanopenPeers, SdoServerAnswersAMaster)
+{
+    m_config.canopen.sdoTimeoutMs = 300;
+    m_config.canopen.sdoServer = {
+        serverRow(1, false, 0x2000, 1, 2, 10),
+        serverRow(2, false, 0x2000, 2, 4, 12),
+        serverRow(1, true, 0x2100, 1, 4, 30),
+        serverRow(2, true, 0x2101, 1, 1, 34),
+    };
+    run("sdo_server", QByteArray::fromHex("00000000000000000000341201020304"));
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(m_gateway->area(GatewayArea::Out, 30, 5), QByteArray::fromHex("78563412cd"));
+    // the refused write changed nothing
+    EXPECT_EQ(m_gateway->area(GatewayArea::In, 10, 6), QByteArray::fromHex("341201020304"));
+    EXPECT_TRUE(logged(QStringLiteral("SDO server: the segmented upload of ")) &&
+                logged(QStringLiteral(" waited 300 ms for the client")))
+        << log().toStdString();
+}
+
+// The SDO client polls node 10, which answers (IN follows the answered values), and node 11,
+// which never does: the gateway aborts the request after the time-out and logs the row.
+TEST_F(CanopenPeers, SdoClientPollsAPeerThatAnswersAndOneThatDoesNot)
+{
+    m_config.canopen.sdoTimeoutMs = 500;
+    m_config.canopen.sdoClient = {clientRow(1, 10, 0x2000, 1, 2, 40, 100),
+                                  clientRow(2, 11, 0x2001, 0, 4, 44, 100)};
+    run("sdo_client");
+    QList<QByteArray> values;
+    while (m_peers.state() != QProcess::NotRunning) {
+        const QByteArray value = m_gateway->area(GatewayArea::In, 40, 2);
+        if (values.isEmpty() || values.back() != value)
+            values.append(value);
+        m_peers.waitForFinished(5);
+    }
+    ASSERT_TRUE(finish());
+    const QList<QByteArray> expected = {QByteArray(2, '\0'), QByteArray::fromHex("efbe"),
+                                        QByteArray::fromHex("3412")};
+    EXPECT_EQ(values, expected);
+    EXPECT_EQ(m_gateway->area(GatewayArea::In, 44, 4), QByteArray(4, '\0'));
+    EXPECT_TRUE(logged(QStringLiteral("row 2: node 11 did not answer ")) &&
+                logged(QStringLiteral(" within 500 ms")))
+        << log().toStdString();
+    EXPECT_FALSE(logged(QStringLiteral("row 1: node 10 answered"))) << log().toStdString();
+}
+
 // The gateway hosts the bus with no broker to reach: clients join, and the gateway's frames reach
 // them at once.
 TEST(VirtualGatewayCanBus, WorksWithoutABroker)

@@ -1,7 +1,8 @@
 // The Virtual Gateway window on a running simulation against a mosquitto on a free loopback
 // port: the used bytes name their rows, a value typed in its type reaches IN and is
 // published, "Publish now" publishes, a received message shows in OUT, and the window with
-// its running simulation is grabbed to a picture (VGW_SCREENSHOT names the file).
+// its running simulation is grabbed to a picture (VGW_SCREENSHOT names the file; its CAN bus
+// tab goes beside it, "-can" added to the name).
 
 #include "../broker/local_broker.h"
 #include "common/ui/button_panel.h"
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -117,6 +119,16 @@ TEST(VirtualGatewayWindow, ShowsTheCanBus)
     EXPECT_EQ(window.nmtStateLabel()->text(), QStringLiteral("operational"));
     EXPECT_TRUE(window.canLog()->toPlainText().contains(QStringLiteral("NMT")))
         << window.canLog()->toPlainText().toStdString();
+    const QByteArray picture = qgetenv("VGW_SCREENSHOT");
+    if (!picture.isEmpty()) {
+        auto *tabs = window.findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(tabs->count() - 1);
+        settle(1200); // a heartbeat or two in the frame log
+        QString file = QString::fromLocal8Bit(picture);
+        file.insert(file.lastIndexOf(QLatin1Char('.')), QStringLiteral("-can"));
+        EXPECT_TRUE(window.grab().save(file));
+    }
     nmt[1]->click(); // Stop node
     clock.restart();
     while (window.nmtStateLabel()->text() != QStringLiteral("stopped") && clock.elapsed() < 5000)
