@@ -1,0 +1,45 @@
+#pragma once
+
+#include "canopen/device_links.h"
+#include "common/byte_grid_picture.h"
+
+// Qt
+#include <QList>
+#include <QWidget>
+
+// One area of the data array as the device picker shows it, drawn as the data-array map's
+// byte grid: the bytes the project uses already shaded, the bytes the ticked rows would take
+// highlighted, and a byte that would be stored twice (used already, or planned for two rows)
+// in the conflict colour. The picture shrinks with the widget, never below 60 %.
+class PlannedBytesView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PlannedBytesView(QWidget *parent = nullptr);
+
+    void setUsed(const UsedBytes &used);
+    // The bytes the picked rows would take, duplicates kept.
+    void setPlanned(const QList<int> &planned);
+
+    const UsedBytes &used() const { return m_used; }
+    // Each planned byte once, in order.
+    QList<int> planned() const;
+    // The planned bytes that are used already or planned more than once, in order.
+    QList<int> conflicts() const;
+    // How the picture shows a byte.
+    ByteGridPicture::Cell cell(int byte) const;
+
+    static QColor usedColour();
+    static QColor plannedColour();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    UsedBytes m_used;
+    QList<int> m_plannedCount; // per byte: how many planned rows take it
+};
