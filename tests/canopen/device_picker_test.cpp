@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 // standard
@@ -103,6 +104,14 @@ TEST_F(DevicePicking, ThreeObjectsBecomeSdoReadRows)
     EXPECT_EQ(in->planned(), (QList<int>{9, 10, 11, 12, 13, 14, 15}));
     ASSERT_TRUE(picker->pick(picker->valueItem(0x1001, 0), false));
     EXPECT_EQ(in->planned(), (QList<int>{9, 10, 11, 12, 13, 14}));
+    // A click on a byte of the picture starts the positions there.
+    picker->show();
+    auto *view = picker->findChild<PlannedBytesView *>(QStringLiteral("PB_In"));
+    ASSERT_EQ(view, in);
+    ASSERT_EQ(view->byteAt(view->pointOf(41)), 41);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->pointOf(41));
+    EXPECT_EQ(picker->firstPosition(), 41);
+    EXPECT_EQ(in->planned(), (QList<int>{41, 42, 43, 44, 45, 46}));
 
     const GridTable &read = dialog.table(0);
     EXPECT_EQ(rowOf(read, 1), first);

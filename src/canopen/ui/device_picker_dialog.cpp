@@ -119,6 +119,7 @@ DevicePickerDialog::DevicePickerDialog(Mode mode, QString libraryFolder, Message
         view->setObjectName(out ? QStringLiteral("PB_Out") : QStringLiteral("PB_In"));
         view->setUsed(out ? m_usedOut : m_usedIn);
         m_views[out ? 1 : 0] = view;
+        connect(view, &PlannedBytesView::byteClicked, this, &DevicePickerDialog::setFirstPosition);
         m_areas->addTab(view, QString());
     }
     m_legend = new QLabel(areaBox);

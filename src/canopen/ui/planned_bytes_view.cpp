@@ -1,7 +1,10 @@
 #include "canopen/ui/planned_bytes_view.h"
 
 // Qt
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 // standard
 #include <algorithm>
@@ -80,13 +83,63 @@ QSize PlannedBytesView::minimumSizeHint() const
     return ByteGridPicture::size() * 0.6;
 }
 
-void PlannedBytesView::paintEvent(QPaintEvent *)
+QTransform PlannedBytesView::pictureTransform() const
 {
     const QSize full = ByteGridPicture::size();
     const qreal scale = std::min(qreal(width()) / full.width(), qreal(height()) / full.height());
+    QTransform transform;
+    transform.translate((width() - full.width() * scale) / 2, 0);
+    transform.scale(scale, scale);
+    return transform;
+}
+
+int PlannedBytesView::byteAt(const QPoint &point) const
+{
+    bool invertible = false;
+    const QTransform back = pictureTransform().inverted(&invertible);
+    return invertible ? ByteGridPicture::byteAt(back.map(QPointF(point)).toPoint()) : -1;
+}
+
+QPoint PlannedBytesView::pointOf(int byte) const
+{
+    return pictureTransform().map(QRectF(ByteGridPicture::cellRect(byte)).center()).toPoint();
+}
+
+void PlannedBytesView::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.translate((width() - full.width() * scale) / 2, 0);
-    painter.scale(scale, scale);
+    painter.setTransform(pictureTransform());
     ByteGridPicture::paint(painter, [this](int byte) { return cell(byte); });
+}
+
+void PlannedBytesView::mousePressEvent(QMouseEvent *event)
+{
+    const int byte = byteAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && byte >= 0)
+        emit byteClicked(byte);
+    else
+        QWidget::mousePressEvent(event);
+}
+
+bool PlannedBytesView::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const int byte = byteAt(help->pos());
+    if (byte < 0) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    const ByteGridPicture::Cell shown = cell(byte);
+    const QString state = shown.crossed               ? tr("taken twice")
+                          : shown.outlined            ? tr("for a ticked row")
+                          : m_used.test(size_t(byte)) ? tr("in use")
+                                                      : tr("free");
+    QToolTip::showText(help->globalPos(),
+                       tr("Byte %1: %2").arg(byte).arg(state) + QLatin1Char('\n') +
+                           tr("Click to start the positions here."),
+                       this);
+    return true;
 }

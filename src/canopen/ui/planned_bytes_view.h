@@ -5,12 +5,14 @@
 
 // Qt
 #include <QList>
+#include <QTransform>
 #include <QWidget>
 
 // One area of the data array as the device picker shows it, drawn as the data-array map's
 // byte grid: the bytes the project uses already shaded, the bytes the ticked rows would take
 // highlighted, and a byte that would be stored twice (used already, or planned for two rows)
-// in the conflict colour. The picture shrinks with the widget, never below 60 %.
+// in the conflict colour. The picture shrinks with the widget, never below 60 %. A click on a
+// byte asks for the positions to start there; the hover text names the byte and its state.
 class PlannedBytesView : public QWidget
 {
     Q_OBJECT
@@ -30,16 +32,28 @@ public:
     // How the picture shows a byte.
     ByteGridPicture::Cell cell(int byte) const;
 
+    // The byte under a point of the widget, or -1; the middle of a byte's cell.
+    int byteAt(const QPoint &point) const;
+    QPoint pointOf(int byte) const;
+
     static QColor usedColour();
     static QColor plannedColour();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    void byteClicked(int byte);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // From the picture's units to the widget's.
+    QTransform pictureTransform() const;
+
     UsedBytes m_used;
     QList<int> m_plannedCount; // per byte: how many planned rows take it
 };
