@@ -1178,12 +1178,12 @@
         <translation>Bereich OUT</translation>
     </message>
     <message>
-        <source>IN: Receive PDO rows</source>
-        <translation>IN: Receive-PDO-Zeilen</translation>
+        <source>IN: Receive PDO</source>
+        <translation>IN: Receive-PDO</translation>
     </message>
     <message>
-        <source>OUT: Transmit PDO rows</source>
-        <translation>OUT: Transmit-PDO-Zeilen</translation>
+        <source>OUT: Transmit PDO</source>
+        <translation>OUT: Transmit-PDO</translation>
     </message>
     <message>
         <source>Grey: bytes in use. Yellow, framed: the bytes of the ticked rows. Red, crossed: a byte two rows would store into.</source>

@@ -328,6 +328,9 @@ TEST_P(DialogFit, DeviceLibraryAndPickers)
     objects->pick(objects->valueItem(0x1000, 0));
     objects->pick(objects->valueItem(0x1017, 0));
     expectFits(objects.get(), QStringLiteral("device-objects"));
+    // The picture of the area shrinks; at the smallest size too, nothing is cut.
+    objects->resize(objects->minimumSize());
+    expectFits(objects.get(), QStringLiteral("device-objects-smallest"));
 
     auto *pdo = dialog<TFSet_PDO_Access>();
     ASSERT_TRUE(pdo->FormShow());
@@ -336,6 +339,8 @@ TEST_P(DialogFit, DeviceLibraryAndPickers)
     pdos->pick(pdos->pdoItem(EdsPdoDirection::Transmit, 2));
     pdos->pick(pdos->pdoItem(EdsPdoDirection::Receive, 1));
     expectFits(pdos.get(), QStringLiteral("device-pdos"));
+    pdos->resize(pdos->minimumSize());
+    expectFits(pdos.get(), QStringLiteral("device-pdos-smallest"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::Values("English", "German"),

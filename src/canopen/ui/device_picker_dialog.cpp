@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -200,8 +201,10 @@ void DevicePickerDialog::Set_Lang()
         if (PlannedBytesView *view = m_views[out ? 1 : 0])
             m_areas->setTabText(m_areas->indexOf(view), m_mode != Mode::Pdos
                                                             ? (out ? tr("OUT area") : tr("IN area"))
-                                                        : out ? tr("OUT: Transmit PDO rows")
-                                                              : tr("IN: Receive PDO rows"));
+                                                        : out ? tr("OUT: Transmit PDO")
+                                                              : tr("IN: Receive PDO"));
+    // Every tab's whole caption, in every language, rather than scroll buttons.
+    m_areas->setMinimumWidth(m_areas->tabBar()->sizeHint().width() + 4);
     m_legend->setText(tr("Grey: bytes in use. Yellow, framed: the bytes of the ticked rows. "
                          "Red, crossed: a byte two rows would store into."));
     m_ok->setText(tr("Add Rows"));
