@@ -97,6 +97,11 @@ TEST_F(DevicePicking, ThreeObjectsBecomeSdoReadRows)
     EXPECT_EQ(in->cell(8).fill, PlannedBytesView::usedColour());
     EXPECT_EQ(in->cell(9).fill, PlannedBytesView::plannedColour());
     EXPECT_EQ(in->cell(11).fill, QColor(Qt::white));
+    // The hover text names the row a planned byte is for.
+    EXPECT_TRUE(
+        in->byteText(10).startsWith(QStringLiteral("Byte 10: for a ticked row (0x1017:00)")))
+        << qPrintable(in->byteText(10));
+    EXPECT_TRUE(in->byteText(8).startsWith(QStringLiteral("Byte 8: in use\n")));
     ASSERT_TRUE(dialog.addPicks(picker->picks()));
 
     // The picture follows the first position and the ticks.
@@ -185,7 +190,7 @@ TEST(PlannedBytesPicture, ConflictsAreCrossed)
     used.set(5);
     used.set(9);
     view.setUsed(used);
-    view.setPlanned({5, 6, 6, 7, 1439, 1440, -1});
+    view.setPlanned({5, 6, 6, 7, 1439, 1440, -1}, {"A", "A", "B", "B", "C", "C", "C"});
     EXPECT_EQ(view.planned(), (QList<int>{5, 6, 7, 1439}));
     EXPECT_EQ(view.conflicts(), (QList<int>{5, 6}));
     EXPECT_TRUE(view.cell(5).crossed && view.cell(5).outlined);
@@ -193,6 +198,7 @@ TEST(PlannedBytesPicture, ConflictsAreCrossed)
     EXPECT_EQ(view.cell(7).fill, PlannedBytesView::plannedColour());
     EXPECT_FALSE(view.cell(9).crossed || view.cell(9).outlined);
     EXPECT_EQ(view.cell(9).fill, PlannedBytesView::usedColour());
+    EXPECT_TRUE(view.byteText(6).startsWith(QStringLiteral("Byte 6: taken twice (A, B)")));
 }
 
 // Values the table cannot hold stay in the tree, greyed, with the reason as hover text.

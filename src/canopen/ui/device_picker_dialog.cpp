@@ -574,8 +574,9 @@ QString DevicePickerDialog::plannedText() const
 void DevicePickerDialog::updatePlan()
 {
     const QList<DevicePick> planned = picks();
-    QList<int> plannedBytes[2]; // IN, OUT
-    showPlannedBytes(plannedBytes);
+    QList<int> plannedBytes[2];  // IN, OUT
+    QStringList plannedNames[2]; // whose each planned byte is
+    showPlannedBytes(plannedBytes, plannedNames);
     if (planned.isEmpty()) {
         m_plan->setText(m_mode == Mode::Pdos ? tr("Tick the PDOs to add.")
                                              : tr("Tick the objects to add."));
@@ -595,11 +596,13 @@ void DevicePickerDialog::updatePlan()
                 positions.append(position);
         }
         missing = missing || positions.isEmpty();
-        const bool out = pick.table == LinkTable::SdoWrite || pick.table == LinkTable::PdoTransmit;
-        plannedBytes[out ? 1 : 0].append(positions);
         const QString what = m_mode == Mode::Pdos ? pick.cells.constLast()
                                                   : valueKey(pick.link.index, pick.link.subIndex);
         parts.append(QStringLiteral("%1: %2").arg(what, positionsText(positions)));
+        const bool out = pick.table == LinkTable::SdoWrite || pick.table == LinkTable::PdoTransmit;
+        plannedBytes[out ? 1 : 0].append(positions);
+        for (qsizetype k = 0; k < positions.size(); ++k)
+            plannedNames[out ? 1 : 0].append(what);
     }
     const QString area = m_mode == Mode::SdoWrite  ? QStringLiteral("OUT")
                          : m_mode == Mode::SdoRead ? QStringLiteral("IN")
@@ -609,14 +612,15 @@ void DevicePickerDialog::updatePlan()
                                                      "position.")
                              : QString()));
     m_ok->setEnabled(!missing);
-    showPlannedBytes(plannedBytes);
+    showPlannedBytes(plannedBytes, plannedNames);
 }
 
-void DevicePickerDialog::showPlannedBytes(const QList<int> (&planned)[2])
+void DevicePickerDialog::showPlannedBytes(const QList<int> (&planned)[2],
+                                          const QStringList (&names)[2])
 {
     for (int area = 0; area < 2; ++area)
         if (m_views[area])
-            m_views[area]->setPlanned(planned[area]);
+            m_views[area]->setPlanned(planned[area], names[area]);
 }
 
 void DevicePickerDialog::openLibrary()

@@ -90,7 +90,7 @@ private:
     void fillPdos();
     void applySearch();
     void updatePlan();
-    void showPlannedBytes(const QList<int> (&planned)[2]);
+    void showPlannedBytes(const QList<int> (&planned)[2], const QStringList (&names)[2]);
     void openLibrary();
 
     Mode m_mode;

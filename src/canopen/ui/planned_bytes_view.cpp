@@ -21,12 +21,18 @@ void PlannedBytesView::setUsed(const UsedBytes &used)
     update();
 }
 
-void PlannedBytesView::setPlanned(const QList<int> &planned)
+void PlannedBytesView::setPlanned(const QList<int> &planned, const QStringList &names)
 {
     m_plannedCount.fill(0);
-    for (const int byte : planned)
-        if (byte >= 0 && byte < kDataArraySize)
-            ++m_plannedCount[byte];
+    m_names.clear();
+    for (qsizetype i = 0; i < planned.size(); ++i) {
+        const int byte = planned.at(i);
+        if (byte < 0 || byte >= kDataArraySize)
+            continue;
+        ++m_plannedCount[byte];
+        if (i < names.size())
+            m_names[byte].append(names.at(i));
+    }
     update();
 }
 
@@ -46,6 +52,20 @@ QList<int> PlannedBytesView::conflicts() const
         if (cell(byte).crossed)
             bytes.append(byte);
     return bytes;
+}
+
+QString PlannedBytesView::byteText(int byte) const
+{
+    const ByteGridPicture::Cell shown = cell(byte);
+    const QStringList names = m_names.value(byte);
+    QString state = shown.crossed               ? tr("taken twice")
+                    : shown.outlined            ? tr("for a ticked row")
+                    : m_used.test(size_t(byte)) ? tr("in use")
+                                                : tr("free");
+    if (!names.isEmpty())
+        state += QStringLiteral(" (%1)").arg(names.join(QStringLiteral(", ")));
+    return tr("Byte %1: %2").arg(byte).arg(state) + QLatin1Char('\n') +
+           tr("Click to start the positions here.");
 }
 
 QColor PlannedBytesView::usedColour()
@@ -132,14 +152,6 @@ bool PlannedBytesView::event(QEvent *event)
         event->ignore();
         return true;
     }
-    const ByteGridPicture::Cell shown = cell(byte);
-    const QString state = shown.crossed               ? tr("taken twice")
-                          : shown.outlined            ? tr("for a ticked row")
-                          : m_used.test(size_t(byte)) ? tr("in use")
-                                                      : tr("free");
-    QToolTip::showText(help->globalPos(),
-                       tr("Byte %1: %2").arg(byte).arg(state) + QLatin1Char('\n') +
-                           tr("Click to start the positions here."),
-                       this);
+    QToolTip::showText(help->globalPos(), byteText(byte), this);
     return true;
 }

@@ -4,7 +4,9 @@
 #include "common/byte_grid_picture.h"
 
 // Qt
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QTransform>
 #include <QWidget>
 
@@ -21,14 +23,17 @@ public:
     explicit PlannedBytesView(QWidget *parent = nullptr);
 
     void setUsed(const UsedBytes &used);
-    // The bytes the picked rows would take, duplicates kept.
-    void setPlanned(const QList<int> &planned);
+    // The bytes the picked rows would take, duplicates kept; names (when given, one for each
+    // byte) say whose byte it is in the hover text.
+    void setPlanned(const QList<int> &planned, const QStringList &names = {});
 
     const UsedBytes &used() const { return m_used; }
     // Each planned byte once, in order.
     QList<int> planned() const;
     // The planned bytes that are used already or planned more than once, in order.
     QList<int> conflicts() const;
+    // The hover text of a byte.
+    QString byteText(int byte) const;
     // How the picture shows a byte.
     ByteGridPicture::Cell cell(int byte) const;
 
@@ -55,5 +60,6 @@ private:
     QTransform pictureTransform() const;
 
     UsedBytes m_used;
-    QList<int> m_plannedCount; // per byte: how many planned rows take it
+    QList<int> m_plannedCount;       // per byte: how many planned rows take it
+    QHash<int, QStringList> m_names; // per planned byte: the rows that take it
 };
