@@ -1169,6 +1169,26 @@
         <source>Not enough free bytes after the first position.</source>
         <translation>Nach der ersten Position sind nicht genug Bytes frei.</translation>
     </message>
+    <message>
+        <source>IN area</source>
+        <translation>Bereich IN</translation>
+    </message>
+    <message>
+        <source>OUT area</source>
+        <translation>Bereich OUT</translation>
+    </message>
+    <message>
+        <source>IN: Receive PDO</source>
+        <translation>IN: Receive-PDO</translation>
+    </message>
+    <message>
+        <source>OUT: Transmit PDO</source>
+        <translation>OUT: Transmit-PDO</translation>
+    </message>
+    <message>
+        <source>Grey: bytes in use. Yellow, framed: the bytes of the ticked rows. Red, crossed: a byte two rows would store into.</source>
+        <translation>Grau: belegte Bytes. Gelb, umrahmt: die Bytes der angekreuzten Zeilen. Rot, durchgekreuzt: ein Byte, in das zwei Zeilen schreiben würden.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceRows</name>
@@ -2195,6 +2215,33 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>PlannedBytesView</name>
+    <message>
+        <source>taken twice</source>
+        <translation>doppelt belegt</translation>
+    </message>
+    <message>
+        <source>for a ticked row</source>
+        <translation>für eine angekreuzte Zeile</translation>
+    </message>
+    <message>
+        <source>in use</source>
+        <translation>belegt</translation>
+    </message>
+    <message>
+        <source>free</source>
+        <translation>frei</translation>
+    </message>
+    <message>
+        <source>Byte %1: %2</source>
+        <translation>Byte %1: %2</translation>
+    </message>
+    <message>
+        <source>Click to start the positions here.</source>
+        <translation>Klicken, um die Positionen hier beginnen zu lassen.</translation>
     </message>
 </context>
 </TS>

@@ -1,41 +1,27 @@
 #pragma once
 
 #include "check/data_array_map.h"
+#include "common/byte_grid_picture.h"
 
 // Qt
 #include <QColor>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 
 class QPainter;
 
 // The picture of one area of the data array, as the Project Check window and the
-// commissioning report show it: a grid of byte cells, 40 a line, each line's first byte
-// number at its left; each cell in the colour of the first table that writes it (the lighter
-// colour of its first reader when no row writes it), crossed in red when two rows write it.
-// Sizes are in the painter's units, so the same picture is sharp on screen and on paper.
+// commissioning report show it: the byte grid of ByteGridPicture, each cell in the colour of
+// the first table that writes it (the lighter colour of its first reader when no row writes
+// it), crossed in red when two rows write it.
 namespace DataArrayMapPicture {
 
-inline constexpr int kColumns = 40;
-inline constexpr int kCell = 11;
-inline constexpr int kAxisWidth = 34; // the byte number of each line's first cell
-inline constexpr int kRows = (kDataArraySize + kColumns - 1) / kColumns;
+using ByteGridPicture::kAxisWidth;
+using ByteGridPicture::kCell;
+using ByteGridPicture::kColumns;
+using ByteGridPicture::kRows;
 
-// The whole picture.
-inline QSize size()
-{
-    return {kAxisWidth + kColumns * kCell + 2, kRows * kCell + 2};
-}
-
-// The cell of a byte.
-inline QRect cellRect(int byte)
-{
-    return {kAxisWidth + (byte % kColumns) * kCell, (byte / kColumns) * kCell, kCell, kCell};
-}
-
-// The byte under a point of the picture, or -1.
-int byteAt(const QPoint &point);
+using ByteGridPicture::byteAt;
+using ByteGridPicture::cellRect;
+using ByteGridPicture::size;
 
 // The colour of a table in every map and legend.
 QColor tableColour(DataTable table);

@@ -11,6 +11,7 @@
 #include "canopen/ui/sdo_client_dialog.h"
 #include "canopen/ui/sdo_server_dialog.h"
 #include "check/ui/project_check_window.h"
+#include "common/grid_table_model.h"
 #include "common/ui/fitted_text.h"
 #include "common/ui/ui_language.h"
 #include "compare/ui/compare_window.h"
@@ -240,6 +241,10 @@ TEST_P(DialogFit, TableEditors)
     expectFits(pdo, QStringLiteral("pdo"));
     auto *client = dialog<TFSet_SDO_Client_Access>();
     ASSERT_TRUE(client->FormShow());
+    // A row of the table takes bytes 0 and 1, shaded in the picker's picture of IN.
+    const QStringList row{"2", "0x2000", "0", "2", "100", "0", "1", "", "", "by hand"};
+    for (int column = 1; column <= row.size(); ++column)
+        client->model(0)->setCellText(1, column, row.at(column - 1));
     expectFits(client, QStringLiteral("sdo-client"));
     auto *server = dialog<TFSet_SDO_Server_Access>();
     ASSERT_TRUE(server->FormShow());
@@ -303,7 +308,7 @@ TEST_P(DialogFit, CompareWindow)
 }
 
 // The device library and the pickers of "Add from device…", with a device in the library and
-// objects picked, so the positions text is shown too.
+// objects picked, so the positions text and the picture of the area are shown too.
 TEST_P(DialogFit, DeviceLibraryAndPickers)
 {
     const QString library = m_window->context().settings.libraryFolder;
@@ -314,11 +319,18 @@ TEST_P(DialogFit, DeviceLibraryAndPickers)
 
     auto *client = dialog<TFSet_SDO_Client_Access>();
     ASSERT_TRUE(client->FormShow());
+    // A row of the table takes bytes 0 and 1, shaded in the picker's picture of IN.
+    const QStringList row{"2", "0x2000", "0", "2", "100", "0", "1", "", "", "by hand"};
+    for (int column = 1; column <= row.size(); ++column)
+        client->model(0)->setCellText(1, column, row.at(column - 1));
     const std::unique_ptr<DevicePickerDialog> objects = client->makeDevicePicker();
     objects->setNodeId(5);
     objects->pick(objects->valueItem(0x1000, 0));
     objects->pick(objects->valueItem(0x1017, 0));
     expectFits(objects.get(), QStringLiteral("device-objects"));
+    // The picture of the area shrinks; at the smallest size too, nothing is cut.
+    objects->resize(objects->minimumSize());
+    expectFits(objects.get(), QStringLiteral("device-objects-smallest"));
 
     auto *pdo = dialog<TFSet_PDO_Access>();
     ASSERT_TRUE(pdo->FormShow());
@@ -327,6 +339,8 @@ TEST_P(DialogFit, DeviceLibraryAndPickers)
     pdos->pick(pdos->pdoItem(EdsPdoDirection::Transmit, 2));
     pdos->pick(pdos->pdoItem(EdsPdoDirection::Receive, 1));
     expectFits(pdos.get(), QStringLiteral("device-pdos"));
+    pdos->resize(pdos->minimumSize());
+    expectFits(pdos.get(), QStringLiteral("device-pdos-smallest"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFit, ::testing::Values("English", "German"),

@@ -4,6 +4,7 @@
 #include "canopen/ui/device_library_dialog.h"
 #include "canopen/ui/device_picker_dialog.h"
 #include "canopen/ui/pdo_dialog.h"
+#include "canopen/ui/planned_bytes_view.h"
 #include "canopen/ui/sdo_client_dialog.h"
 #include "common/app_context.h"
 #include "common/grid_table_model.h"
@@ -14,7 +15,9 @@
 // Qt
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 // standard
@@ -84,7 +87,36 @@ TEST_F(DevicePicking, ThreeObjectsBecomeSdoReadRows)
         ASSERT_TRUE(picker->pick(picker->valueItem(quint16(index), quint8(sub))));
     EXPECT_TRUE(picker->plannedText().contains(QStringLiteral("0x1017:00: 9–10")))
         << qPrintable(picker->plannedText());
+    // The picture of IN: the bytes in use shaded, the rows' positions planned, no conflict.
+    const PlannedBytesView *in = picker->areaView(false);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(picker->areaView(true), nullptr);
+    EXPECT_EQ(in->planned(), (QList<int>{2, 3, 4, 5, 6, 9, 10}));
+    EXPECT_TRUE(in->conflicts().isEmpty());
+    EXPECT_EQ(in->cell(1).fill, PlannedBytesView::usedColour());
+    EXPECT_EQ(in->cell(8).fill, PlannedBytesView::usedColour());
+    EXPECT_EQ(in->cell(9).fill, PlannedBytesView::plannedColour());
+    EXPECT_EQ(in->cell(11).fill, QColor(Qt::white));
+    // The hover text names the row a planned byte is for.
+    EXPECT_TRUE(
+        in->byteText(10).startsWith(QStringLiteral("Byte 10: for a ticked row (0x1017:00)")))
+        << qPrintable(in->byteText(10));
+    EXPECT_TRUE(in->byteText(8).startsWith(QStringLiteral("Byte 8: in use\n")));
     ASSERT_TRUE(dialog.addPicks(picker->picks()));
+
+    // The picture follows the first position and the ticks.
+    picker->setFirstPosition(7);
+    EXPECT_EQ(in->planned(), (QList<int>{9, 10, 11, 12, 13, 14, 15}));
+    ASSERT_TRUE(picker->pick(picker->valueItem(0x1001, 0), false));
+    EXPECT_EQ(in->planned(), (QList<int>{9, 10, 11, 12, 13, 14}));
+    // A click on a byte of the picture starts the positions there.
+    picker->show();
+    auto *view = picker->findChild<PlannedBytesView *>(QStringLiteral("PB_In"));
+    ASSERT_EQ(view, in);
+    ASSERT_EQ(view->byteAt(view->pointOf(41)), 41);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->pointOf(41));
+    EXPECT_EQ(picker->firstPosition(), 41);
+    EXPECT_EQ(in->planned(), (QList<int>{41, 42, 43, 44, 45, 46}));
 
     const GridTable &read = dialog.table(0);
     EXPECT_EQ(rowOf(read, 1), first);
@@ -127,6 +159,12 @@ TEST_F(DevicePicking, PdosBecomeRowsWithCobIdAndDimension)
     ASSERT_TRUE(picker->pick(picker->pdoItem(EdsPdoDirection::Transmit, 2)));
     // RPDO 1 maps 0x6040 (16 bits), COB-ID $NODEID+512.
     ASSERT_TRUE(picker->pick(picker->pdoItem(EdsPdoDirection::Receive, 1)));
+    // Each area's picture holds its table's bytes; the last ticked PDO's area is shown.
+    ASSERT_TRUE(picker->areaView(false) && picker->areaView(true));
+    EXPECT_EQ(picker->areaView(false)->planned(), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(picker->areaView(true)->planned(), (QList<int>{0, 1}));
+    EXPECT_EQ(picker->findChild<QTabWidget *>(QStringLiteral("TC_Areas"))->currentWidget(),
+              picker->areaView(true));
     ASSERT_TRUE(dialog.addPicks(picker->picks()));
 
     EXPECT_EQ(rowOf(dialog.table(0), 1), (QStringList{"0x285", "3", "0", "1", "2", "", "", "", "",
@@ -141,6 +179,26 @@ TEST_F(DevicePicking, PdosBecomeRowsWithCobIdAndDimension)
     EXPECT_EQ(links.links[0].cobId, 0x285u);
     EXPECT_EQ(links.links[0].dimension, 3);
     EXPECT_EQ(links.links[1].table, LinkTable::PdoTransmit);
+}
+
+// A planned byte that is in use already, or planned for two rows, is a conflict: crossed, in
+// the conflict colour; the others keep the planned and used looks.
+TEST(PlannedBytesPicture, ConflictsAreCrossed)
+{
+    PlannedBytesView view;
+    UsedBytes used;
+    used.set(5);
+    used.set(9);
+    view.setUsed(used);
+    view.setPlanned({5, 6, 6, 7, 1439, 1440, -1}, {"A", "A", "B", "B", "C", "C", "C"});
+    EXPECT_EQ(view.planned(), (QList<int>{5, 6, 7, 1439}));
+    EXPECT_EQ(view.conflicts(), (QList<int>{5, 6}));
+    EXPECT_TRUE(view.cell(5).crossed && view.cell(5).outlined);
+    EXPECT_FALSE(view.cell(7).crossed);
+    EXPECT_EQ(view.cell(7).fill, PlannedBytesView::plannedColour());
+    EXPECT_FALSE(view.cell(9).crossed || view.cell(9).outlined);
+    EXPECT_EQ(view.cell(9).fill, PlannedBytesView::usedColour());
+    EXPECT_TRUE(view.byteText(6).startsWith(QStringLiteral("Byte 6: taken twice (A, B)")));
 }
 
 // Values the table cannot hold stay in the tree, greyed, with the reason as hover text.

@@ -1,6 +1,7 @@
 #include "canopen/ui/device_picker_dialog.h"
 
 #include "canopen/ui/device_library_dialog.h"
+#include "canopen/ui/planned_bytes_view.h"
 #include "common/message_sink.h"
 #include "common/product.h"
 #include "common/ui/button_panel.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -103,6 +106,29 @@ DevicePickerDialog::DevicePickerDialog(Mode mode, QString libraryFolder, Message
     m_plan->setWordWrap(true);
     m_plan->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // The picture of each area the rows go to: IN for SDO Read and Receive PDO rows, OUT for
+    // SDO Write and Transmit PDO rows.
+    auto *areaBox = new QWidget(body);
+    auto *areaLayout = new QVBoxLayout(areaBox);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    m_areas = new QTabWidget(areaBox);
+    m_areas->setObjectName(QStringLiteral("TC_Areas"));
+    for (const bool out : {false, true}) {
+        if ((m_mode == Mode::SdoRead && out) || (m_mode == Mode::SdoWrite && !out))
+            continue;
+        auto *view = new PlannedBytesView(m_areas);
+        view->setObjectName(out ? QStringLiteral("PB_Out") : QStringLiteral("PB_In"));
+        view->setUsed(out ? m_usedOut : m_usedIn);
+        m_views[out ? 1 : 0] = view;
+        connect(view, &PlannedBytesView::byteClicked, this, &DevicePickerDialog::setFirstPosition);
+        m_areas->addTab(view, QString());
+    }
+    m_legend = new QLabel(areaBox);
+    m_legend->setObjectName(QStringLiteral("L_AreaLegend"));
+    m_legend->setWordWrap(true);
+    areaLayout->addWidget(m_areas, 1);
+    areaLayout->addWidget(m_legend);
+
     grid->addWidget(m_deviceLabel, 0, 0);
     grid->addWidget(m_deviceList, 0, 1);
     grid->addWidget(m_library, 0, 2);
@@ -114,6 +140,7 @@ DevicePickerDialog::DevicePickerDialog(Mode mode, QString libraryFolder, Message
     grid->addWidget(m_firstLabel, 3, 0);
     grid->addWidget(m_first, 3, 1, Qt::AlignLeft);
     grid->addWidget(m_plan, 4, 0, 1, 5);
+    grid->addWidget(areaBox, 0, 5, 5, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
     m_searchLabel->setVisible(m_mode != Mode::Pdos);
@@ -135,15 +162,22 @@ DevicePickerDialog::DevicePickerDialog(Mode mode, QString libraryFolder, Message
     });
     connect(m_search, &QLineEdit::textChanged, this, [this] { applySearch(); });
     connect(m_first, &QSpinBox::valueChanged, this, [this] { updatePlan(); });
-    connect(m_tree, &QTreeWidget::itemChanged, this, [this] {
-        if (!m_filling)
-            updatePlan();
+    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) {
+        if (m_filling)
+            return;
+        // A ticked PDO shows the area its row goes to: what the device transmits, IN.
+        if (item->data(0, KindRole).toInt() == PdoItem && item->checkState(0) == Qt::Checked) {
+            const bool out = item->data(0, SubRole).toInt() == int(EdsPdoDirection::Receive);
+            if (m_views[out ? 1 : 0])
+                m_areas->setCurrentWidget(m_views[out ? 1 : 0]);
+        }
+        updatePlan();
     });
     connect(m_library, &QPushButton::clicked, this, &DevicePickerDialog::openLibrary);
 
     Set_Lang();
-    resize(720, 520);
-    setMinimumSize(600, 420);
+    resize(1080, 600);
+    setMinimumSize(860, 480);
     reloadLibrary();
 }
 
@@ -163,6 +197,16 @@ void DevicePickerDialog::Set_Lang()
     m_search->setPlaceholderText(tr("Name or index, as 6041 or 0x1018:01"));
     m_firstLabel->setText(tr("First position"));
     m_first->setToolTip(tr("The values take the free bytes of the data array from here on"));
+    for (const bool out : {false, true})
+        if (PlannedBytesView *view = m_views[out ? 1 : 0])
+            m_areas->setTabText(m_areas->indexOf(view), m_mode != Mode::Pdos
+                                                            ? (out ? tr("OUT area") : tr("IN area"))
+                                                        : out ? tr("OUT: Transmit PDO")
+                                                              : tr("IN: Receive PDO"));
+    // Every tab's whole caption, in every language, rather than scroll buttons.
+    m_areas->setMinimumWidth(m_areas->tabBar()->sizeHint().width() + 4);
+    m_legend->setText(tr("Grey: bytes in use. Yellow, framed: the bytes of the ticked rows. "
+                         "Red, crossed: a byte two rows would store into."));
     m_ok->setText(tr("Add Rows"));
     m_cancel->setText(tr("Cancel"));
     m_tree->setHeaderLabels(
@@ -530,6 +574,9 @@ QString DevicePickerDialog::plannedText() const
 void DevicePickerDialog::updatePlan()
 {
     const QList<DevicePick> planned = picks();
+    QList<int> plannedBytes[2];  // IN, OUT
+    QStringList plannedNames[2]; // whose each planned byte is
+    showPlannedBytes(plannedBytes, plannedNames);
     if (planned.isEmpty()) {
         m_plan->setText(m_mode == Mode::Pdos ? tr("Tick the PDOs to add.")
                                              : tr("Tick the objects to add."));
@@ -552,6 +599,10 @@ void DevicePickerDialog::updatePlan()
         const QString what = m_mode == Mode::Pdos ? pick.cells.constLast()
                                                   : valueKey(pick.link.index, pick.link.subIndex);
         parts.append(QStringLiteral("%1: %2").arg(what, positionsText(positions)));
+        const bool out = pick.table == LinkTable::SdoWrite || pick.table == LinkTable::PdoTransmit;
+        plannedBytes[out ? 1 : 0].append(positions);
+        for (qsizetype k = 0; k < positions.size(); ++k)
+            plannedNames[out ? 1 : 0].append(what);
     }
     const QString area = m_mode == Mode::SdoWrite  ? QStringLiteral("OUT")
                          : m_mode == Mode::SdoRead ? QStringLiteral("IN")
@@ -561,6 +612,15 @@ void DevicePickerDialog::updatePlan()
                                                      "position.")
                              : QString()));
     m_ok->setEnabled(!missing);
+    showPlannedBytes(plannedBytes, plannedNames);
+}
+
+void DevicePickerDialog::showPlannedBytes(const QList<int> (&planned)[2],
+                                          const QStringList (&names)[2])
+{
+    for (int area = 0; area < 2; ++area)
+        if (m_views[area])
+            m_views[area]->setPlanned(planned[area], names[area]);
 }
 
 void DevicePickerDialog::openLibrary()

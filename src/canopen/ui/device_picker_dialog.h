@@ -13,11 +13,13 @@
 #include <optional>
 
 class MessageSink;
+class PlannedBytesView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TitlePanel;
@@ -35,7 +37,8 @@ struct DevicePick
 // by name or index) or its PDOs (COB-ID for the node ID, mapped objects). The user ticks one or
 // many; a value the table cannot hold is greyed, with the reason as its hover text. The
 // positions start at the first free byte of the table's area and follow one after the other
-// over the free bytes; the first position can be changed.
+// over the free bytes; the first position can be changed. Beside the tree, a picture of each
+// area the rows go to shows the bytes in use and those the ticked rows would take.
 class DevicePickerDialog : public QDialog
 {
     Q_OBJECT
@@ -71,6 +74,8 @@ public:
     QList<DevicePick> picks() const;
     // The positions text under the tree.
     QString plannedText() const;
+    // The picture of the IN (false) or OUT (true) area; null for an area the rows do not use.
+    const PlannedBytesView *areaView(bool outArea) const { return m_views[outArea ? 1 : 0]; }
 
     QTreeWidget *tree() const { return m_tree; }
     QComboBox *deviceList() const { return m_deviceList; }
@@ -85,6 +90,7 @@ private:
     void fillPdos();
     void applySearch();
     void updatePlan();
+    void showPlannedBytes(const QList<int> (&planned)[2], const QStringList (&names)[2]);
     void openLibrary();
 
     Mode m_mode;
@@ -108,6 +114,9 @@ private:
     QLabel *m_firstLabel = nullptr;
     QSpinBox *m_first = nullptr;
     QLabel *m_plan = nullptr;
+    QTabWidget *m_areas = nullptr;
+    PlannedBytesView *m_views[2] = {nullptr, nullptr}; // IN, OUT
+    QLabel *m_legend = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     bool m_filling = false;
