@@ -70,6 +70,41 @@ protected:
         ASSERT_TRUE(bench::writeText(path(QStringLiteral("ParGen.xml")), parGen));
     }
 
+    // The settings and certificates of the full configuration with one or two rows in each
+    // table: for what does not depend on the tables' size (a full report takes long to lay out).
+    void writeSmallProject(const std::string &parGen)
+    {
+        writeFullProject(parGen);
+        ASSERT_TRUE(bench::writeText(
+            path(QStringLiteral("MQTT_Set_Topic.xml")),
+            "<MQTT_Set_Topic><MQTT_Options><Option_Allow_CR_LF>N</Option_Allow_CR_LF>"
+            "</MQTT_Options><MQTT_Publish><row Topic=\"plant/hall3/out/0\" Retained=\"N\" "
+            "QoS=\"1\" DataType=\"Int\" Dimension=\"2\" Position=\"0\" IPAddress=\"\" "
+            "FormatHex=\"N\" InputTemplate=\"\" Template=\"$VALUE$\" OnChange=\"Y\" "
+            "OnCMD=\"N\" OnTimer=\"N\" Time=\"0\" Mnemonic=\"out 0\"/></MQTT_Publish>"
+            "<MQTT_Subscribe><row Topic=\"plant/hall3/in/0\" Retained=\"N\" QoS=\"0\" "
+            "DataType=\"Int\" Dimension=\"2\" Position=\"0\" IPAddress=\"\" Port=\"\" "
+            "EthType=\"\" InputTemplate=\"\" FormatHex=\"N\" Template=\"$VALUE$\" "
+            "Mnemonic=\"in 0\"/></MQTT_Subscribe></MQTT_Set_Topic><!--SW_VERSION = 1.001-->"));
+        ASSERT_TRUE(bench::writeText(
+            path(QStringLiteral("SDO_Server_CANopen.xml")),
+            "<SDO_Server_CANopen><SDO_Read><row Index=\"0x2000\" SubIndex=\"1\" NByte=\"2\" "
+            "Address_B1=\"2\" Address_B2=\"3\" Address_B3=\"\" Address_B4=\"\" "
+            "Mnemonic=\"value 0\"/></SDO_Read><SDO_Write/></SDO_Server_CANopen>"
+            "<!--SW_VERSION = 1.001-->"));
+        ASSERT_TRUE(bench::writeText(
+            path(QStringLiteral("SDO_Client_CANopen.xml")),
+            "<SDO_Client_CANopen><SDO_Read><row Device_ID=\"5\" Index=\"0x6000\" "
+            "SubIndex=\"1\" NByte=\"1\" Poll_Time=\"100\" Address_B1=\"4\" "
+            "Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Mnemonic=\"node 5\"/>"
+            "</SDO_Read><SDO_Write/></SDO_Client_CANopen><!--SW_VERSION = 1.001-->"));
+        ASSERT_TRUE(
+            bench::writeText(path(QStringLiteral("PDO_CANopen.xml")),
+                             "<PDO_CANopen><Receive_PDO><row COB-ID=\"0x185\" Dimension=\"1\" "
+                             "Address_B1=\"5\" TimeOut=\"1000\" Mnemonic=\"pdo 0\"/></Receive_PDO>"
+                             "<Transmit_PDO/></PDO_CANopen><!--SW_VERSION = 1.001-->"));
+    }
+
     static std::string secretParGen()
     {
         std::string xml = bench::parGen();
@@ -161,7 +196,7 @@ TEST_F(ReportCommand, FullProjectHasEverySectionEveryTopicAndNoSecret)
 // Another language file gives the report its texts; Letter paper on request.
 TEST_F(ReportCommand, LanguageFileAndLetterPaper)
 {
-    ASSERT_TRUE(bench::writeFullConfiguration(m_project));
+    writeSmallProject(bench::parGen());
     const QString workspace = m_dir.filePath(QStringLiteral("ws"));
     ASSERT_TRUE(QDir().mkpath(workspace + QStringLiteral("/LANGUAGE")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(DIZ_LANGUAGE_DIR "/German.lng"),
@@ -192,7 +227,7 @@ TEST_F(ReportCommand, SettingsOfTheChosenEquipmentOnly)
     setElement(xml, "Eth_Conn_DHCP_WiFi", "1");
     setElement(xml, "Eth_Conn_DHCP_Cable", "1");
     setElement(xml, "TLS_Enable", "0");
-    writeFullProject(xml);
+    writeSmallProject(xml);
 
     const CliRun run = runCli({QStringLiteral("report"), m_project, out()});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -212,7 +247,7 @@ TEST_F(ReportCommand, SettingsOfTheChosenEquipmentOnly)
 // the empty file, whose digests are well known).
 TEST_F(ReportCommand, CertificatesAndImageChecksums)
 {
-    writeFullProject(bench::parGen());
+    writeSmallProject(bench::parGen());
     const QString certificates = path(QStringLiteral("Certificates"));
     QProcess openssl;
     openssl.setWorkingDirectory(certificates);
