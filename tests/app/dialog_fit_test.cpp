@@ -185,6 +185,9 @@ TEST(LayoutFaults, FindsCutShortenedStickingOutAndOverlappingControls)
 TEST_P(DialogFit, MainWindow)
 {
     expectFits(m_window.get(), QStringLiteral("main"));
+    // with the notice of a newer version in the title area, as the version check shows it
+    m_window->Show_Update_Notice(true);
+    expectFits(m_window.get(), QStringLiteral("main-update"));
 }
 
 TEST_P(DialogFit, ConfigurationAndOptionDialogs)

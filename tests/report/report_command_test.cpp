@@ -101,7 +101,9 @@ protected:
         ASSERT_TRUE(
             bench::writeText(path(QStringLiteral("PDO_CANopen.xml")),
                              "<PDO_CANopen><Receive_PDO><row COB-ID=\"0x185\" Dimension=\"1\" "
-                             "Address_B1=\"5\" TimeOut=\"1000\" Mnemonic=\"pdo 0\"/></Receive_PDO>"
+                             "Address_B1=\"5\" Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" "
+                             "Address_B5=\"\" Address_B6=\"\" Address_B7=\"\" Address_B8=\"\" "
+                             "TimeOut=\"1000\" Mnemonic=\"pdo 0\"/></Receive_PDO>"
                              "<Transmit_PDO/></PDO_CANopen><!--SW_VERSION = 1.001-->"));
     }
 

@@ -192,10 +192,11 @@ void TFDizazuredoeFirmWare::createControls()
     m_llUpdate->hide();
     connect(m_llUpdate, &QLabel::linkActivated, this, &TFDizazuredoeFirmWare::LL_UpdateLinkClick);
 
-    const auto pictureButton = [this](const char *name, int left, const QIcon &picture) {
+    const auto pictureButton = [this](const char *name, int left, const QIcon &picture,
+                                      QRect frame = QRect(0, 8, 50, 50)) {
         auto *button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(name));
-        button->setGeometry(left, 8, 50, 50);
+        button->setGeometry(frame.translated(left, 0));
         button->setIcon(picture);
         button->setIconSize(QSize(32, 32));
         button->setAutoRaise(true);
@@ -206,20 +207,24 @@ void TFDizazuredoeFirmWare::createControls()
     m_info = pictureButton("Btn_Info", 516, ButtonIcons::icon(Picture::Information));
     m_opz = pictureButton("Btn_Opz", 574, ButtonIcons::icon(Picture::Options));
     m_close = pictureButton("Btn_Close", 632, ButtonIcons::icon(Picture::Close));
+    // Our own buttons beside them are smaller and sit higher, so that the notice of a newer
+    // version (LL_Update, under them at top 46) is never covered.
+    const QRect kSideButton(0, 5, 40, 40);
     // The project check sits beside the information button, outside the eight steps.
     m_check = pictureButton("Btn_Project_Check", 458,
-                            style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+                            style()->standardIcon(QStyle::SP_FileDialogDetailedView), kSideButton);
     // The virtual gateway beside it: the configuration's images run against a broker.
-    m_gatewayButton =
-        pictureButton("Btn_Virtual_Gateway", 400, ButtonIcons::icon(Picture::VirtualGateway));
+    m_gatewayButton = pictureButton("Btn_Virtual_Gateway", 400,
+                                    ButtonIcons::icon(Picture::VirtualGateway), kSideButton);
     // The compare beside it: the open configuration against another one.
-    m_compareButton =
-        pictureButton("Btn_Compare", 342, style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_compareButton = pictureButton(
+        "Btn_Compare", 342, style()->standardIcon(QStyle::SP_FileDialogContentsView), kSideButton);
     // The device library beside it: data sheets of the other devices on the bus.
-    m_libraryButton =
-        pictureButton("Btn_Device_Library", 284, style()->standardIcon(QStyle::SP_DirOpenIcon));
+    m_libraryButton = pictureButton("Btn_Device_Library", 284,
+                                    style()->standardIcon(QStyle::SP_DirOpenIcon), kSideButton);
     // And the commissioning report beside that.
-    m_report = pictureButton("Btn_Report", 226, style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_report = pictureButton("Btn_Report", 226, style()->standardIcon(QStyle::SP_DialogSaveButton),
+                             kSideButton);
 
     m_begin = CommonLook::label(this, "L_Begin", kStepLabelLeft, 84, true);
     m_shape2 = new QFrame(this);
@@ -718,6 +723,12 @@ void TFDizazuredoeFirmWare::Show_Update_Notice(bool newerVersion)
     if (newerVersion) {
         m_llUpdate->setText(linkHtml(downloadPageUrl(m_context.makerSite), m_context.strings[19]));
         m_llUpdate->adjustSize();
+        // Beside the product description and clear of the information button: a longer text
+        // (another language) starts further left.
+        const QLabel *desc = m_title->L_SW_Desc();
+        const int left = std::max(desc->x() + desc->sizeHint().width() + 8,
+                                  std::min(230, m_info->x() - 4 - m_llUpdate->width()));
+        m_llUpdate->move(left, 46);
         m_llUpdate->show();
     } else {
         m_llUpdate->hide();

@@ -70,6 +70,8 @@ public:
     void FormClose();
 
     bool isUpdateTimerEnabled() const;
+    // Shows the notice of a newer version in the title area, or hides it.
+    void Show_Update_Notice(bool newerVersion);
     // Timer_Update: its tick (Timer_UpdateTimer) runs the version check.
     VersionTimer &versionTimer() { return *m_timerUpdate; }
     // The notice of a newer version and the maker's page, opened in the browser.
@@ -95,7 +97,6 @@ private:
     void Show_Configuration_Labels();
     void Set_Update_Timer(bool enabled);
     void Report_Settings_Load_Error();
-    void Show_Update_Notice(bool newerVersion);
 
     void Create_New_Project();
     void Open_Project();
