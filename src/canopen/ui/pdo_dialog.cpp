@@ -2,11 +2,6 @@
 
 #include "common/app_context.h"
 
-// Qt
-#include <QHBoxLayout>
-#include <QTabWidget>
-#include <QToolButton>
-
 namespace {
 
 // Hints from column 1 on; the headers are those of the document.
@@ -27,79 +22,15 @@ const GridEditorDescription kDescription{
 } // namespace
 
 TFSet_PDO_Access::TFSet_PDO_Access(AppContext &context, QWidget *parent)
-    : DocumentEditor(context.gridEditorServices(), kDescription,
-                     {&PdoDocument::receive, &PdoDocument::transmit}, pdoRowCheck, parent),
-      m_deviceRows(context.gridEditorServices())
+    : DeviceLinkedEditor(context.gridEditorServices(), kDescription,
+                         {&PdoDocument::receive, &PdoDocument::transmit}, pdoRowCheck,
+                         {LinkTable::PdoReceive, LinkTable::PdoTransmit}, parent)
 {
 }
 
 QString TFSet_PDO_Access::documentPath() const
 {
     return services().settings.documents.pdo;
-}
-
-const GridTable *TFSet_PDO_Access::linkGrid(LinkTable table) const
-{
-    if (table == LinkTable::PdoReceive)
-        return &this->table(0);
-    if (table == LinkTable::PdoTransmit)
-        return &this->table(1);
-    return nullptr;
-}
-
-Status TFSet_PDO_Access::loadDocument(const QString &path)
-{
-    const Status loaded = DocumentEditor::loadDocument(path);
-    if (loaded)
-        m_deviceRows.load();
-    return loaded;
-}
-
-Status TFSet_PDO_Access::saveDocument(const QString &path) const
-{
-    // devices.xml is ready on the disk before the document replaces its old file, and follows
-    // it only when the document was saved.
-    Result<std::optional<PendingFile>> links =
-        m_deviceRows.prepareSave([this](LinkTable table) { return linkGrid(table); });
-    if (!links)
-        return links.error();
-    if (const Status saved = DocumentEditor::saveDocument(path); !saved)
-        return saved;
-    if (*links)
-        return (*links)->commit();
-    return Status::success();
-}
-
-void TFSet_PDO_Access::addControls(QHBoxLayout *)
-{
-    auto *tabs = findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-    m_addFromDevice = m_deviceRows.makeButton(tabs);
-    connect(m_addFromDevice, &QToolButton::clicked, this,
-            &TFSet_PDO_Access::Btn_AddFromDeviceClick);
-}
-
-void TFSet_PDO_Access::setLangExtras()
-{
-    m_addFromDevice->setText(DeviceRows::buttonText());
-    m_addFromDevice->setToolTip(DeviceRows::buttonHint());
-}
-
-void TFSet_PDO_Access::Btn_AddFromDeviceClick()
-{
-    std::unique_ptr<DevicePickerDialog> picker = makeDevicePicker();
-    if (picker->exec() == QDialog::Accepted)
-        addPicks(picker->picks());
-}
-
-bool TFSet_PDO_Access::addPicks(const QList<DevicePick> &picks)
-{
-    bool added = true;
-    for (int page = 0; page < kPageCount; ++page) {
-        const LinkTable table = page == 0 ? LinkTable::PdoReceive : LinkTable::PdoTransmit;
-        if (!m_deviceRows.addPicks(*model(page), table, picks, pages()->tabText(page)))
-            added = false;
-    }
-    return added;
 }
 
 std::unique_ptr<DevicePickerDialog> TFSet_PDO_Access::makeDevicePicker()

@@ -2,11 +2,6 @@
 
 #include "common/app_context.h"
 
-// Qt
-#include <QHBoxLayout>
-#include <QTabWidget>
-#include <QToolButton>
-
 namespace {
 
 // Hints from column 1 on; the headers are those of the document.
@@ -25,80 +20,15 @@ const GridEditorDescription kDescription{
 } // namespace
 
 TFSet_SDO_Client_Access::TFSet_SDO_Client_Access(AppContext &context, QWidget *parent)
-    : DocumentEditor(context.gridEditorServices(), kDescription,
-                     {&SdoClientDocument::read, &SdoClientDocument::write}, sdoClientRowCheck,
-                     parent),
-      m_deviceRows(context.gridEditorServices())
+    : DeviceLinkedEditor(context.gridEditorServices(), kDescription,
+                         {&SdoClientDocument::read, &SdoClientDocument::write}, sdoClientRowCheck,
+                         {LinkTable::SdoRead, LinkTable::SdoWrite}, parent)
 {
 }
 
 QString TFSet_SDO_Client_Access::documentPath() const
 {
     return services().settings.documents.sdoClient;
-}
-
-const GridTable *TFSet_SDO_Client_Access::linkGrid(LinkTable table) const
-{
-    if (table == LinkTable::SdoRead)
-        return &this->table(0);
-    if (table == LinkTable::SdoWrite)
-        return &this->table(1);
-    return nullptr;
-}
-
-Status TFSet_SDO_Client_Access::loadDocument(const QString &path)
-{
-    const Status loaded = DocumentEditor::loadDocument(path);
-    if (loaded)
-        m_deviceRows.load();
-    return loaded;
-}
-
-Status TFSet_SDO_Client_Access::saveDocument(const QString &path) const
-{
-    // devices.xml is ready on the disk before the document replaces its old file, and follows
-    // it only when the document was saved.
-    Result<std::optional<PendingFile>> links =
-        m_deviceRows.prepareSave([this](LinkTable table) { return linkGrid(table); });
-    if (!links)
-        return links.error();
-    if (const Status saved = DocumentEditor::saveDocument(path); !saved)
-        return saved;
-    if (*links)
-        return (*links)->commit();
-    return Status::success();
-}
-
-void TFSet_SDO_Client_Access::addControls(QHBoxLayout *)
-{
-    auto *tabs = findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-    m_addFromDevice = m_deviceRows.makeButton(tabs);
-    connect(m_addFromDevice, &QToolButton::clicked, this,
-            &TFSet_SDO_Client_Access::Btn_AddFromDeviceClick);
-}
-
-void TFSet_SDO_Client_Access::setLangExtras()
-{
-    m_addFromDevice->setText(DeviceRows::buttonText());
-    m_addFromDevice->setToolTip(DeviceRows::buttonHint());
-}
-
-void TFSet_SDO_Client_Access::Btn_AddFromDeviceClick()
-{
-    std::unique_ptr<DevicePickerDialog> picker = makeDevicePicker();
-    if (picker->exec() == QDialog::Accepted)
-        addPicks(picker->picks());
-}
-
-bool TFSet_SDO_Client_Access::addPicks(const QList<DevicePick> &picks)
-{
-    bool added = true;
-    for (int page = 0; page < kPageCount; ++page) {
-        const LinkTable table = page == 0 ? LinkTable::SdoRead : LinkTable::SdoWrite;
-        if (!m_deviceRows.addPicks(*model(page), table, picks, pages()->tabText(page)))
-            added = false;
-    }
-    return added;
 }
 
 std::unique_ptr<DevicePickerDialog> TFSet_SDO_Client_Access::makeDevicePicker()

@@ -2,8 +2,7 @@
 
 #include "canopen/sdo_client_check.h"
 #include "canopen/sdo_client_document.h"
-#include "canopen/ui/device_rows.h"
-#include "common/ui/grid_editor_dialog.h"
+#include "canopen/ui/device_linked_editor.h"
 
 // standard
 #include <memory>
@@ -11,9 +10,8 @@
 // The SDO client dialog (TFSet_SDO_Client_Access): the SDO requests the gateway sends to
 // remote devices, reading and writing, SDO_Client_CANopen.xml, 256 rows on each page.
 struct AppContext;
-class QToolButton;
 
-class TFSet_SDO_Client_Access : public DocumentEditor<SdoClientDocument>
+class TFSet_SDO_Client_Access : public DeviceLinkedEditor<SdoClientDocument>
 {
     Q_OBJECT
 
@@ -23,32 +21,9 @@ public:
 
     explicit TFSet_SDO_Client_Access(AppContext &context, QWidget *parent = nullptr);
 
-    // The bytes the project's other documents use, for the positions of picked rows.
-    void setUsedBytesSource(UsedBytesSource source) { m_deviceRows.setUsedBytesSource(source); }
-    // "Add from device…": the picker for the active page; its rows are added on OK.
-    void Btn_AddFromDeviceClick();
     // A picker set up as the button sets it up, not yet shown.
-    std::unique_ptr<DevicePickerDialog> makeDevicePicker();
-    // Adds the picked rows to their tables, each table one undo step; false when a table has
-    // no room for them (nothing of that table is added).
-    bool addPicks(const QList<DevicePick> &picks);
-    const DeviceRows &deviceRows() const { return m_deviceRows; }
-    QToolButton *addFromDeviceButton() const
-    {
-        ensureBuilt();
-        return m_addFromDevice;
-    }
+    std::unique_ptr<DevicePickerDialog> makeDevicePicker() override;
 
 protected:
     QString documentPath() const override;
-    Status loadDocument(const QString &path) override;
-    Status saveDocument(const QString &path) const override;
-    void addControls(QHBoxLayout *buttonRow) override;
-    void setLangExtras() override;
-
-private:
-    const GridTable *linkGrid(LinkTable table) const;
-
-    DeviceRows m_deviceRows;
-    QToolButton *m_addFromDevice = nullptr;
 };
