@@ -42,7 +42,8 @@ struct CanBusCommand
 // The words between "<" and ">" of one message.
 CanBusCommand parseCanBusCommand(QByteArrayView body);
 // "< frame 123 1718000000.250000 11223344 >" for a data frame, "< rtr 123 1718000000.250000 4 >"
-// for a remote frame of 4 bytes; 11-bit identifiers in 3 hex digits, 29-bit ones in 8.
+// for a remote frame of 4 bytes, each with its line break; 11-bit identifiers in 3 hex digits,
+// 29-bit ones in 8.
 QByteArray canBusFrameMessage(const CanFrame &frame, qint64 microsecondsSinceEpoch);
 
 // The virtual CAN bus: a TCP server speaking the raw mode of the socketcand protocol. A client
