@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 
 // standard
-#include <cstring>
+#include <array>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -22,27 +22,39 @@ struct RepeatedAttribute
     pugi::xml_attribute attribute;
 };
 
+// One of 64 marks for a name, from its length and its first and last bytes: names with
+// different marks differ, so a name whose mark no earlier name has set needs no compare.
+quint64 nameMark(std::string_view name)
+{
+    const unsigned first = name.empty() ? 0U : static_cast<unsigned char>(name.front());
+    const unsigned last = name.empty() ? 0U : static_cast<unsigned char>(name.back());
+    return quint64(1) << ((name.size() * 7U + first * 3U + last) & 63U);
+}
+
 std::optional<pugi::xml_attribute> repeatedAttributeOf(const pugi::xml_node &element)
 {
-    // A row carries up to 16 attributes: comparing each with the ones before it is quicker
-    // than a set, which only an element with many attributes needs.
+    // A row carries up to 16 attributes: each name is taken once, and compared with the
+    // names before it only when an earlier one has its mark, which is quicker than a set;
+    // only an element with many attributes needs the set.
     constexpr int kCompareEach = 32;
+    std::array<std::string_view, kCompareEach> earlier;
+    quint64 marks = 0;
     int count = 0;
-    for (pugi::xml_attribute attribute = element.first_attribute();
-         attribute && count <= kCompareEach; attribute = attribute.next_attribute())
-        ++count;
-    if (count <= kCompareEach) {
-        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-             attribute = attribute.next_attribute())
-            for (pugi::xml_attribute earlier = element.first_attribute(); earlier != attribute;
-                 earlier = earlier.next_attribute())
-                if (std::strcmp(earlier.name(), attribute.name()) == 0)
+    pugi::xml_attribute attribute = element.first_attribute();
+    for (; attribute && count < kCompareEach; attribute = attribute.next_attribute()) {
+        const std::string_view name(attribute.name());
+        const quint64 mark = nameMark(name);
+        if (marks & mark)
+            for (int i = 0; i < count; ++i)
+                if (earlier[size_t(i)] == name)
                     return attribute;
-        return std::nullopt;
+        marks |= mark;
+        earlier[size_t(count++)] = name;
     }
-    std::unordered_set<std::string_view> names;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-         attribute = attribute.next_attribute())
+    if (!attribute)
+        return std::nullopt;
+    std::unordered_set<std::string_view> names(earlier.begin(), earlier.end());
+    for (; attribute; attribute = attribute.next_attribute())
         if (!names.insert(std::string_view(attribute.name())).second)
             return attribute;
     return std::nullopt;
