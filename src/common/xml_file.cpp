@@ -7,7 +7,6 @@
 #include <QStringDecoder>
 
 // standard
-#include <array>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -37,23 +36,31 @@ std::optional<pugi::xml_attribute> repeatedAttributeOf(const pugi::xml_node &ele
     // names before it only when an earlier one has its mark, which is quicker than a set;
     // only an element with many attributes needs the set.
     constexpr int kCompareEach = 32;
-    std::array<std::string_view, kCompareEach> earlier;
+    // The names so far; left unset past count, as an element has mostly fewer.
+    struct Seen
+    {
+        const char *data;
+        size_t size;
+    } earlier[kCompareEach];
     quint64 marks = 0;
     int count = 0;
     pugi::xml_attribute attribute = element.first_attribute();
-    for (; attribute && count < kCompareEach; attribute = attribute.next_attribute()) {
-        const std::string_view name(attribute.name());
+    for (; count < kCompareEach; attribute = attribute.next_attribute()) {
+        const char *text = attribute.name();
+        if (isPastLastAttribute(attribute, text))
+            return std::nullopt;
+        const std::string_view name(text);
         const quint64 mark = nameMark(name);
         if (marks & mark)
             for (int i = 0; i < count; ++i)
-                if (earlier[size_t(i)] == name)
+                if (std::string_view(earlier[i].data, earlier[i].size) == name)
                     return attribute;
         marks |= mark;
-        earlier[size_t(count++)] = name;
+        earlier[count++] = {name.data(), name.size()};
     }
-    if (!attribute)
-        return std::nullopt;
-    std::unordered_set<std::string_view> names(earlier.begin(), earlier.end());
+    std::unordered_set<std::string_view> names;
+    for (const Seen &seen : earlier)
+        names.emplace(seen.data, seen.size);
     for (; attribute; attribute = attribute.next_attribute())
         if (!names.insert(std::string_view(attribute.name())).second)
             return attribute;
