@@ -76,14 +76,20 @@ std::optional<RepeatedAttribute> findRepeatedAttribute(const pugi::xml_document 
         if (node.type() == pugi::node_element)
             if (const std::optional<pugi::xml_attribute> repeated = repeatedAttributeOf(node))
                 return RepeatedAttribute{node, *repeated};
-        if (node.first_child()) {
-            node = node.first_child();
+        // Each step asks the library once: the first child, else the next sibling of the
+        // node or of the nearest of its ancestors that has one.
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
             continue;
         }
-        while (node && !node.next_sibling())
+        pugi::xml_node next = node.next_sibling();
+        while (!next) {
             node = node.parent();
-        if (node)
-            node = node.next_sibling();
+            if (!node)
+                return std::nullopt;
+            next = node.next_sibling();
+        }
+        node = next;
     }
     return std::nullopt;
 }
