@@ -319,12 +319,18 @@ Result<QByteArray> readRegularFile(const QString &path, qint64 sizeLimit, LinkPo
         return notRegular();
 
     // The size is what the reads give, not what the file system reports: files under /proc
-    // report 0 and a file can grow meanwhile.
+    // report 0 and a file can grow meanwhile. The reported size only makes the room for the
+    // first read, so that a file takes one read and one allocation, and the next read finds
+    // its end.
+    constexpr qint64 kChunk = qint64(1) << 16;
     QByteArray data;
+    data.resize(
+        std::min<qint64>(sizeLimit + 1, std::max<qint64>(qint64(entry.st_size) + 1, kChunk)));
     qint64 size = 0;
     for (;;) {
-        const qint64 room = std::min<qint64>(sizeLimit + 1 - size, qint64(1) << 16);
-        data.resize(size + room);
+        if (size == data.size())
+            data.resize(size + std::min<qint64>(sizeLimit + 1 - size, kChunk));
+        const qint64 room = data.size() - size;
         const ssize_t got = ::read(fd, data.data() + size, size_t(room));
         if (got < 0 && errno == EINTR)
             continue;

@@ -7,7 +7,6 @@
 #include <QStringDecoder>
 
 // standard
-#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -22,27 +21,47 @@ struct RepeatedAttribute
     pugi::xml_attribute attribute;
 };
 
+// One of 64 marks for a name, from its length and its first and last bytes: names with
+// different marks differ, so a name whose mark no earlier name has set needs no compare.
+quint64 nameMark(std::string_view name)
+{
+    const unsigned first = name.empty() ? 0U : static_cast<unsigned char>(name.front());
+    const unsigned last = name.empty() ? 0U : static_cast<unsigned char>(name.back());
+    return quint64(1) << ((name.size() * 7U + first * 3U + last) & 63U);
+}
+
 std::optional<pugi::xml_attribute> repeatedAttributeOf(const pugi::xml_node &element)
 {
-    // A row carries up to 16 attributes: comparing each with the ones before it is quicker
-    // than a set, which only an element with many attributes needs.
+    // A row carries up to 16 attributes: each name is taken once, and compared with the
+    // names before it only when an earlier one has its mark, which is quicker than a set;
+    // only an element with many attributes needs the set.
     constexpr int kCompareEach = 32;
+    // The names so far; left unset past count, as an element has mostly fewer.
+    struct Seen
+    {
+        const char *data;
+        size_t size;
+    } earlier[kCompareEach];
+    quint64 marks = 0;
     int count = 0;
-    for (pugi::xml_attribute attribute = element.first_attribute();
-         attribute && count <= kCompareEach; attribute = attribute.next_attribute())
-        ++count;
-    if (count <= kCompareEach) {
-        for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-             attribute = attribute.next_attribute())
-            for (pugi::xml_attribute earlier = element.first_attribute(); earlier != attribute;
-                 earlier = earlier.next_attribute())
-                if (std::strcmp(earlier.name(), attribute.name()) == 0)
+    pugi::xml_attribute attribute = element.first_attribute();
+    for (; count < kCompareEach; attribute = attribute.next_attribute()) {
+        const char *text = attribute.name();
+        if (isPastLastAttribute(attribute, text))
+            return std::nullopt;
+        const std::string_view name(text);
+        const quint64 mark = nameMark(name);
+        if (marks & mark)
+            for (int i = 0; i < count; ++i)
+                if (std::string_view(earlier[i].data, earlier[i].size) == name)
                     return attribute;
-        return std::nullopt;
+        marks |= mark;
+        earlier[count++] = {name.data(), name.size()};
     }
     std::unordered_set<std::string_view> names;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-         attribute = attribute.next_attribute())
+    for (const Seen &seen : earlier)
+        names.emplace(seen.data, seen.size);
+    for (; attribute; attribute = attribute.next_attribute())
         if (!names.insert(std::string_view(attribute.name())).second)
             return attribute;
     return std::nullopt;
@@ -57,14 +76,20 @@ std::optional<RepeatedAttribute> findRepeatedAttribute(const pugi::xml_document 
         if (node.type() == pugi::node_element)
             if (const std::optional<pugi::xml_attribute> repeated = repeatedAttributeOf(node))
                 return RepeatedAttribute{node, *repeated};
-        if (node.first_child()) {
-            node = node.first_child();
+        // Each step asks the library once: the first child, else the next sibling of the
+        // node or of the nearest of its ancestors that has one.
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
             continue;
         }
-        while (node && !node.next_sibling())
+        pugi::xml_node next = node.next_sibling();
+        while (!next) {
             node = node.parent();
-        if (node)
-            node = node.next_sibling();
+            if (!node)
+                return std::nullopt;
+            next = node.next_sibling();
+        }
+        node = next;
     }
     return std::nullopt;
 }

@@ -46,6 +46,28 @@ std::optional<QString> decodeXmlValue(const char *utf8);
 // Whether decodeXmlValue would take the bytes, without building the text.
 bool isUtf8Value(const char *utf8);
 
+// Whether the name a parsed node gives is expected: compared in place, a byte at a time up to
+// the first that differs, for readers that match every attribute of every row by name.
+inline bool isXmlName(const char *name, const char *expected)
+{
+    while (*name == *expected) {
+        if (*name == '\0')
+            return true;
+        ++name;
+        ++expected;
+    }
+    return false;
+}
+
+// Whether a loop over an element's attributes has passed the last one, given the name of the
+// attribute at hand. A parsed attribute always has a name, so the library is asked only about
+// an empty one: the loops over every attribute of every row ask it once an attribute, not
+// twice.
+inline bool isPastLastAttribute(const pugi::xml_attribute &attribute, const char *name)
+{
+    return *name == '\0' && !attribute;
+}
+
 // Element text and attribute value as QString (UTF-8 decoding).
 QString xmlText(const pugi::xml_node &node);
 QString xmlAttribute(const pugi::xml_node &node, const char *name);

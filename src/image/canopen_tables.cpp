@@ -59,12 +59,21 @@ constexpr const char *kRowAttributeNames[kRowAttributeCount] = {
     "TimeOut",    "Send_Time",  "Dimension",  "Address_B1", "Address_B2", "Address_B3",
     "Address_B4", "Address_B5", "Address_B6", "Address_B7", "Address_B8", "On_Change"};
 
+// Whether the zero-ended name begins with prefix; no byte past the first that differs is read.
+bool startsWith(const char *name, const char *prefix)
+{
+    for (; *prefix != '\0'; ++name, ++prefix)
+        if (*name != *prefix)
+            return false;
+    return true;
+}
+
 // The attribute a name stands for, or nothing for an attribute the compile does not read.
 // Every attribute of every row passes here, so the first letter picks the candidates.
 std::optional<RowAttribute> rowAttribute(const char *name)
 {
     const auto is = [name](RowAttribute candidate) {
-        return std::strcmp(name, kRowAttributeNames[int(candidate)]) == 0;
+        return isXmlName(name, kRowAttributeNames[int(candidate)]);
     };
     const auto either =
         [&is](std::initializer_list<RowAttribute> candidates) -> std::optional<RowAttribute> {
@@ -76,8 +85,7 @@ std::optional<RowAttribute> rowAttribute(const char *name)
     switch (name[0]) {
     case 'A':
         // Address_B1 to Address_B8
-        if (std::strncmp(name, "Address_B", 9) == 0 && name[9] >= '1' && name[9] <= '8' &&
-            name[10] == '\0')
+        if (startsWith(name, "Address_B") && name[9] >= '1' && name[9] <= '8' && name[10] == '\0')
             return RowAttribute(int(RowAttribute::AddressB1) + (name[9] - '1'));
         return std::nullopt;
     case 'I':
@@ -181,13 +189,17 @@ public:
     RecordFiller(char *record, const pugi::xml_node &row, const RowPlace &place)
         : m_record(record), m_place(place)
     {
-        for (pugi::xml_attribute attribute = row.first_attribute(); attribute;
-             attribute = attribute.next_attribute())
-            if (const std::optional<RowAttribute> known = rowAttribute(attribute.name())) {
+        for (pugi::xml_attribute attribute = row.first_attribute();;
+             attribute = attribute.next_attribute()) {
+            const char *name = attribute.name();
+            if (isPastLastAttribute(attribute, name))
+                break;
+            if (const std::optional<RowAttribute> known = rowAttribute(name)) {
                 const char *&value = m_values[size_t(*known)];
                 if (!value)
                     value = attribute.value();
             }
+        }
     }
 
     Status apply(const AttributeRule &rule)

@@ -261,6 +261,20 @@ std::optional<qint32> trimmedInteger(QByteArrayView text)
     return toInt32(trimmedAscii(text));
 }
 
+// Whether ASCII text is the upper-case ASCII name in either case, a letter at a time.
+bool isAsciiNameInAnyCase(QByteArrayView text, const char *upperName)
+{
+    qsizetype i = 0;
+    for (; upperName[i] != '\0'; ++i) {
+        if (i == text.size())
+            return false;
+        const char c = text[i];
+        if ((c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c) != upperName[i])
+            return false;
+    }
+    return i == text.size();
+}
+
 // The code of a data type name, blanks around it and case aside; 0 (STRING) for anything
 // else.
 quint16 dataTypeCode(QByteArrayView text)
@@ -271,7 +285,7 @@ quint16 dataTypeCode(QByteArrayView text)
     if (isAscii(text)) {
         const QByteArrayView name = trimmedAscii(text);
         for (quint16 code = 0; code < 5; ++code)
-            if (name.compare(kNames[code], Qt::CaseInsensitive) == 0)
+            if (isAsciiNameInAnyCase(name, kNames[code]))
                 return code;
         return 0;
     }
@@ -332,7 +346,7 @@ constexpr int kTopicAttributeCount = int(TopicAttribute::Mnemonic) + 1;
 // Every attribute of every row passes here, so the first letter picks the candidates.
 std::optional<TopicAttribute> topicAttribute(const char *name)
 {
-    const auto is = [name](const char *candidate) { return std::strcmp(name, candidate) == 0; };
+    const auto is = [name](const char *candidate) { return isXmlName(name, candidate); };
     switch (name[0]) {
     case 'T':
         if (is("Topic"))
@@ -387,17 +401,20 @@ public:
     static Result<RowAttributes> read(const pugi::xml_node &row, const RowPlace &place)
     {
         RowAttributes attributes;
-        for (pugi::xml_attribute attribute = row.first_attribute(); attribute;
+        for (pugi::xml_attribute attribute = row.first_attribute();;
              attribute = attribute.next_attribute()) {
+            const char *name = attribute.name();
+            if (isPastLastAttribute(attribute, name))
+                break;
             const char *value = attribute.value();
             const QByteArrayView text(value, qsizetype(std::strlen(value)));
             if (!isAscii(text) && !isUtf8(value))
                 return Error{
                     QCoreApplication::translate(
                         "MqttConfig", "%1: the attribute %2 holds bytes that are not UTF-8 text")
-                        .arg(placeText(place), QString::fromLatin1(attribute.name())),
-                    place.at(QString::fromLatin1(attribute.name()))};
-            if (const std::optional<TopicAttribute> known = topicAttribute(attribute.name())) {
+                        .arg(placeText(place), QString::fromLatin1(name)),
+                    place.at(QString::fromLatin1(name))};
+            if (const std::optional<TopicAttribute> known = topicAttribute(name)) {
                 QByteArrayView &kept = attributes.m_values[size_t(*known)];
                 if (!kept.data())
                     kept = text;

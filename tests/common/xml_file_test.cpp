@@ -116,6 +116,11 @@ const RepeatedAttributeCase kRepeatedAttributes[] = {
      "QoS"},
     {"OnTheRoot", "<M a=\"1\" a=\"1\"><P/></M>", 1, "M", "a"},
     {"DeepDown", "<a><b><c><d><e>\n<f x=\"\" y=\"\" x=\"\"/></e></d></c></b></a>", 2, "f", "x"},
+    // in a later section, reached by climbing back from the rows of an earlier one
+    {"AfterClimbingBack", "<M><P><row a=\"1\"/></P>\n<S><row b=\"1\" b=\"2\"/></S></M>", 2, "row",
+     "b"},
+    // among names of one length that begin and end alike
+    {"AmongNamesAlike", "<M>\n<row abc=\"\" axc=\"\" abc=\"\"/></M>", 2, "row", "abc"},
     // an element with more attributes than are compared one by one
     {"AmongManyAttributes", "<M>\n<row" + many("a%=\"\"", 200) + " a7=\"x\"/></M>", 2, "row", "a7"},
 };
@@ -163,8 +168,9 @@ TEST(XmlFile, AttributesRepeatedAcrossElementsAreFine)
     const QString path = dir.filePath(QStringLiteral("doc.xml"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // abc and axc: one length, the same first and last bytes, different names
     file.write("<M><row QoS=\"1\" QoSx=\"1\"/><row QoS=\"2\"/><big" + many("a%=\"\"", 100) +
-               "/></M>");
+               "/><row abc=\"1\" axc=\"2\"/></M>");
     file.close();
 
     pugi::xml_document doc;
