@@ -857,16 +857,16 @@ QString builtInText(int index)
 
 void StringTable::resetToBuiltIn()
 {
-    // One walk through the sorted texts; the indices between them share one blank.
+    // One walk through the sorted texts; the indices between them share one blank. The list
+    // is refilled where it stands, so that a reset of a full table takes no new memory.
     const QString blank = QStringLiteral(" ");
-    QList<QString> texts;
-    texts.reserve(kSize);
+    m_texts.resize(kSize);
+    QString *texts = m_texts.data();
     auto next = std::begin(kBuiltInTexts);
     for (int index = 0; index < kSize; ++index) {
         if (next != std::end(kBuiltInTexts) && next->index == index)
-            texts.append(constantText((next++)->text));
+            texts[index] = constantText((next++)->text);
         else
-            texts.append(blank);
+            texts[index] = blank;
     }
-    m_texts = std::move(texts);
 }
