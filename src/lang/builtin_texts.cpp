@@ -3,6 +3,7 @@
 // standard
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -831,6 +832,19 @@ static_assert(kBuiltInTexts[std::size(kBuiltInTexts) - 1].index < StringTable::k
 
 } // namespace
 
+namespace {
+
+// The string refers to the program's constant text instead of copying it, so that filling the
+// table (at start, and again at every change of language) allocates nothing for the texts. A
+// text changed later is copied then.
+QString constantText(const char16_t *text)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar *>(text),
+                                qsizetype(std::char_traits<char16_t>::length(text)));
+}
+
+} // namespace
+
 QString builtInText(int index)
 {
     const auto found =
@@ -838,5 +852,21 @@ QString builtInText(int index)
                          [](const BuiltInText &entry, int wanted) { return entry.index < wanted; });
     if (found == std::end(kBuiltInTexts) || found->index != index)
         return QStringLiteral(" ");
-    return QString::fromUtf16(found->text);
+    return constantText(found->text);
+}
+
+void StringTable::resetToBuiltIn()
+{
+    // One walk through the sorted texts; the indices between them share one blank. The list
+    // is refilled where it stands, so that a reset of a full table takes no new memory.
+    const QString blank = QStringLiteral(" ");
+    m_texts.resize(kSize);
+    QString *texts = m_texts.data();
+    auto next = std::begin(kBuiltInTexts);
+    for (int index = 0; index < kSize; ++index) {
+        if (next != std::end(kBuiltInTexts) && next->index == index)
+            texts[index] = constantText((next++)->text);
+        else
+            texts[index] = blank;
+    }
 }

@@ -17,9 +17,4 @@ void StringTable::setText(int index, const QString &text)
         m_texts[index] = text;
 }
 
-void StringTable::resetToBuiltIn()
-{
-    m_texts.resize(kSize);
-    for (int index = 0; index < kSize; ++index)
-        m_texts[index] = builtInText(index);
-}
+// resetToBuiltIn() is defined beside the built-in texts.

@@ -68,19 +68,22 @@ void drawInformation(QPainter &p)
 void drawOptions(QPainter &p)
 {
     const QPointF centre(16, 16);
-    QPainterPath gear;
-    gear.addEllipse(centre, 10, 10);
+    // The wheel and its eight teeth as one outline: all of them in one path, joined in one
+    // pass (joining them one by one costs eight times as much).
+    QPainterPath parts;
+    parts.setFillRule(Qt::WindingFill);
+    parts.addEllipse(centre, 10, 10);
     for (int tooth = 0; tooth < 8; ++tooth) {
         QTransform turn;
         turn.translate(16, 16);
         turn.rotate(tooth * 45.0);
         QPainterPath one;
         one.addRoundedRect(QRectF(-3, -14.5, 6, 6), 1, 1);
-        gear = gear.united(turn.map(one));
+        parts.addPath(turn.map(one));
     }
     QPainterPath hole;
     hole.addEllipse(centre, 4.5, 4.5);
-    gear = gear.subtracted(hole);
+    const QPainterPath gear = parts.simplified().subtracted(hole);
     p.setPen(QPen(QColor(70, 78, 92), 1.2));
     p.setBrush(QColor(128, 138, 156));
     p.drawPath(gear);
