@@ -22,7 +22,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-// standard
+// standard, pugixml
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -31,8 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <pugixml.hpp>
