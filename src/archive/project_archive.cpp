@@ -1,6 +1,7 @@
 #include "archive/project_archive.h"
 
 #include "base/atomic_file.h"
+#include "canopen/device_links.h"
 #include "common/document_paths.h"
 #include "common/maker_site.h"
 #include "image/image_compiler.h"
@@ -72,6 +73,8 @@ std::optional<qint64> fileLimit(const QString &name)
     for (ProjectFile file : kProjectFiles)
         if (name == projectFileName(file))
             return ReadLimit::kDocument;
+    if (name == deviceLinksFileName())
+        return ReadLimit::kDocument;
     if (name == QStringLiteral("bin/bank1.bin"))
         return qint64(ImageCompiler::kParameterImageSize);
     if (name == QStringLiteral("bin/bank2.bin"))
@@ -634,15 +637,20 @@ Result<ProjectArchive> ProjectArchive::read(const QString &path, const ArchiveLi
 Result<QByteArray> projectArchiveBytes(const QString &projectFolder, const QDateTime &now)
 {
     const QString folder = QDir::cleanPath(QDir(projectFolder).absolutePath());
+    // The five documents and the links of their rows to the device library's objects.
+    QStringList documents;
+    for (ProjectFile file : kProjectFiles)
+        documents.append(projectFileName(file));
+    documents.append(deviceLinksFileName());
     QList<ArchiveFile> files;
-    for (ProjectFile file : kProjectFiles) {
-        const QString path = joinPath(folder, projectFileName(file));
+    for (const QString &name : std::as_const(documents)) {
+        const QString path = joinPath(folder, name);
         if (!QFileInfo::exists(path) && !isSymbolicLinkEntry(path))
             continue;
         Result<QByteArray> bytes = readRegularFile(path, ReadLimit::kDocument);
         if (!bytes)
             return bytes.error();
-        files.append(ArchiveFile{projectFileName(file), std::move(*bytes)});
+        files.append(ArchiveFile{name, std::move(*bytes)});
     }
     QStringList folders;
     for (const QString &name : {kBinFolder, kCertificatesFolder}) {

@@ -100,9 +100,14 @@ QString linkObjectText(const DeviceLink &link)
              QString::number(link.subIndex, 16).toUpper().rightJustified(2, QLatin1Char('0')));
 }
 
+QString deviceLinksFileName()
+{
+    return QStringLiteral("devices.xml");
+}
+
 QString deviceLinksPath(const QString &projectFolder)
 {
-    return joinPath(projectFolder, QStringLiteral("devices.xml"));
+    return joinPath(projectFolder, deviceLinksFileName());
 }
 
 DeviceLinksFile readDeviceLinks(const QString &path)

@@ -66,7 +66,8 @@ struct DeviceLinksFile
     QStringList problems;
 };
 
-// devices.xml of projectFolder.
+// The name of the links file in a project folder, "devices.xml", and its path there.
+QString deviceLinksFileName();
 QString deviceLinksPath(const QString &projectFolder);
 DeviceLinksFile readDeviceLinks(const QString &path);
 QByteArray deviceLinksXml(const QList<DeviceLink> &links);

@@ -202,8 +202,9 @@ protected:
 };
 
 // A configuration with every kind of file goes into an archive and comes back in another
-// workspace with every byte as it was: documents with CR LF and non-ASCII text, binary images,
-// a certificate whose name has a blank, a hidden certificate, an empty file.
+// workspace with every byte as it was: documents with CR LF and non-ASCII text, the device
+// links, binary images, a certificate whose name has a blank, a hidden certificate, an empty
+// file.
 TEST_F(ProjectArchiveTest, RoundTripKeepsEveryByte)
 {
     const QString project = path(QStringLiteral("ws/PROJECTS/Plant"));
@@ -213,6 +214,7 @@ TEST_F(ProjectArchiveTest, RoundTripKeepsEveryByte)
         {QStringLiteral("SDO_Server_CANopen.xml"), "<SDO_Server_CANopen/>"},
         {QStringLiteral("SDO_Client_CANopen.xml"), ""},
         {QStringLiteral("PDO_CANopen.xml"), "<PDO_CANopen/>"},
+        {QStringLiteral("devices.xml"), "<Devices><Link File=\"drive.eds\"/></Devices>"},
         {QStringLiteral("bin/bank1.bin"), QByteArray("\x00\xff\x00\x80\r\n\x1a", 7)},
         {QStringLiteral("bin/bank2.bin"), QByteArray(4096, '\x5a')},
         {QStringLiteral("bin/images.sha256"), "0123  bank1.bin\n"},
