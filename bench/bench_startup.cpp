@@ -8,7 +8,9 @@
 // - BM_BareProgram / BM_Program: a whole start in a fresh process, the way a user starts the
 //   program (libraries, QApplication, fonts, the window, its first paint, the exit). The bare
 //   program is this benchmark itself with --bare-window; the program is dizazuredo beside it
-//   with --quit-after-show, or the one DIZ_PROGRAM names.
+//   with --quit-after-show, or the one DIZ_PROGRAM names. Both leave their event loop once the
+//   window is on screen without closing it, so the program's save of its settings on close is
+//   not counted.
 // - BM_BareMainWindow / BM_MainWindow: the window alone, in this warm process.
 //
 // For figures that do not follow the machine's speed, count instructions with callgrind:

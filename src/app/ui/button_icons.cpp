@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 
 namespace ButtonIcons {
 
@@ -292,6 +293,85 @@ void drawVirtualGateway(QPainter &p)
     p.drawPath(down);
 }
 
+// A page with lines of text, and a green badge with a tick: every problem looked for.
+void drawProjectCheck(QPainter &p)
+{
+    drawPage(p, 4, 2, 19, 25);
+    p.setPen(QPen(QColor(150, 156, 166), 1.4));
+    for (qreal y : {10.0, 14.0, 18.0})
+        p.drawLine(QPointF(7, y), QPointF(17, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kGreen);
+    const QPointF centre(23, 23);
+    p.drawEllipse(centre, 7.5, 7.5);
+    p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF(
+        {centre + QPointF(-3.8, 0.2), centre + QPointF(-1, 3), centre + QPointF(4, -2.8)}));
+}
+
+// Two pages side by side, a blue arrow between them pointing both ways.
+void drawCompare(QPainter &p)
+{
+    drawPage(p, 1.5, 4, 12, 17);
+    drawPage(p, 18.5, 11, 12, 17);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    QPainterPath arrow;
+    arrow.moveTo(9, 26);
+    arrow.lineTo(14, 21.5);
+    arrow.lineTo(14, 24.5);
+    arrow.lineTo(18, 24.5);
+    arrow.lineTo(18, 21.5);
+    arrow.lineTo(23, 26);
+    arrow.lineTo(18, 30.5);
+    arrow.lineTo(18, 27.5);
+    arrow.lineTo(14, 27.5);
+    arrow.lineTo(14, 30.5);
+    arrow.closeSubpath();
+    p.drawPath(arrow);
+}
+
+// Books on a shelf: the data sheets of the other devices.
+void drawDeviceLibrary(QPainter &p)
+{
+    p.setPen(outline(1.2));
+    const struct
+    {
+        QRectF spine;
+        QColor colour;
+    } books[] = {{QRectF(4, 6, 6, 20), kBlue},
+                 {QRectF(10, 9, 6, 17), kGreen},
+                 {QRectF(16, 4, 5, 22), kYellow}};
+    for (const auto &book : books) {
+        p.setBrush(book.colour);
+        p.drawRect(book.spine);
+        p.drawLine(QPointF(book.spine.left() + 1.5, book.spine.top() + 4),
+                   QPointF(book.spine.right() - 1.5, book.spine.top() + 4));
+    }
+    // The last one leans on the others.
+    p.save();
+    p.translate(22, 26);
+    p.rotate(-18);
+    p.setBrush(kRed);
+    p.drawRect(QRectF(0, -19, 5, 19));
+    p.restore();
+    p.setPen(outline(2));
+    p.drawLine(QPointF(2, 27.5), QPointF(30, 27.5));
+}
+
+// A page of the report with its lines and a red band at its head.
+void drawReport(QPainter &p)
+{
+    drawPage(p, 6, 2, 20, 27);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRed);
+    p.drawRect(QRectF(9, 7, 9, 4));
+    p.setPen(QPen(QColor(150, 156, 166), 1.4));
+    for (qreal y : {15.0, 19.0, 23.0})
+        p.drawLine(QPointF(9, y), QPointF(23, y));
+}
+
 // Paints one picture into any rectangle; the drawings use a 32 x 32 grid. Each size and mode
 // is drawn once and kept: a button repaints its picture on every hover, focus and press.
 class PaintedIconEngine final : public QIconEngine
@@ -378,6 +458,14 @@ private:
             return drawUpdateDevice(p);
         case Picture::VirtualGateway:
             return drawVirtualGateway(p);
+        case Picture::ProjectCheck:
+            return drawProjectCheck(p);
+        case Picture::Compare:
+            return drawCompare(p);
+        case Picture::DeviceLibrary:
+            return drawDeviceLibrary(p);
+        case Picture::Report:
+            return drawReport(p);
         }
     }
 

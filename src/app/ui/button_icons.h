@@ -22,6 +22,10 @@ enum class Picture
     EdsFile,
     UpdateDevice,
     VirtualGateway,
+    ProjectCheck,
+    Compare,
+    DeviceLibrary,
+    Report,
 };
 
 QIcon icon(Picture picture);

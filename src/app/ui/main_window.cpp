@@ -56,7 +56,6 @@
 #include <QLocale>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -211,20 +210,19 @@ void TFDizazuredoeFirmWare::createControls()
     // version (LL_Update, under them at top 46) is never covered.
     const QRect kSideButton(0, 5, 40, 40);
     // The project check sits beside the information button, outside the eight steps.
-    m_check = pictureButton("Btn_Project_Check", 458,
-                            style()->standardIcon(QStyle::SP_FileDialogDetailedView), kSideButton);
+    m_check = pictureButton("Btn_Project_Check", 458, ButtonIcons::icon(Picture::ProjectCheck),
+                            kSideButton);
     // The virtual gateway beside it: the configuration's images run against a broker.
     m_gatewayButton = pictureButton("Btn_Virtual_Gateway", 400,
                                     ButtonIcons::icon(Picture::VirtualGateway), kSideButton);
     // The compare beside it: the open configuration against another one.
-    m_compareButton = pictureButton(
-        "Btn_Compare", 342, style()->standardIcon(QStyle::SP_FileDialogContentsView), kSideButton);
+    m_compareButton =
+        pictureButton("Btn_Compare", 342, ButtonIcons::icon(Picture::Compare), kSideButton);
     // The device library beside it: data sheets of the other devices on the bus.
     m_libraryButton = pictureButton("Btn_Device_Library", 284,
-                                    style()->standardIcon(QStyle::SP_DirOpenIcon), kSideButton);
+                                    ButtonIcons::icon(Picture::DeviceLibrary), kSideButton);
     // And the commissioning report beside that.
-    m_report = pictureButton("Btn_Report", 226, style()->standardIcon(QStyle::SP_DialogSaveButton),
-                             kSideButton);
+    m_report = pictureButton("Btn_Report", 226, ButtonIcons::icon(Picture::Report), kSideButton);
 
     m_begin = CommonLook::label(this, "L_Begin", kStepLabelLeft, 84, true);
     m_shape2 = new QFrame(this);

@@ -9,7 +9,9 @@
 
 // Ends the event loop as soon as the window it watches is first on screen. Installed on a
 // window handle by --quit-after-show, for start-up time measurements; the start-up benchmark
-// ends its bare window the same way, so both starts end at the same point.
+// ends its bare window the same way, so both starts end at the same point. The loop is left
+// without closing the windows (exit, not quit), so that what a window does when closed, such
+// as saving the settings, is not counted as start-up.
 class QuitWhenExposed : public QObject
 {
 public:
@@ -22,7 +24,7 @@ protected:
             const auto *window = qobject_cast<QWindow *>(watched);
             if (window && window->isExposed()) {
                 watched->removeEventFilter(this);
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
             }
         }
         return false;
