@@ -317,19 +317,16 @@ void drawCompare(QPainter &p)
     drawPage(p, 18.5, 11, 12, 17);
     p.setPen(Qt::NoPen);
     p.setBrush(kBlue);
-    QPainterPath arrow;
-    arrow.moveTo(9, 26);
-    arrow.lineTo(14, 21.5);
-    arrow.lineTo(14, 24.5);
-    arrow.lineTo(18, 24.5);
-    arrow.lineTo(18, 21.5);
-    arrow.lineTo(23, 26);
-    arrow.lineTo(18, 30.5);
-    arrow.lineTo(18, 27.5);
-    arrow.lineTo(14, 27.5);
-    arrow.lineTo(14, 30.5);
-    arrow.closeSubpath();
-    p.drawPath(arrow);
+    p.drawPolygon(QPolygonF({{9, 26},
+                             {14, 21.5},
+                             {14, 24.5},
+                             {18, 24.5},
+                             {18, 21.5},
+                             {23, 26},
+                             {18, 30.5},
+                             {18, 27.5},
+                             {14, 27.5},
+                             {14, 30.5}}));
 }
 
 // Books on a shelf: the data sheets of the other devices.
