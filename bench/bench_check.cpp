@@ -7,6 +7,7 @@
 #include "check/project_check.h"
 #include "full_configuration.h"
 #include "lang/string_table.h"
+#include "load_five_documents.h"
 #include "median_reporter.h"
 #include "project/project.h"
 
@@ -22,18 +23,9 @@ namespace {
 
 QString g_project;
 
-// What every editor does on opening, for all five documents: read and parse each file and
-// fill its typed document.
 void BM_LoadFiveDocuments(benchmark::State &state)
 {
-    for (auto _ : state) {
-        const Project project = Project::load(g_project);
-        if (!project.pdo.readable()) {
-            state.SkipWithError("the PDO document cannot be read");
-            return;
-        }
-        benchmark::DoNotOptimize(&project);
-    }
+    bench::loadFiveDocuments(state, g_project);
 }
 BENCHMARK(BM_LoadFiveDocuments)->Unit(benchmark::kMillisecond)->Repetitions(9);
 

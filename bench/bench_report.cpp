@@ -5,6 +5,7 @@
 
 #include "full_configuration.h"
 #include "lang/string_table.h"
+#include "load_five_documents.h"
 #include "median_reporter.h"
 #include "project/project.h"
 #include "report/commissioning_report.h"
@@ -21,17 +22,9 @@ namespace {
 
 QString g_project;
 
-// What every editor does on opening, for all five documents.
 void BM_LoadFiveDocuments(benchmark::State &state)
 {
-    for (auto _ : state) {
-        const Project project = Project::load(g_project);
-        if (!project.pdo.readable()) {
-            state.SkipWithError("the PDO document cannot be read");
-            return;
-        }
-        benchmark::DoNotOptimize(&project);
-    }
+    bench::loadFiveDocuments(state, g_project);
 }
 BENCHMARK(BM_LoadFiveDocuments)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

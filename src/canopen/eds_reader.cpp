@@ -1,6 +1,7 @@
 #include "canopen/eds_reader.h"
 
 #include "base/atomic_file.h"
+#include "base/hex_digit.h"
 
 // Qt
 #include <QDir>
@@ -60,17 +61,6 @@ bool sameWord(Text text, Text word)
     return true;
 }
 
-int hexDigit(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // text as hexadecimal digits only (no prefix), at most 8 of them.
 std::optional<quint32> hexOnly(Text text)
 {
@@ -78,7 +68,7 @@ std::optional<quint32> hexOnly(Text text)
         return std::nullopt;
     quint32 value = 0;
     for (char c : text) {
-        const int digit = hexDigit(char16_t(uchar(c)));
+        const int digit = hexDigitValue(uchar(c));
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + quint32(digit);
@@ -139,7 +129,7 @@ std::optional<qint64> evaluate(const Char *at, const Char *end, std::optional<in
             const Char *digits = at;
             quint64 value = 0;
             while (at < end) {
-                const int digit = hexDigit(char16_t(*at));
+                const int digit = hexDigitValue(char16_t(*at));
                 if (digit < 0 || digit >= base)
                     break;
                 if (__builtin_mul_overflow(value, quint64(base), &value) ||
@@ -149,7 +139,7 @@ std::optional<qint64> evaluate(const Char *at, const Char *end, std::optional<in
                 ++at;
             }
             // "08" is no octal number, and a prefix needs digits
-            if (at == digits || (at < end && hexDigit(char16_t(*at)) >= 0))
+            if (at == digits || (at < end && hexDigitValue(char16_t(*at)) >= 0))
                 return std::nullopt;
             term = qint64(value);
         }

@@ -1,6 +1,5 @@
 #include "cli/commands.h"
 #include "common/app_settings.h"
-#include "common/settings_file.h"
 #include "common/workspace.h"
 #include "lang/language_file.h"
 #include "lang/language_file_writer.h"
@@ -51,22 +50,18 @@ int runStringsCommand(const CliCall &call)
     if (!options)
         return usageStatus;
 
-    AppSettings settings;
-    setWorkspace(settings, options->workspace);
-    if (options->language) {
-        settings.language = *options->language;
-    } else if (const Status status = loadSettingsFile(settingsFilePath(settings), settings);
-               !status) {
-        // The settings fell back to their defaults, so the language is English.
-        call.printError(status.error().message + QStringLiteral("; using English"));
-    }
-
-    const QString requested = settings.language;
     StringTable table;
-    Load_Language(table, settings.languageFolder, settings.language);
-    if (settings.language != requested)
-        call.printError(QStringLiteral("no language file for '%1'; using %2")
-                            .arg(requested, settings.language));
+    if (options->language) {
+        AppSettings settings;
+        setWorkspace(settings, options->workspace);
+        QString language = *options->language;
+        Load_Language(table, settings.languageFolder, language);
+        if (language != *options->language)
+            call.printError(QStringLiteral("no language file for '%1'; using %2")
+                                .arg(*options->language, language));
+    } else {
+        table = workspaceStrings(options->workspace, call);
+    }
 
     const Result<QByteArray> content = formatLanguageFile(table);
     if (!content) {

@@ -1,5 +1,7 @@
 #include "virtual_gateway/can_bus.h"
 
+#include "base/hex_digit.h"
+
 // Qt
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -27,17 +29,6 @@ constexpr qint64 kReadChunk = 16 * 1024;
 // Bad messages of one client written to the log; the rest are answered only.
 constexpr int kLoggedErrors = 10;
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A hex number of 1 to maxDigits digits; none for anything else.
 std::optional<quint32> hexNumber(QByteArrayView word, int maxDigits)
 {
@@ -45,7 +36,7 @@ std::optional<quint32> hexNumber(QByteArrayView word, int maxDigits)
         return std::nullopt;
     quint32 value = 0;
     for (char c : word) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(uchar(c));
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + quint32(digit);

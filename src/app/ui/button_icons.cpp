@@ -8,6 +8,9 @@
 #include <QPixmap>
 #include <QPolygonF>
 
+// standard
+#include <initializer_list>
+
 namespace ButtonIcons {
 
 namespace {
@@ -44,6 +47,14 @@ void drawPage(QPainter &p, qreal left, qreal top, qreal w, qreal h)
     corner.lineTo(left + w, top + fold);
     p.setBrush(Qt::NoBrush);
     p.drawPath(corner);
+}
+
+// Grey lines of text on a page, from left to right, one at each height.
+void drawTextLines(QPainter &p, qreal left, qreal right, std::initializer_list<qreal> heights)
+{
+    p.setPen(QPen(QColor(150, 156, 166), 1.4));
+    for (qreal y : heights)
+        p.drawLine(QPointF(left, y), QPointF(right, y));
 }
 
 void drawBadgePlus(QPainter &p, QPointF centre)
@@ -213,9 +224,7 @@ void drawPdoAccess(QPainter &p)
 void drawEdsFile(QPainter &p)
 {
     drawPage(p, 6, 2, 20, 27);
-    p.setPen(QPen(QColor(150, 156, 166), 1.4));
-    for (qreal y : {9.0, 13.0})
-        p.drawLine(QPointF(9, y), QPointF(19, y));
+    drawTextLines(p, 9, 19, {9.0, 13.0});
     p.setPen(Qt::NoPen);
     p.setBrush(kBlue);
     p.drawRect(QRectF(3, 16, 20, 9));
@@ -297,9 +306,7 @@ void drawVirtualGateway(QPainter &p)
 void drawProjectCheck(QPainter &p)
 {
     drawPage(p, 4, 2, 19, 25);
-    p.setPen(QPen(QColor(150, 156, 166), 1.4));
-    for (qreal y : {10.0, 14.0, 18.0})
-        p.drawLine(QPointF(7, y), QPointF(17, y));
+    drawTextLines(p, 7, 17, {10.0, 14.0, 18.0});
     p.setPen(Qt::NoPen);
     p.setBrush(kGreen);
     const QPointF centre(23, 23);
@@ -364,9 +371,7 @@ void drawReport(QPainter &p)
     p.setPen(Qt::NoPen);
     p.setBrush(kRed);
     p.drawRect(QRectF(9, 7, 9, 4));
-    p.setPen(QPen(QColor(150, 156, 166), 1.4));
-    for (qreal y : {15.0, 19.0, 23.0})
-        p.drawLine(QPointF(9, y), QPointF(23, y));
+    drawTextLines(p, 9, 23, {15.0, 19.0, 23.0});
 }
 
 // Paints one picture into any rectangle; the drawings use a 32 x 32 grid. Each size and mode

@@ -100,6 +100,37 @@ void fixWidth(QLabel *label, int width)
     label->setFixedSize(width, label->fontMetrics().height());
 }
 
+// What a save-file dialog of the main window asks: its object name, its title (none for the
+// platform's own), the file type and its suffix, and whether it asks before a file is replaced.
+struct SaveFileQuestion
+{
+    const char *objectName;
+    QString title;
+    QString filter;
+    QString suffix;
+    bool confirmReplace;
+};
+
+// Asks where a file goes, in folder, starting from proposed; the chosen path, or an empty text
+// when the user cancels.
+QString askForSaveFile(QWidget *parent, const SaveFileQuestion &question, const QString &folder,
+                       const QString &proposed)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QLatin1String(question.objectName));
+    if (!question.title.isEmpty())
+        dialog.setWindowTitle(question.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(question.filter);
+    dialog.setDefaultSuffix(question.suffix);
+    dialog.setDirectory(folder);
+    dialog.selectFile(proposed);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.confirmReplace);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 TFDizazuredoeFirmWare::TFDizazuredoeFirmWare(const QString &workspace, MessageSink *messages,
@@ -608,17 +639,28 @@ QString TFDizazuredoeFirmWare::chooseEdsFile(const QString &proposed)
 {
     if (m_chooseEdsFile)
         return m_chooseEdsFile(proposed);
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveDialog_EDS"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(tr("Electronic Data Sheet (*.eds)"));
-    dialog.setDefaultSuffix(QStringLiteral("eds"));
-    dialog.setDirectory(m_context.settings.projectFolder);
-    dialog.selectFile(proposed);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return askForSaveFile(this,
+                          {"SaveDialog_EDS", QString(), tr("Electronic Data Sheet (*.eds)"),
+                           QStringLiteral("eds"), false},
+                          m_context.settings.projectFolder, proposed);
+}
+
+void TFDizazuredoeFirmWare::writeChosenFile(const QString &chosen,
+                                            const std::function<Status()> &write,
+                                            const QString &notWritten, const QString &written)
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+    Status status;
+    if (const QString owned = projectFileAt(m_context.settings.projectFolder, chosen);
+        !owned.isEmpty())
+        status = Error{tr("It is the project's own %1; choose another name.").arg(owned)};
+    else
+        status = write();
+    if (!status) {
+        m_context.messages->error(notWritten.arg(file, status.error().message));
+        return;
+    }
+    m_context.messages->information(written.arg(file));
 }
 
 // The data sheet of the open configuration, proposed under its own name in the project folder;
@@ -631,35 +673,19 @@ void TFDizazuredoeFirmWare::Build_EDS_File()
     const QString chosen = chooseEdsFile(proposedEdsFile());
     if (chosen.isEmpty())
         return;
-    const QString file = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
-    Status written;
-    if (const QString owned = projectFileAt(projectFolder, chosen); !owned.isEmpty())
-        written = Error{tr("It is the project's own %1; choose another name.").arg(owned)};
-    else
-        written = Write_EDS_File(chosen, projectFolder, QDateTime::currentDateTime());
-    if (!written) {
-        m_context.messages->error(
-            tr("The EDS file %1 was not written.\n%2").arg(file, written.error().message));
-        return;
-    }
-    m_context.messages->information(tr("The EDS file was written:\n%1").arg(file));
+    writeChosenFile(
+        chosen, [&] { return Write_EDS_File(chosen, projectFolder, QDateTime::currentDateTime()); },
+        tr("The EDS file %1 was not written.\n%2"), tr("The EDS file was written:\n%1"));
 }
 
 QString TFDizazuredoeFirmWare::chooseReportFile(const QString &proposed)
 {
     if (m_chooseReportFile)
         return m_chooseReportFile(proposed);
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveDialog_Report"));
-    dialog.setWindowTitle(tr("Report..."));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(tr("PDF document (*.pdf)"));
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.setDirectory(m_context.settings.projectFolder);
-    dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return askForSaveFile(this,
+                          {"SaveDialog_Report", tr("Report..."), tr("PDF document (*.pdf)"),
+                           QStringLiteral("pdf"), true},
+                          m_context.settings.projectFolder, proposed);
 }
 
 // The report is proposed beside the documents, under the configuration's name; the written
@@ -672,24 +698,19 @@ void TFDizazuredoeFirmWare::Save_Report()
         joinPath(projectFolder, m_context.settings.configurationName + QStringLiteral(".pdf")));
     if (chosen.isEmpty())
         return;
-    const QString file = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
     ReportOptions options;
     if (QLocale::system().measurementSystem() == QLocale::ImperialUSSystem)
         options.pageSize = QPageSize::Letter;
-    Status written;
-    if (const QString owned = projectFileAt(projectFolder, chosen); !owned.isEmpty()) {
-        written = Error{tr("It is the project's own %1; choose another name.").arg(owned)};
-    } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        written = writeCommissioningReport(projectFolder, chosen, m_context.strings, options);
-        QApplication::restoreOverrideCursor();
-    }
-    if (!written) {
-        m_context.messages->error(
-            tr("The report %1 was not written.\n%2").arg(file, written.error().message));
-        return;
-    }
-    m_context.messages->information(tr("The report was written:\n%1").arg(file));
+    writeChosenFile(
+        chosen,
+        [&] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const Status written =
+                writeCommissioningReport(projectFolder, chosen, m_context.strings, options);
+            QApplication::restoreOverrideCursor();
+            return written;
+        },
+        tr("The report %1 was not written.\n%2"), tr("The report was written:\n%1"));
 }
 
 // Compiles the open configuration, writes both images into its bin folder and opens the

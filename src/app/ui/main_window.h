@@ -1,17 +1,13 @@
 #pragma once
 
 #include "base/result.h"
-
-// standard
-#include "base/result.h"
 #include "common/app_context.h"
-
-#include <bitset>
 
 // Qt
 #include <QWidget>
 
 // standard
+#include <bitset>
 #include <functional>
 #include <memory>
 
@@ -116,6 +112,11 @@ private:
     // where the system measures in inches, on Letter paper.
     void Save_Report();
     QString chooseReportFile(const QString &proposed);
+    // Writes the file the user chose with write, unless it is one of the project's own files;
+    // the written file is confirmed with its full path (written's %1), a file that was not
+    // written is named with the reason (notWritten's %1 and %2).
+    void writeChosenFile(const QString &chosen, const std::function<Status()> &write,
+                         const QString &notWritten, const QString &written);
     // The Project Check window of the open configuration; a double click there opens the
     // editor of a finding or byte through Open_Editor_At.
     void Show_Project_Check();
