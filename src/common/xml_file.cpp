@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 // standard
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -67,13 +68,19 @@ std::optional<pugi::xml_attribute> repeatedAttributeOf(const pugi::xml_node &ele
     return std::nullopt;
 }
 
-// The first element of the tree, in document order, with two attributes of one name. The walk
-// keeps no stack of its own, so a deep tree costs no more than a long one.
-std::optional<RepeatedAttribute> findRepeatedAttribute(const pugi::xml_document &doc)
+// The first element of the tree, in document order, with two attributes of one name, leaving
+// out the elements that are children of a checked section (their own children are looked at).
+// The walk keeps no stack of its own, so a deep tree costs no more than a long one.
+std::optional<RepeatedAttribute>
+findRepeatedAttribute(const pugi::xml_document &doc,
+                      std::span<const pugi::xml_node> checkedSections = {})
 {
     pugi::xml_node node = doc.first_child();
     while (node) {
-        if (node.type() == pugi::node_element)
+        if (node.type() == pugi::node_element &&
+            !std::ranges::any_of(checkedSections, [&](const pugi::xml_node &section) {
+                return section == node.parent();
+            }))
             if (const std::optional<pugi::xml_attribute> repeated = repeatedAttributeOf(node))
                 return RepeatedAttribute{node, *repeated};
         // Each step asks the library once: the first child, else the next sibling of the
@@ -107,8 +114,8 @@ ptrdiff_t attributeOffset(const RepeatedAttribute &repeated)
 
 } // namespace
 
-Status loadXmlFile(const QString &path, pugi::xml_document &doc, unsigned int parseOptions,
-                   qint64 sizeLimit)
+Result<QByteArray> parseXmlFile(const QString &path, pugi::xml_document &doc,
+                                unsigned int parseOptions, qint64 sizeLimit)
 {
     Result<QByteArray> data = readRegularFile(path, sizeLimit);
     if (!data)
@@ -123,19 +130,45 @@ Status loadXmlFile(const QString &path, pugi::xml_document &doc, unsigned int pa
     if (!firstRootElement(doc))
         return Error{QStringLiteral("%1: the document holds no element")
                          .arg(QDir::toNativeSeparators(path))};
+    return data;
+}
+
+Status checkRepeatedAttributes(const QString &path, const QByteArray &text,
+                               const pugi::xml_document &doc)
+{
+    const std::optional<RepeatedAttribute> repeated = findRepeatedAttribute(doc);
+    if (!repeated)
+        return Status::success();
+    const ptrdiff_t offset = attributeOffset(*repeated);
+    const bool inText = offset > 0 && offset < text.size();
+    return Error{
+        QStringLiteral("%1: line %2: the element %3 has the attribute %4 twice")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(lineOfOffset(text, qsizetype(inText ? offset : repeated->element.offset_debug())))
+            .arg(QString::fromUtf8(repeated->element.name()),
+                 QString::fromUtf8(repeated->attribute.name()))};
+}
+
+bool hasRepeatedAttributeOutside(const pugi::xml_document &doc,
+                                 std::span<const pugi::xml_node> checkedSections)
+{
+    return findRepeatedAttribute(doc, checkedSections).has_value();
+}
+
+bool hasRepeatedAttribute(const pugi::xml_node &element)
+{
+    return repeatedAttributeOf(element).has_value();
+}
+
+Status loadXmlFile(const QString &path, pugi::xml_document &doc, unsigned int parseOptions,
+                   qint64 sizeLimit)
+{
+    const Result<QByteArray> text = parseXmlFile(path, doc, parseOptions, sizeLimit);
+    if (!text)
+        return text.error();
     // The parser takes a repeated attribute; readers would then disagree about which value
     // counts, and XML allows each name once per element.
-    if (const std::optional<RepeatedAttribute> repeated = findRepeatedAttribute(doc)) {
-        const ptrdiff_t offset = attributeOffset(*repeated);
-        const bool inText = offset > 0 && offset < data->size();
-        return Error{QStringLiteral("%1: line %2: the element %3 has the attribute %4 twice")
-                         .arg(QDir::toNativeSeparators(path))
-                         .arg(lineOfOffset(
-                             *data, qsizetype(inText ? offset : repeated->element.offset_debug())))
-                         .arg(QString::fromUtf8(repeated->element.name()),
-                              QString::fromUtf8(repeated->attribute.name()))};
-    }
-    return Status::success();
+    return checkRepeatedAttributes(path, *text, doc);
 }
 
 pugi::xml_node firstRootElement(const pugi::xml_document &doc)

@@ -9,6 +9,7 @@
 // standard
 #include <optional>
 #include <pugixml.hpp>
+#include <span>
 
 // How project documents are parsed: comments kept, entities resolved.
 inline constexpr unsigned int kDocumentParseOptions = pugi::parse_default | pugi::parse_comments;
@@ -21,6 +22,22 @@ inline constexpr unsigned int kDocumentParseOptions = pugi::parse_default | pugi
 Status loadXmlFile(const QString &path, pugi::xml_document &doc,
                    unsigned int parseOptions = kDocumentParseOptions,
                    qint64 sizeLimit = ReadLimit::kDocument);
+
+// The steps of loadXmlFile, for a reader that tells repeated attributes in the rows it reads
+// itself. parseXmlFile reads and parses, giving the bytes it parsed; checkRepeatedAttributes
+// then gives loadXmlFile's error for the first element, in document order, that repeats an
+// attribute.
+Result<QByteArray> parseXmlFile(const QString &path, pugi::xml_document &doc,
+                                unsigned int parseOptions = kDocumentParseOptions,
+                                qint64 sizeLimit = ReadLimit::kDocument);
+Status checkRepeatedAttributes(const QString &path, const QByteArray &text,
+                               const pugi::xml_document &doc);
+// Whether an element repeats an attribute, leaving out the children of checkedSections (the
+// children of those children are looked at).
+bool hasRepeatedAttributeOutside(const pugi::xml_document &doc,
+                                 std::span<const pugi::xml_node> checkedSections);
+// Whether one element has two attributes of one name.
+bool hasRepeatedAttribute(const pugi::xml_node &element);
 
 // The first top-level element: documents take it as their root whatever its name.
 pugi::xml_node firstRootElement(const pugi::xml_document &doc);
@@ -67,6 +84,37 @@ inline bool isPastLastAttribute(const pugi::xml_attribute &attribute, const char
 {
     return *name == '\0' && !attribute;
 }
+
+// For a reader that takes every attribute of every row once and leaves the repeat check of
+// those rows to itself: it says, attribute by attribute, whether a name it keeps a slot for found
+// the slot taken, and hands over the names it does not keep, which are compared among
+// themselves. When a row may repeat a name, or has more such names than are kept for the
+// compare, the watch turns suspect and the whole document is to be checked.
+class RepeatWatch
+{
+public:
+    // A new row begins.
+    void startRow() { m_count = 0; }
+    void known(bool slotTaken) { m_suspect = m_suspect || slotTaken; }
+    void other(const char *name)
+    {
+        if (m_count == kKept) {
+            m_suspect = true;
+            return;
+        }
+        for (int i = 0; i < m_count; ++i)
+            if (isXmlName(name, m_others[i]))
+                m_suspect = true;
+        m_others[m_count++] = name;
+    }
+    bool suspect() const { return m_suspect; }
+
+private:
+    static constexpr int kKept = 8;
+    const char *m_others[kKept] = {};
+    int m_count = 0;
+    bool m_suspect = false;
+};
 
 // Element text and attribute value as QString (UTF-8 decoding).
 QString xmlText(const pugi::xml_node &node);

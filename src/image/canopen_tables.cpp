@@ -186,9 +186,11 @@ class RecordFiller
 {
 public:
     // record: the kSize bytes of the record, which the filler alone writes while it lives.
-    RecordFiller(char *record, const pugi::xml_node &row, const RowPlace &place)
+    // watch: told every name of the row, for the check of repeated attributes.
+    RecordFiller(char *record, const pugi::xml_node &row, const RowPlace &place, RepeatWatch &watch)
         : m_record(record), m_place(place)
     {
+        watch.startRow();
         for (pugi::xml_attribute attribute = row.first_attribute();;
              attribute = attribute.next_attribute()) {
             const char *name = attribute.name();
@@ -196,8 +198,11 @@ public:
                 break;
             if (const std::optional<RowAttribute> known = rowAttribute(name)) {
                 const char *&value = m_values[size_t(*known)];
+                watch.known(value != nullptr);
                 if (!value)
                     value = attribute.value();
+            } else {
+                watch.other(name);
             }
         }
     }
@@ -310,6 +315,13 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
     if (!xml.parsed())
         return xml.error ? Status(placed(*xml.error, {file})) : xml.status();
     const pugi::xml_node root = xml.root();
+    // The rows' attributes are watched for repeats as they are read; the rest of the document
+    // is checked when the reading ends.
+    RepeatWatch watch;
+    pugi::xml_node checkedSections[2];
+    const auto settled = [&](Status status) {
+        return xml.settleRepeats(std::move(status), checkedSections, watch, ErrorPlace{file});
+    };
     const QString documentName = QDir::toNativeSeparators(xml.path);
 
     const DocumentLayout &layout = source == Source::SdoServer   ? SdoServerDocument::layout()
@@ -322,15 +334,15 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
         const char *sectionName = tableLayout.section;
         const pugi::xml_node section = root.child(sectionName);
         if (!section)
-            return Error{
-                QCoreApplication::translate("CanopenTables", "%1: the section %2 is missing")
-                    .arg(documentName, QLatin1String(sectionName)),
-                ErrorPlace{file, half}};
+            return settled(
+                Error{QCoreApplication::translate("CanopenTables", "%1: the section %2 is missing")
+                          .arg(documentName, QLatin1String(sectionName)),
+                      ErrorPlace{file, half}});
 
         // Every child node of the section is one row, in document order, and the table of
         // the editor is the limit, as for every other reader of the document.
         if (Status rows = checkRowCount(section, tableLayout, xml.path); !rows)
-            return placed(rows.error(), ErrorPlace{file, half});
+            return settled(placed(rows.error(), ErrorPlace{file, half}));
 
         QByteArray &records = m_tables[table];
         for (const pugi::xml_node &row : section.children()) {
@@ -338,7 +350,7 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
             // Every byte of a filled record is set here; no byte of the empty record stays.
             std::fill_n(records.begin() + base, R::kSize, '\0');
             const RowPlace place{documentName, file, half, sectionName, m_counts[table] + 1};
-            RecordFiller record(records.data() + base, row, place);
+            RecordFiller record(records.data() + base, row, place, watch);
             Status filled;
             switch (source) {
             case Source::SdoServer:
@@ -367,11 +379,12 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
             }
             }
             if (!filled)
-                return filled;
+                return settled(filled);
             ++m_counts[table];
         }
+        checkedSections[half] = section;
     }
-    return Status::success();
+    return settled(Status::success());
 }
 
 Result<quint32> CanopenTables::Store_CANopen_Tables(QByteArray &image, quint32 position) const

@@ -20,7 +20,9 @@ DocumentPaths ImageCompiler::pathsInProject(const QString &projectFolder)
 
 Result<DeviceImages> ImageCompiler::Compile_Image(const DocumentPaths &paths)
 {
-    return Compile_Image(Project::readFiles(paths));
+    // The compile is the documents' one reader here, and its loaders read every attribute of
+    // the rows: they watch those for repeats instead of a walk of their own on reading.
+    return Compile_Image(Project::readFiles(paths, ProjectXml::RepeatCheck::ByReader));
 }
 
 Result<DeviceImages> ImageCompiler::Compile_Image(const Project &project)

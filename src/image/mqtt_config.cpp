@@ -398,9 +398,12 @@ std::optional<TopicAttribute> topicAttribute(const char *name)
 class RowAttributes
 {
 public:
-    static Result<RowAttributes> read(const pugi::xml_node &row, const RowPlace &place)
+    // watch: told every name of the row, for the check of repeated attributes.
+    static Result<RowAttributes> read(const pugi::xml_node &row, const RowPlace &place,
+                                      RepeatWatch &watch)
     {
         RowAttributes attributes;
+        watch.startRow();
         for (pugi::xml_attribute attribute = row.first_attribute();;
              attribute = attribute.next_attribute()) {
             const char *name = attribute.name();
@@ -416,8 +419,11 @@ public:
                     place.at(QString::fromLatin1(name))};
             if (const std::optional<TopicAttribute> known = topicAttribute(name)) {
                 QByteArrayView &kept = attributes.m_values[size_t(*known)];
+                watch.known(kept.data() != nullptr);
                 if (!kept.data())
                     kept = text;
+            } else {
+                watch.other(name);
             }
         }
         return attributes;
@@ -515,7 +521,7 @@ void applyBitMarkers(const QString &templ, MqttConfig::TMQTT_Subscribe_Data &dat
 }
 
 Status readPublishRows(const pugi::xml_node &section, const QString &document, bool simple,
-                       bool allowLineBreaks, MqttConfig::TMQTT &mqtt)
+                       bool allowLineBreaks, MqttConfig::TMQTT &mqtt, RepeatWatch &watch)
 {
     const auto rows = section.children();
     mqtt.Publish_Data.reserve(std::distance(rows.begin(), rows.end()));
@@ -523,7 +529,7 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
         ++index;
         const RowPlace place{document, "MQTT_Publish", 0, index};
-        const Result<RowAttributes> read = RowAttributes::read(row, place);
+        const Result<RowAttributes> read = RowAttributes::read(row, place, watch);
         if (!read)
             return read.error();
         const RowAttributes &attributes = *read;
@@ -562,7 +568,7 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
 }
 
 Status readSubscribeRows(const pugi::xml_node &section, const QString &document, bool simple,
-                         MqttConfig::TMQTT &mqtt)
+                         MqttConfig::TMQTT &mqtt, RepeatWatch &watch)
 {
     if (!simple) {
         const auto rows = section.children();
@@ -577,7 +583,7 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
         if (simple && index > 1)
             break;
         const RowPlace place{document, "MQTT_Subscribe", 1, index};
-        const Result<RowAttributes> read = RowAttributes::read(row, place);
+        const Result<RowAttributes> read = RowAttributes::read(row, place, watch);
         if (!read)
             return read.error();
         const RowAttributes &attributes = *read;
@@ -797,6 +803,14 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
                        : topicDocument.status();
         const QString document = QDir::toNativeSeparators(topicDocument.path);
         const pugi::xml_node root = topicDocument.root();
+        // The rows' attributes are watched for repeats as they are read; the rest of the
+        // document is checked when the reading ends.
+        RepeatWatch watch;
+        pugi::xml_node checkedSections[2];
+        const auto settled = [&](Status status) {
+            return topicDocument.settleRepeats(std::move(status), checkedSections, watch,
+                                               ErrorPlace{ProjectFile::MqttSetTopic});
+        };
         // false also when either element is missing
         const bool allowLineBreaks =
             documentText(root.child("MQTT_Options").child("Option_Allow_CR_LF").text().get()) ==
@@ -806,29 +820,37 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
 
         const pugi::xml_node publish = root.child("MQTT_Publish");
         if (!publish)
-            return Error{
+            return settled(Error{
                 QCoreApplication::translate("MqttConfig", "%1: the section MQTT_Publish is missing")
                     .arg(document),
-                ErrorPlace{ProjectFile::MqttSetTopic, 0}};
+                ErrorPlace{ProjectFile::MqttSetTopic, 0}});
         // The tables of the topic editor are the limit, as for every other reader.
         if (Status rows =
                 checkRowCount(publish, MqttTopicDocument::publishLayout(), topicDocument.path);
             !rows)
-            return placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 0});
-        if (Status read = readPublishRows(publish, document, simple, allowLineBreaks, m); !read)
-            return read;
+            return settled(placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 0}));
+        if (Status read = readPublishRows(publish, document, simple, allowLineBreaks, m, watch);
+            !read)
+            return settled(read);
+        checkedSections[0] = publish;
         const pugi::xml_node subscribe = root.child("MQTT_Subscribe");
         if (!subscribe)
-            return Error{QCoreApplication::translate("MqttConfig",
-                                                     "%1: the section MQTT_Subscribe is missing")
-                             .arg(document),
-                         ErrorPlace{ProjectFile::MqttSetTopic, 1}};
+            return settled(Error{QCoreApplication::translate(
+                                     "MqttConfig", "%1: the section MQTT_Subscribe is missing")
+                                     .arg(document),
+                                 ErrorPlace{ProjectFile::MqttSetTopic, 1}});
         if (Status rows =
                 checkRowCount(subscribe, MqttTopicDocument::subscribeLayout(), topicDocument.path);
             !rows)
-            return placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 1});
-        if (Status read = readSubscribeRows(subscribe, document, simple, m); !read)
-            return read;
+            return settled(placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 1}));
+        if (Status read = readSubscribeRows(subscribe, document, simple, m, watch); !read)
+            return settled(read);
+        // The simple form reads the first subscribe row only; the others are checked with the
+        // rest of the document.
+        if (!simple)
+            checkedSections[1] = subscribe;
+        if (Status repeats = settled(Status::success()); !repeats)
+            return repeats;
     }
     layOut();
     return Status::success();

@@ -36,17 +36,20 @@ QString projectFileName(ProjectFile file)
     return QString();
 }
 
-Project Project::readFiles(const DocumentPaths &paths)
+Project Project::readFiles(const DocumentPaths &paths, ProjectXml::RepeatCheck tableRepeatCheck)
 {
     Project project;
     project.paths = paths;
     if (!paths.parGen.isEmpty())
         project.folder = QFileInfo(paths.parGen).path();
     project.parGenXml = ProjectXml::read(paths.parGen);
-    project.mqttSetTopicXml = ProjectXml::read(paths.mqttSetTopic);
-    project.sdoServerXml = ProjectXml::read(paths.sdoServer);
-    project.sdoClientXml = ProjectXml::read(paths.sdoClient);
-    project.pdoXml = ProjectXml::read(paths.pdo);
+    project.mqttSetTopicXml =
+        ProjectXml::read(paths.mqttSetTopic, kDocumentParseOptions, tableRepeatCheck);
+    project.sdoServerXml =
+        ProjectXml::read(paths.sdoServer, kDocumentParseOptions, tableRepeatCheck);
+    project.sdoClientXml =
+        ProjectXml::read(paths.sdoClient, kDocumentParseOptions, tableRepeatCheck);
+    project.pdoXml = ProjectXml::read(paths.pdo, kDocumentParseOptions, tableRepeatCheck);
     return project;
 }
 

@@ -56,8 +56,11 @@ struct Project
     ProjectDocument<PdoDocument> pdo;
 
     // Parses the five files at paths and nothing more (what the compile and the data sheet
-    // need); the typed documents stay empty.
-    static Project readFiles(const DocumentPaths &paths);
+    // need); the typed documents stay empty. With RepeatCheck::ByReader the four table
+    // documents leave the check for repeated attributes to their one reader, the compile.
+    static Project
+    readFiles(const DocumentPaths &paths,
+              ProjectXml::RepeatCheck tableRepeatCheck = ProjectXml::RepeatCheck::OnRead);
     // readFiles, then every typed document from its parsed file.
     static Project load(const DocumentPaths &paths);
     // load of the documents in projectFolder.

@@ -127,6 +127,27 @@ TEST_F(ImageCompilerTest, CountsAreCoveredByTheChecksum)
     EXPECT_TRUE(sameBytes(images->bank1, imageOf(2048, regions)));
 }
 
+// Names the compile does not read, more of them in a row than it compares on the way, and
+// the same names on other rows and elements: no repeat, and the rows count as before.
+TEST_F(ImageCompilerTest, ManyNamesButNoRepeat)
+{
+    const std::string row = "<row COB-ID=\"0x181\" Dimension=\"1\" Address_B1=\"0\" "
+                            "Send_Time=\"0\" n1=\"\" n2=\"\" n3=\"\" n4=\"\" n5=\"\" "
+                            "n6=\"\" n7=\"\" n8=\"\" n9=\"\" n10=\"\"/>";
+    write(m_projectA, "PDO_CANopen.xml",
+          "<PDO_CANopen n1=\"\"><Receive_PDO/><Transmit_PDO n1=\"\">" + row + row +
+              "</Transmit_PDO></PDO_CANopen>");
+    std::vector<Region> regions = kEmptyConfigurationBank1;
+    regions.push_back(bytesAt(0x0C0, {2, 0, 0, 0}));
+    regions.push_back(bytesAt(0x7FC, {0x8C, 0x11, 0x00, 0x00})); // 4490 + 2
+
+    const Result<DeviceImages> images =
+        ImageCompiler().Compile_Image(ImageCompiler::pathsInProject(m_projectA));
+
+    ASSERT_TRUE(images.ok()) << images.error().message.toStdString();
+    EXPECT_TRUE(sameBytes(images->bank1, imageOf(2048, regions)));
+}
+
 struct DriverStopCase
 {
     const char *name;
@@ -232,6 +253,55 @@ const DriverStopCase kDriverStops[] = {
      "</MQTT_Publish><MQTT_Subscribe/></MQTT_Set_Topic>",
      ": section MQTT_Publish, row 1: the attribute Mnemonic holds bytes that are not UTF-8 text",
      {ProjectFile::MqttSetTopic, 0, 1, QStringLiteral("Mnemonic")}},
+    // An attribute given twice, wherever it stands, is what the compile reports first, with
+    // the document's line, even after a fault in an earlier row or section
+    {"RepeatInARowAfterAValueError",
+     "SDO_Client_CANopen.xml",
+     "<SDO_Client_CANopen><SDO_Read>\n<row Device_ID=\"2\" Index=\"0x1000\" SubIndex=\"0\" "
+     "NByte=\"4\" Poll_Time=\"soon\" Address_B1=\"0\"/>\n<row Device_ID=\"2\" "
+     "Index=\"0x1000\" Index=\"0x1001\" SubIndex=\"0\" NByte=\"4\" Poll_Time=\"0\" "
+     "Address_B1=\"0\"/></SDO_Read><SDO_Write/></SDO_Client_CANopen>",
+     ": line 3: the element row has the attribute Index twice",
+     {ProjectFile::SdoClient}},
+    {"RepeatOfANameTheCompileDoesNotRead",
+     "SDO_Server_CANopen.xml",
+     "<SDO_Server_CANopen><SDO_Read/><SDO_Write>\n<row Index=\"0x2000\" SubIndex=\"1\" "
+     "NByte=\"1\" Address_B1=\"0\" Mnemonic=\"a\" Mnemonic=\"b\"/></SDO_Write>"
+     "</SDO_Server_CANopen>",
+     ": line 2: the element row has the attribute Mnemonic twice",
+     {ProjectFile::SdoServer}},
+    {"RepeatAmongManyNamesTheCompileDoesNotRead",
+     "PDO_CANopen.xml",
+     "<PDO_CANopen><Receive_PDO/><Transmit_PDO><row COB-ID=\"0x181\" Dimension=\"1\" "
+     "Address_B1=\"0\" Send_Time=\"0\" n1=\"\" n2=\"\" n3=\"\" n4=\"\" n5=\"\" n6=\"\" "
+     "n7=\"\" n8=\"\" n9=\"\" n1=\"\"/></Transmit_PDO></PDO_CANopen>",
+     ": line 1: the element row has the attribute n1 twice",
+     {ProjectFile::Pdo}},
+    {"RepeatOnASection",
+     "PDO_CANopen.xml",
+     "<PDO_CANopen><Receive_PDO/>\n<Transmit_PDO a=\"1\" a=\"2\">" + kPdoRow +
+         "</Transmit_PDO></PDO_CANopen>",
+     ": line 2: the element Transmit_PDO has the attribute a twice",
+     {ProjectFile::Pdo}},
+    {"RepeatInsideARow",
+     "MQTT_Set_Topic.xml",
+     "<MQTT_Set_Topic><MQTT_Publish><row Topic=\"a\" QoS=\"0\">\n<x b=\"\" b=\"\"/></row>"
+     "</MQTT_Publish><MQTT_Subscribe/></MQTT_Set_Topic>",
+     ": line 2: the element x has the attribute b twice",
+     {ProjectFile::MqttSetTopic}},
+    {"RepeatInAPublishRowBeforeAMissingSection",
+     "MQTT_Set_Topic.xml",
+     "<MQTT_Set_Topic><MQTT_Publish><row Topic=\"a\" QoS=\"0\"/>\n<row Topic=\"b\" "
+     "QoS=\"0\" Topic=\"c\"/></MQTT_Publish></MQTT_Set_Topic>",
+     ": line 2: the element row has the attribute Topic twice",
+     {ProjectFile::MqttSetTopic}},
+    // without a settings document only the first subscribe row is read
+    {"RepeatInASubscribeRowTheCompileSkips",
+     "MQTT_Set_Topic.xml",
+     "<MQTT_Set_Topic><MQTT_Publish/><MQTT_Subscribe><row Topic=\"a\" QoS=\"0\"/>\n\n"
+     "<row Topic=\"b\" QoS=\"0\" QoS=\"1\"/></MQTT_Subscribe></MQTT_Set_Topic>",
+     ": line 3: the element row has the attribute QoS twice",
+     {ProjectFile::MqttSetTopic}},
 };
 
 class ImageCompilerStop : public ImageCompilerTest,
