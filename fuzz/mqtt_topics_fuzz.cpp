@@ -7,6 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     tableDocumentRoundTrip<MqttTopicDocument>(
-        data, size, {&MqttTopicDocument::publish, &MqttTopicDocument::subscribe});
+        data, size, {&MqttTopicDocument::publish, &MqttTopicDocument::subscribe},
+        ProjectFile::MqttSetTopic);
     return 0;
 }

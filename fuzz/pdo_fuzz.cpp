@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    tableDocumentRoundTrip<PdoDocument>(data, size,
-                                        {&PdoDocument::receive, &PdoDocument::transmit});
+    tableDocumentRoundTrip<PdoDocument>(data, size, {&PdoDocument::receive, &PdoDocument::transmit},
+                                        ProjectFile::Pdo);
     return 0;
 }

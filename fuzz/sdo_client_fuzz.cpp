@@ -7,6 +7,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     tableDocumentRoundTrip<SdoClientDocument>(
-        data, size, {&SdoClientDocument::read, &SdoClientDocument::write});
+        data, size, {&SdoClientDocument::read, &SdoClientDocument::write}, ProjectFile::SdoClient);
     return 0;
 }

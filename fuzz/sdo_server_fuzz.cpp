@@ -7,6 +7,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     tableDocumentRoundTrip<SdoServerDocument>(
-        data, size, {&SdoServerDocument::read, &SdoServerDocument::write});
+        data, size, {&SdoServerDocument::read, &SdoServerDocument::write}, ProjectFile::SdoServer);
     return 0;
 }
