@@ -410,8 +410,13 @@ public:
             if (isPastLastAttribute(attribute, name))
                 break;
             const char *value = attribute.value();
-            const QByteArrayView text(value, qsizetype(std::strlen(value)));
-            if (!isAscii(text) && !isUtf8(value))
+            // Values are short: their length and whether they are ASCII come from one pass.
+            unsigned char bytesSeen = 0;
+            const char *end = value;
+            for (; *end != '\0'; ++end)
+                bytesSeen |= static_cast<unsigned char>(*end);
+            const QByteArrayView text(value, end - value);
+            if (bytesSeen >= 0x80 && !isUtf8(value))
                 return Error{
                     QCoreApplication::translate(
                         "MqttConfig", "%1: the attribute %2 holds bytes that are not UTF-8 text")
