@@ -217,6 +217,26 @@ QByteArray withoutCrLf(QByteArrayView value)
     return bytes;
 }
 
+// The rows of a table mostly share one template: a row whose template is the row before's
+// takes that row's bytes, shared rather than copied again.
+class SharedTemplate
+{
+public:
+    // The bytes made of text by make, or the previous row's when text is the same.
+    template <typename Make> QByteArray bytesOf(QByteArrayView text, Make make)
+    {
+        if (!m_text.data() || text != m_text) {
+            m_text = text;
+            m_bytes = make(text);
+        }
+        return m_bytes;
+    }
+
+private:
+    QByteArrayView m_text; // a view of the document, which outlives the reading
+    QByteArray m_bytes;
+};
+
 // A blank, as the table checks take it: the space character only.
 bool isBlankByte(char c)
 {
@@ -530,6 +550,7 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
 {
     const auto rows = section.children();
     mqtt.Publish_Data.reserve(std::distance(rows.begin(), rows.end()));
+    SharedTemplate templates;
     int index = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
         ++index;
@@ -554,7 +575,8 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
         if (!templ.data())
             data.Output_Template = defaultTemplate();
         else
-            data.Output_Template = allowLineBreaks ? documentBytes(templ) : withoutCrLf(templ);
+            data.Output_Template =
+                templates.bytesOf(templ, allowLineBreaks ? documentBytes : withoutCrLf);
         if (attributes.isYes(TopicAttribute::OnChange))
             data.Options |= 1;
         if (attributes.isYes(TopicAttribute::OnCMD))
@@ -582,6 +604,7 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
         mqtt.Topic_Filter_QoS.reserve(count);
         mqtt.Subscribe_Data.reserve(count);
     }
+    SharedTemplate templates;
     int index = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
         ++index;
@@ -604,7 +627,8 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
             data.Position = quint32(attributes.integerOr(TopicAttribute::Position, 0));
         }
         const QByteArrayView templ = attributes.value(TopicAttribute::Template);
-        data.Input_Template = templ.data() ? documentBytes(templ) : defaultTemplate();
+        data.Input_Template =
+            templ.data() ? templates.bytesOf(templ, documentBytes) : defaultTemplate();
         if (!simple && templ.contains('@'))
             applyBitMarkers(documentText(templ.data()), data);
         mqtt.Topic_Filters.append(std::move(topic));

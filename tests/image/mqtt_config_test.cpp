@@ -190,6 +190,36 @@ TEST(MqttConfigStore, TwoPublishRowsAndNoSubscribeRows)
     EXPECT_TRUE(sameBytes(*bytes, twoPublishRowsBlock()));
 }
 
+// Rows that repeat the template of the row before share its bytes; each row still gets its
+// own template, whatever came before it, and the line breaks go as the option says.
+TEST(MqttConfigStore, EachRowKeepsItsOwnTemplate)
+{
+    const auto publishRow = [](const char *templ) {
+        return QByteArray(R"(<row Topic="p" QoS="0" Template=")") + templ + R"("/>)";
+    };
+    const auto subscribeRow = [](const char *templ) {
+        return QByteArray(R"(<row Topic="s" QoS="0" Template=")") + templ + R"("/>)";
+    };
+    MqttProject project;
+    project.settings("");
+    project.topics(
+        publishRow("t1") + publishRow("t1") + publishRow("a&#13;&#10;b") +
+            publishRow("a&#13;&#10;b") + publishRow("t1") + R"(<row Topic="p" QoS="0"/>)",
+        subscribeRow("u") + subscribeRow("u") + subscribeRow("x&#13;&#10;y") + subscribeRow("u"));
+    MqttConfig config;
+
+    ASSERT_TRUE(project.load(config).ok());
+
+    QList<QByteArray> published;
+    for (const MqttConfig::TMQTT_Publish_Data &row : config.record().Publish_Data)
+        published.append(row.Output_Template);
+    EXPECT_EQ(published, (QList<QByteArray>{"t1", "t1", "ab", "ab", "t1", "$VALUE$"}));
+    QList<QByteArray> subscribed;
+    for (const MqttConfig::TMQTT_Subscribe_Data &row : config.record().Subscribe_Data)
+        subscribed.append(row.Input_Template);
+    EXPECT_EQ(subscribed, (QList<QByteArray>{"u", "u", "x\r\ny", "u"}));
+}
+
 // Without a settings document (mode 0) the rows are read simply: data type, size and place
 // are 0, only the first subscribe row is taken (the second, with a QoS that is no number,
 // is never read) and its bit markers are not applied.
