@@ -75,12 +75,13 @@ std::optional<RepeatedAttribute>
 findRepeatedAttribute(const pugi::xml_document &doc,
                       std::span<const pugi::xml_node> checkedSections = {})
 {
+    const auto isCheckedRow = [checkedSections](const pugi::xml_node &element) {
+        return !checkedSections.empty() &&
+               std::ranges::find(checkedSections, element.parent()) != checkedSections.end();
+    };
     pugi::xml_node node = doc.first_child();
     while (node) {
-        if (node.type() == pugi::node_element &&
-            !std::ranges::any_of(checkedSections, [&](const pugi::xml_node &section) {
-                return section == node.parent();
-            }))
+        if (node.type() == pugi::node_element && !isCheckedRow(node))
             if (const std::optional<pugi::xml_attribute> repeated = repeatedAttributeOf(node))
                 return RepeatedAttribute{node, *repeated};
         // Each step asks the library once: the first child, else the next sibling of the
@@ -153,11 +154,6 @@ bool hasRepeatedAttributeOutside(const pugi::xml_document &doc,
                                  std::span<const pugi::xml_node> checkedSections)
 {
     return findRepeatedAttribute(doc, checkedSections).has_value();
-}
-
-bool hasRepeatedAttribute(const pugi::xml_node &element)
-{
-    return repeatedAttributeOf(element).has_value();
 }
 
 Status loadXmlFile(const QString &path, pugi::xml_document &doc, unsigned int parseOptions,

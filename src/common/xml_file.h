@@ -36,8 +36,6 @@ Status checkRepeatedAttributes(const QString &path, const QByteArray &text,
 // children of those children are looked at).
 bool hasRepeatedAttributeOutside(const pugi::xml_document &doc,
                                  std::span<const pugi::xml_node> checkedSections);
-// Whether one element has two attributes of one name.
-bool hasRepeatedAttribute(const pugi::xml_node &element);
 
 // The first top-level element: documents take it as their root whatever its name.
 pugi::xml_node firstRootElement(const pugi::xml_document &doc);

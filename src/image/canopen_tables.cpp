@@ -314,14 +314,19 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
                                                            : ProjectFile::Pdo;
     if (!xml.parsed())
         return xml.error ? Status(placed(*xml.error, {file})) : xml.status();
-    const pugi::xml_node root = xml.root();
     // The rows' attributes are watched for repeats as they are read; the rest of the document
     // is checked when the reading ends.
     RepeatWatch watch;
-    pugi::xml_node checkedSections[2];
-    const auto settled = [&](Status status) {
-        return xml.settleRepeats(std::move(status), checkedSections, watch, ErrorPlace{file});
-    };
+    std::array<pugi::xml_node, 2> checkedSections;
+    Status read = readRows(xml, source, firstTable, file, watch, checkedSections);
+    return xml.settleRepeats(std::move(read), checkedSections, watch, ErrorPlace{file});
+}
+
+Status CanopenTables::readRows(const ProjectXml &xml, Source source, int firstTable,
+                               ProjectFile file, RepeatWatch &watch,
+                               std::array<pugi::xml_node, 2> &checkedSections)
+{
+    const pugi::xml_node root = xml.root();
     const QString documentName = QDir::toNativeSeparators(xml.path);
 
     const DocumentLayout &layout = source == Source::SdoServer   ? SdoServerDocument::layout()
@@ -334,15 +339,15 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
         const char *sectionName = tableLayout.section;
         const pugi::xml_node section = root.child(sectionName);
         if (!section)
-            return settled(
-                Error{QCoreApplication::translate("CanopenTables", "%1: the section %2 is missing")
-                          .arg(documentName, QLatin1String(sectionName)),
-                      ErrorPlace{file, half}});
+            return Error{
+                QCoreApplication::translate("CanopenTables", "%1: the section %2 is missing")
+                    .arg(documentName, QLatin1String(sectionName)),
+                ErrorPlace{file, half}};
 
         // Every child node of the section is one row, in document order, and the table of
         // the editor is the limit, as for every other reader of the document.
         if (Status rows = checkRowCount(section, tableLayout, xml.path); !rows)
-            return settled(placed(rows.error(), ErrorPlace{file, half}));
+            return placed(rows.error(), ErrorPlace{file, half});
 
         QByteArray &records = m_tables[table];
         for (const pugi::xml_node &row : section.children()) {
@@ -379,12 +384,12 @@ Status CanopenTables::loadDocument(const ProjectXml &xml, Source source, int fir
             }
             }
             if (!filled)
-                return settled(filled);
+                return filled;
             ++m_counts[table];
         }
-        checkedSections[half] = section;
+        checkedSections[size_t(half)] = section;
     }
-    return settled(Status::success());
+    return Status::success();
 }
 
 Result<quint32> CanopenTables::Store_CANopen_Tables(QByteArray &image, quint32 position) const

@@ -104,6 +104,10 @@ private:
         Pdo
     };
     Status loadDocument(const ProjectXml &xml, Source source, int firstTable);
+    // The rows of a parsed document into the two tables, their names told to watch; a section
+    // whose rows were all read is put into checkedSections.
+    Status readRows(const ProjectXml &xml, Source source, int firstTable, ProjectFile file,
+                    RepeatWatch &watch, std::array<pugi::xml_node, 2> &checkedSections);
 
     std::array<QByteArray, 6> m_tables;
     std::array<quint32, 6> m_counts{};

@@ -639,6 +639,53 @@ Status readSubscribeRows(const pugi::xml_node &section, const QString &document,
     return Status::success();
 }
 
+// The sections of a parsed topic document into m, every row's names told to watch; a section
+// whose rows were all read is put into checkedSections.
+Status readTopicDocument(const ProjectXml &topicDocument, MqttConfig::TMQTT &m, RepeatWatch &watch,
+                         std::array<pugi::xml_node, 2> &checkedSections)
+{
+    const QString document = QDir::toNativeSeparators(topicDocument.path);
+    const pugi::xml_node root = topicDocument.root();
+    // false also when either element is missing
+    const bool allowLineBreaks =
+        documentText(root.child("MQTT_Options").child("Option_Allow_CR_LF").text().get()) ==
+        QStringLiteral("Y");
+    // Without a settings document the rows are read without data type, size and place.
+    const bool simple = m.Mode == 0;
+
+    const pugi::xml_node publish = root.child("MQTT_Publish");
+    if (!publish)
+        return Error{
+            QCoreApplication::translate("MqttConfig", "%1: the section MQTT_Publish is missing")
+                .arg(document),
+            ErrorPlace{ProjectFile::MqttSetTopic, 0}};
+    // The tables of the topic editor are the limit, as for every other reader.
+    if (Status rows =
+            checkRowCount(publish, MqttTopicDocument::publishLayout(), topicDocument.path);
+        !rows)
+        return placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 0});
+    if (Status read = readPublishRows(publish, document, simple, allowLineBreaks, m, watch); !read)
+        return read;
+    checkedSections[0] = publish;
+    const pugi::xml_node subscribe = root.child("MQTT_Subscribe");
+    if (!subscribe)
+        return Error{
+            QCoreApplication::translate("MqttConfig", "%1: the section MQTT_Subscribe is missing")
+                .arg(document),
+            ErrorPlace{ProjectFile::MqttSetTopic, 1}};
+    if (Status rows =
+            checkRowCount(subscribe, MqttTopicDocument::subscribeLayout(), topicDocument.path);
+        !rows)
+        return placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 1});
+    if (Status read = readSubscribeRows(subscribe, document, simple, m, watch); !read)
+        return read;
+    // The simple form reads the first subscribe row only; the others are checked with the
+    // rest of the document.
+    if (!simple)
+        checkedSections[1] = subscribe;
+    return Status::success();
+}
+
 // --- image -----------------------------------------------------------------------------
 
 // Writes the bytes of the configuration in layout order straight into the bytes it takes in
@@ -830,56 +877,15 @@ Status MqttConfig::Load_MQTT_Topics(const ProjectXml &topicDocument)
             return topicDocument.error
                        ? Status(placed(*topicDocument.error, {ProjectFile::MqttSetTopic}))
                        : topicDocument.status();
-        const QString document = QDir::toNativeSeparators(topicDocument.path);
-        const pugi::xml_node root = topicDocument.root();
         // The rows' attributes are watched for repeats as they are read; the rest of the
         // document is checked when the reading ends.
         RepeatWatch watch;
-        pugi::xml_node checkedSections[2];
-        const auto settled = [&](Status status) {
-            return topicDocument.settleRepeats(std::move(status), checkedSections, watch,
-                                               ErrorPlace{ProjectFile::MqttSetTopic});
-        };
-        // false also when either element is missing
-        const bool allowLineBreaks =
-            documentText(root.child("MQTT_Options").child("Option_Allow_CR_LF").text().get()) ==
-            QStringLiteral("Y");
-        // Without a settings document the rows are read without data type, size and place.
-        const bool simple = m.Mode == 0;
-
-        const pugi::xml_node publish = root.child("MQTT_Publish");
-        if (!publish)
-            return settled(Error{
-                QCoreApplication::translate("MqttConfig", "%1: the section MQTT_Publish is missing")
-                    .arg(document),
-                ErrorPlace{ProjectFile::MqttSetTopic, 0}});
-        // The tables of the topic editor are the limit, as for every other reader.
-        if (Status rows =
-                checkRowCount(publish, MqttTopicDocument::publishLayout(), topicDocument.path);
-            !rows)
-            return settled(placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 0}));
-        if (Status read = readPublishRows(publish, document, simple, allowLineBreaks, m, watch);
-            !read)
-            return settled(read);
-        checkedSections[0] = publish;
-        const pugi::xml_node subscribe = root.child("MQTT_Subscribe");
-        if (!subscribe)
-            return settled(Error{QCoreApplication::translate(
-                                     "MqttConfig", "%1: the section MQTT_Subscribe is missing")
-                                     .arg(document),
-                                 ErrorPlace{ProjectFile::MqttSetTopic, 1}});
-        if (Status rows =
-                checkRowCount(subscribe, MqttTopicDocument::subscribeLayout(), topicDocument.path);
-            !rows)
-            return settled(placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 1}));
-        if (Status read = readSubscribeRows(subscribe, document, simple, m, watch); !read)
-            return settled(read);
-        // The simple form reads the first subscribe row only; the others are checked with the
-        // rest of the document.
-        if (!simple)
-            checkedSections[1] = subscribe;
-        if (Status repeats = settled(Status::success()); !repeats)
-            return repeats;
+        std::array<pugi::xml_node, 2> checkedSections;
+        Status read = readTopicDocument(topicDocument, m, watch, checkedSections);
+        if (Status settled = topicDocument.settleRepeats(std::move(read), checkedSections, watch,
+                                                         ErrorPlace{ProjectFile::MqttSetTopic});
+            !settled)
+            return settled;
     }
     layOut();
     return Status::success();
