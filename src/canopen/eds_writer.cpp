@@ -113,7 +113,7 @@ Result<pugi::xml_node> tableSection(const pugi::xml_node &root, const TableLayou
     const Result<pugi::xml_node> node = section(root, layout.section, path);
     if (!node)
         return node.error();
-    if (Status rows = checkRowCount(*node, layout, path); !rows)
+    if (const Result<int> rows = checkRowCount(*node, layout, path); !rows)
         return placed(rows.error(), placeIn(layout.section));
     return node;
 }

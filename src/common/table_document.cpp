@@ -231,11 +231,14 @@ Status readTableDocument(const pugi::xml_document &doc, const QString &path,
     return faultAt(path, *fault);
 }
 
-Status checkRowCount(const pugi::xml_node &section, const TableLayout &layout, const QString &path)
+Result<int> checkRowCount(const pugi::xml_node &section, const TableLayout &layout,
+                          const QString &path)
 {
-    if (const pugi::xml_node beyond = firstRowBeyond(section, layout))
-        return faultAt(path, tooManyRows(beyond, layout));
-    return Status::success();
+    int rows = 0;
+    for (const pugi::xml_node &node : section.children())
+        if (++rows > layout.dataRows)
+            return faultAt(path, tooManyRows(node, layout));
+    return rows;
 }
 
 void buildTableDocument(pugi::xml_document &doc, const DocumentLayout &layout,

@@ -94,8 +94,9 @@ inline constexpr const char *kDocumentVersionComment = "SW_VERSION = 1.001";
 // The row limit of a table, which every reader of its document applies alike (the editors,
 // the check, the compile, the data sheet, the CSV export): every child node of section is a
 // row, and more than layout.dataRows of them are refused. The error names the file at path,
-// the line of the first row beyond the limit and the section.
-Status checkRowCount(const pugi::xml_node &section, const TableLayout &layout, const QString &path);
+// the line of the first row beyond the limit and the section. Gives the number of rows.
+Result<int> checkRowCount(const pugi::xml_node &section, const TableLayout &layout,
+                          const QString &path);
 
 // Reads the document at path into tables (one per layout table, in layout order; each must be
 // an emptyTable() of its layout). A file that does not exist leaves the tables empty and is not

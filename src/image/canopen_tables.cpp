@@ -346,7 +346,7 @@ Status CanopenTables::readRows(const ProjectXml &xml, Source source, int firstTa
 
         // Every child node of the section is one row, in document order, and the table of
         // the editor is the limit, as for every other reader of the document.
-        if (Status rows = checkRowCount(section, tableLayout, xml.path); !rows)
+        if (const Result<int> rows = checkRowCount(section, tableLayout, xml.path); !rows)
             return placed(rows.error(), ErrorPlace{file, half});
 
         QByteArray &records = m_tables[table];

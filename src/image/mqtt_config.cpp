@@ -545,11 +545,12 @@ void applyBitMarkers(const QString &templ, MqttConfig::TMQTT_Subscribe_Data &dat
     data.Length = quint32((largestOffset + countOfLargest) / 8 - position + 1);
 }
 
-Status readPublishRows(const pugi::xml_node &section, const QString &document, bool simple,
-                       bool allowLineBreaks, MqttConfig::TMQTT &mqtt, RepeatWatch &watch)
+// rowCount: the number of child nodes of section.
+Status readPublishRows(const pugi::xml_node &section, int rowCount, const QString &document,
+                       bool simple, bool allowLineBreaks, MqttConfig::TMQTT &mqtt,
+                       RepeatWatch &watch)
 {
-    const auto rows = section.children();
-    mqtt.Publish_Data.reserve(std::distance(rows.begin(), rows.end()));
+    mqtt.Publish_Data.reserve(rowCount);
     SharedTemplate templates;
     int index = 0;
     for (pugi::xml_node row = section.first_child(); row; row = row.next_sibling()) {
@@ -594,15 +595,14 @@ Status readPublishRows(const pugi::xml_node &section, const QString &document, b
     return Status::success();
 }
 
-Status readSubscribeRows(const pugi::xml_node &section, const QString &document, bool simple,
-                         MqttConfig::TMQTT &mqtt, RepeatWatch &watch)
+// rowCount: the number of child nodes of section.
+Status readSubscribeRows(const pugi::xml_node &section, int rowCount, const QString &document,
+                         bool simple, MqttConfig::TMQTT &mqtt, RepeatWatch &watch)
 {
     if (!simple) {
-        const auto rows = section.children();
-        const qsizetype count = std::distance(rows.begin(), rows.end());
-        mqtt.Topic_Filters.reserve(count);
-        mqtt.Topic_Filter_QoS.reserve(count);
-        mqtt.Subscribe_Data.reserve(count);
+        mqtt.Topic_Filters.reserve(rowCount);
+        mqtt.Topic_Filter_QoS.reserve(rowCount);
+        mqtt.Subscribe_Data.reserve(rowCount);
     }
     SharedTemplate templates;
     int index = 0;
@@ -660,11 +660,13 @@ Status readTopicDocument(const ProjectXml &topicDocument, MqttConfig::TMQTT &m, 
                 .arg(document),
             ErrorPlace{ProjectFile::MqttSetTopic, 0}};
     // The tables of the topic editor are the limit, as for every other reader.
-    if (Status rows =
-            checkRowCount(publish, MqttTopicDocument::publishLayout(), topicDocument.path);
-        !rows)
-        return placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 0});
-    if (Status read = readPublishRows(publish, document, simple, allowLineBreaks, m, watch); !read)
+    const Result<int> publishRows =
+        checkRowCount(publish, MqttTopicDocument::publishLayout(), topicDocument.path);
+    if (!publishRows)
+        return placed(publishRows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 0});
+    if (Status read =
+            readPublishRows(publish, *publishRows, document, simple, allowLineBreaks, m, watch);
+        !read)
         return read;
     checkedSections[0] = publish;
     const pugi::xml_node subscribe = root.child("MQTT_Subscribe");
@@ -673,11 +675,12 @@ Status readTopicDocument(const ProjectXml &topicDocument, MqttConfig::TMQTT &m, 
             QCoreApplication::translate("MqttConfig", "%1: the section MQTT_Subscribe is missing")
                 .arg(document),
             ErrorPlace{ProjectFile::MqttSetTopic, 1}};
-    if (Status rows =
-            checkRowCount(subscribe, MqttTopicDocument::subscribeLayout(), topicDocument.path);
-        !rows)
-        return placed(rows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 1});
-    if (Status read = readSubscribeRows(subscribe, document, simple, m, watch); !read)
+    const Result<int> subscribeRows =
+        checkRowCount(subscribe, MqttTopicDocument::subscribeLayout(), topicDocument.path);
+    if (!subscribeRows)
+        return placed(subscribeRows.error(), ErrorPlace{ProjectFile::MqttSetTopic, 1});
+    if (Status read = readSubscribeRows(subscribe, *subscribeRows, document, simple, m, watch);
+        !read)
         return read;
     // The simple form reads the first subscribe row only; the others are checked with the
     // rest of the document.
