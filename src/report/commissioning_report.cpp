@@ -23,8 +23,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 
 // standard
@@ -576,6 +578,52 @@ const char kStyle[] = "h1 { font-size: 14pt; color: #303030; margin-top: 0px; ma
                       "th { background-color: #e8e6da; font-weight: bold; text-align: left; }"
                       "table.legend { font-size: 8pt; }";
 
+// The page of a block's first line in the laid-out document (its rectangle may reach over
+// into the next page).
+int pageOfFirstLine(const QTextBlock &block, const QRectF &rect, qreal pageHeight)
+{
+    const QTextLayout *lines = block.layout();
+    const qreal height =
+        lines && lines->lineCount() > 0 ? lines->lineAt(0).height() : rect.height();
+    return int((rect.top() + height / 2) / pageHeight);
+}
+
+// A heading, or a run of headings, at the foot of a page whose text begins on the next one
+// moves to that page too; one that already begins its page stays (its text is taller than a
+// page). Each move invalidates the layout from the heading on, and the rectangles asked for
+// afterwards are those of the new layout, so one pass through the blocks suffices.
+void keepHeadingsWithTheirText(QTextDocument &document)
+{
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    const qreal pageHeight = document.pageSize().height();
+    QTextBlock block = document.begin();
+    while (block.isValid()) {
+        if (block.blockFormat().headingLevel() == 0) {
+            block = block.next();
+            continue;
+        }
+        const QTextBlock first = block;
+        while (block.isValid() && block.blockFormat().headingLevel() > 0)
+            block = block.next();
+        // block: the first text after the headings, if any
+        if (!block.isValid())
+            break;
+        if (first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            continue;
+        const int headingPage =
+            pageOfFirstLine(first, layout->blockBoundingRect(first), pageHeight);
+        if (pageOfFirstLine(block, layout->blockBoundingRect(block), pageHeight) == headingPage)
+            continue;
+        const QTextBlock before = first.previous();
+        if (!before.isValid() ||
+            int((layout->blockBoundingRect(before).bottom() - 1) / pageHeight) < headingPage)
+            continue;
+        QTextBlockFormat breakBefore;
+        breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(first).mergeBlockFormat(breakBefore);
+    }
+}
+
 } // namespace
 
 Result<QByteArray> commissioningReport(const QString &projectFolder, const StringTable &strings,
@@ -641,6 +689,7 @@ Result<QByteArray> commissioningReport(const QString &projectFolder, const Strin
         format.setObjectType(MapPictureObject::kType);
         mark.insertText(QString(QChar::ObjectReplacementCharacter), format);
     }
+    keepHeadingsWithTheirText(document);
 
     const int pages = document.pageCount();
     QFont footerFont = font;
@@ -654,7 +703,12 @@ Result<QByteArray> commissioningReport(const QString &projectFolder, const Strin
         // only the page's height is cut: a table's right border may stand on the margin
         painter.setClipRect(body.adjusted(-body.width(), 0, body.width(), 0));
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = body;
+        // A line is drawn where it touches the clip, and in a PDF a line drawn outside the
+        // painter's clip is hidden but stays in the page's text: the line that begins the next
+        // page, at this page's foot or a fraction of a pixel above it, would be found on both.
+        // A point in from each edge keeps it out; every line is several points high.
+        const qreal point = writer.resolution() / 72.0;
+        context.clip = body.adjusted(0, point, 0, -point);
         document.documentLayout()->draw(&painter, context);
         painter.restore();
 

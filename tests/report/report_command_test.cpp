@@ -135,7 +135,8 @@ protected:
 };
 
 // The report of a full configuration (2 x 1024 topics, every CANopen table full): every section
-// in its order, each on its own page; no password or PIN in clear; every topic of both tables;
+// in its order, each on its own page and its title found there only; no heading left at the
+// foot of a page without its text; no password or PIN in clear; every topic of both tables;
 // every page that continues a topic table starts again with its header; every page's footer
 // names the configuration and the page; A4 paper.
 TEST_F(ReportCommand, FullProjectHasEverySectionEveryTopicAndNoSecret)
@@ -149,15 +150,51 @@ TEST_F(ReportCommand, FullProjectHasEverySectionEveryTopicAndNoSecret)
     ASSERT_GT(pages.size(), 20) << pages.value(0).toStdString();
     const QString text = pages.join(QLatin1Char('\f'));
 
+    const char *const sections[] = {"Commissioning Report",
+                                    "Communication Settings",
+                                    "Certificates",
+                                    "MQTT Topics",
+                                    "MQTT Publish",
+                                    "MQTT Subscribe",
+                                    "CANopen Tables",
+                                    "SDO Server Table",
+                                    "SDO in Read",
+                                    "SDO in Write",
+                                    "SDO Client Table",
+                                    "SDO Read",
+                                    "SDO Write",
+                                    "PDO Table",
+                                    "Receive PDO",
+                                    "Transmit PDO",
+                                    "Data Array Map",
+                                    "Project Check"};
     qsizetype at = 0;
-    for (const char *section :
-         {"Commissioning Report", "Communication Settings", "Certificates", "MQTT Topics",
-          "MQTT Publish", "MQTT Subscribe", "CANopen Tables", "SDO Server Table", "SDO in Read",
-          "SDO in Write", "SDO Client Table", "SDO Read", "SDO Write", "PDO Table", "Receive PDO",
-          "Transmit PDO", "Data Array Map", "Project Check"}) {
+    for (const char *section : sections) {
         const qsizetype found = text.indexOf(QLatin1String(section), at);
         EXPECT_GE(found, 0) << section << " missing or out of order";
         at = std::max(at, found);
+    }
+    // A PDF keeps the text of a line drawn outside the page's clip: a title that begins a page
+    // must not be drawn, hidden, at the foot of the page before it too.
+    for (const char *title : {"Communication Settings", "Certificates", "MQTT Topics",
+                              "CANopen Tables", "Data Array Map", "Project Check"})
+        EXPECT_EQ(text.count(QLatin1String(title)), 1) << title;
+    // The last line of each page above its footer is no heading: neither a section's title nor
+    // a numbered group of settings ("6. TLS (Transport Layer Security)").
+    const QRegularExpression numberedGroup(QStringLiteral("^\\d+\\. \\S"));
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        QStringList lines;
+        for (const QString &line : pages.at(page).split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty() && line != QStringLiteral("Hall 3 Line 7") &&
+                !line.startsWith(QStringLiteral("Page ")))
+                lines.append(line.trimmed());
+        if (lines.isEmpty())
+            continue;
+        const QString last = lines.last();
+        EXPECT_FALSE(numberedGroup.match(last).hasMatch() ||
+                     std::any_of(std::begin(sections), std::end(sections),
+                                 [&](const char *s) { return last == QLatin1String(s); }))
+            << "page " << page + 1 << " ends with the heading " << last.toStdString();
     }
     EXPECT_TRUE(pages.at(0).contains(QStringLiteral("QC52318")));
     EXPECT_TRUE(pages.at(0).contains(QStringLiteral("not compiled")));
