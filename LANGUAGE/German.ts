@@ -1964,6 +1964,10 @@ Die Einstellungen dieser Sitzung bleiben nicht erhalten.</translation>
 %1</translation>
     </message>
     <message>
+        <source>Writing the report...</source>
+        <translation>Der Bericht wird geschrieben...</translation>
+    </message>
+    <message>
         <source>Virtual Gateway: the compiled images run against an MQTT broker, before the hardware exists</source>
         <translation>Virtuelles Gateway: die kompilierten Abbilder laufen gegen einen MQTT-Broker, noch bevor die Hardware da ist</translation>
     </message>

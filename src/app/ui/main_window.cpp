@@ -21,6 +21,7 @@
 #include "common/maker_site.h"
 #include "common/product.h"
 #include "common/settings_file.h"
+#include "common/ui/background_work.h"
 #include "common/ui/common_look.h"
 #include "common/ui/enter_key.h"
 #include "common/ui/fitted_text.h"
@@ -701,14 +702,15 @@ void TFDizazuredoeFirmWare::Save_Report()
     ReportOptions options;
     if (QLocale::system().measurementSystem() == QLocale::ImperialUSSystem)
         options.pageSize = QPageSize::Letter;
+    // A full configuration's report takes seconds: it is written beside the windows, from
+    // copies of what it needs.
+    const StringTable strings = m_context.strings;
     writeChosenFile(
         chosen,
         [&] {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            const Status written =
-                writeCommissioningReport(projectFolder, chosen, m_context.strings, options);
-            QApplication::restoreOverrideCursor();
-            return written;
+            return BackgroundWork::run(this, tr("Writing the report..."), [=] {
+                return writeCommissioningReport(projectFolder, chosen, strings, options);
+            });
         },
         tr("The report %1 was not written.\n%2"), tr("The report was written:\n%1"));
 }
