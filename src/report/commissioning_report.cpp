@@ -578,6 +578,12 @@ const char kStyle[] = "h1 { font-size: 14pt; color: #303030; margin-top: 0px; ma
                       "th { background-color: #e8e6da; font-weight: bold; text-align: left; }"
                       "table.legend { font-size: 8pt; }";
 
+// The page of the laid-out document at height y.
+int pageAt(qreal y, qreal pageHeight)
+{
+    return int(y / pageHeight);
+}
+
 // The page of a block's first line in the laid-out document (its rectangle may reach over
 // into the next page).
 int pageOfFirstLine(const QTextBlock &block, const QRectF &rect, qreal pageHeight)
@@ -585,7 +591,7 @@ int pageOfFirstLine(const QTextBlock &block, const QRectF &rect, qreal pageHeigh
     const QTextLayout *lines = block.layout();
     const qreal height =
         lines && lines->lineCount() > 0 ? lines->lineAt(0).height() : rect.height();
-    return int((rect.top() + height / 2) / pageHeight);
+    return pageAt(rect.top() + height / 2, pageHeight);
 }
 
 // A heading, or a run of headings, at the foot of a page whose text begins on the next one
@@ -616,7 +622,7 @@ void keepHeadingsWithTheirText(QTextDocument &document)
             continue;
         const QTextBlock before = first.previous();
         if (!before.isValid() ||
-            int((layout->blockBoundingRect(before).bottom() - 1) / pageHeight) < headingPage)
+            pageAt(layout->blockBoundingRect(before).bottom() - 1, pageHeight) < headingPage)
             continue;
         QTextBlockFormat breakBefore;
         breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);

@@ -53,10 +53,10 @@ Status run(QWidget *parent, const QString &what, const std::function<Status()> &
     Status result;
     const std::unique_ptr<QThread> thread(QThread::create([&result, &work] { result = work(); }));
 
+    // no cancel button: a null text gives none
     QProgressDialog busy(what, QString(), 0, 0, parent);
     busy.setObjectName(QStringLiteral("P_Background_Work"));
     CommonLook::apply(&busy);
-    busy.setCancelButton(nullptr);
     if (parent)
         busy.setWindowTitle(parent->window()->windowTitle());
     busy.setWindowModality(Qt::ApplicationModal);
